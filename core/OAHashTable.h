@@ -1,0 +1,410 @@
+#pragma once
+// Open-addressing hash table of short string keys that counts every slot it
+// examines. Counting is the point: the window shows the per-slot and total probe
+// counts, so the search order and the counters follow fixed rules.
+//
+// Keys longer than 31 characters are cut to their first 31 characters before
+// every operation (hashing, comparing, storing), so a stored key is always found
+// again and no two occupied slots hold the same stored key.
+
+#include "HashFunctions.h"
+#include "Primes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+inline constexpr int MAX_KEYLEN = 32;  // bytes of a slot's key buffer, terminator included
+
+enum class OAHTSlotState : signed char { Occupied = 0, Unoccupied = 1, Deleted = 2 };
+
+enum class DeletionPolicy : unsigned char { Mark = 0, Pack = 1 };
+
+enum class OAHTErrorCode : std::int32_t {
+  KeyNotFound = 0,
+  DuplicateKey = 1,
+  NoMemory = 2,
+  InvalidSettings = 3,  // settings outside the limits the operations are defined for
+  NoFreeSlot = 4,       // a probe sequence that misses every free slot (untested sizes)
+};
+
+// The table's only error type. Deliberately not a std::exception: callers that
+// report table failures in their own words catch it by type.
+class OAHashTableException {
+ public:
+  OAHashTableException(OAHTErrorCode Code, std::string Message)
+      : Code(Code), Message(std::move(Message)) {}
+  virtual ~OAHashTableException() = default;
+  virtual OAHTErrorCode code() const noexcept { return Code; }
+  virtual const char *what() const noexcept { return Message.c_str(); }
+
+ private:
+  OAHTErrorCode Code;
+  std::string Message;
+};
+
+template <typename T>
+struct OAHTSettings {
+  using FreeProcType = void (*)(T);
+
+  std::int32_t InitialTableSize;
+  HashFunction PrimaryHashFunc;
+  HashFunction SecondaryHashFunc;  // null: linear probing
+  double MaxLoadFactor;
+  double GrowthFactor;
+  DeletionPolicy Policy;
+  FreeProcType FreeProc;  // null: the table releases nothing
+
+  OAHTSettings(std::int32_t InitialTableSize, HashFunction PrimaryHashFunc,
+               HashFunction SecondaryHashFunc, double MaxLoadFactor, double GrowthFactor,
+               DeletionPolicy Policy, FreeProcType FreeProc)
+      : InitialTableSize(InitialTableSize),
+        PrimaryHashFunc(PrimaryHashFunc),
+        SecondaryHashFunc(SecondaryHashFunc),
+        MaxLoadFactor(MaxLoadFactor),
+        GrowthFactor(GrowthFactor),
+        Policy(Policy),
+        FreeProc(FreeProc) {}
+};
+
+// Key, Data and Probes are meaningful only while State is Occupied (a Deleted
+// slot keeps what it had); a fresh slot has only its State written.
+template <typename T>
+struct OAHTSlot {
+  char Key[MAX_KEYLEN];
+  T Data;
+  OAHTSlotState State;
+  std::int32_t Probes;
+};
+
+struct OAHTCounters {
+  std::uint32_t Count = 0;
+  std::uint32_t TableSize = 0;
+  std::uint32_t Probes = 0;
+  std::uint32_t Expansions = 0;
+  HashFunction PrimaryHashFunc = nullptr;
+  HashFunction SecondaryHashFunc = nullptr;
+};
+
+// Bytes of slot arrays one table may hold at once (its array plus those kept
+// aside during a growth). Defaults to the machine's physical memory: on Linux a
+// larger allocation may succeed and then get the process killed when touched.
+std::size_t GetSlotMemoryLimit() noexcept;
+void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
+
+template <typename T>
+class OAHashTable {
+ public:
+  explicit OAHashTable(const OAHTSettings<T> &Settings);
+  ~OAHashTable();
+  OAHashTable(const OAHashTable &) = delete;
+  OAHashTable &operator=(const OAHashTable &) = delete;
+
+  void Insert(const char *Key, const T &Data);
+  void Remove(const char *Key);
+  T &Find(const char *Key);
+  void Clear();
+
+  [[nodiscard]] OAHTCounters GetStats() const noexcept {
+    return {Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc,
+            Settings.SecondaryHashFunc};
+  }
+  // Valid until the next Insert or Remove (either may replace the array).
+  [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
+
+  // Nested growths (a growth whose re-insertion grows again) deeper than this
+  // are refused as NoMemory: absurd factors would otherwise recurse until the
+  // stack or the memory gives out.
+  static constexpr int MaxGrowthNesting = 64;
+
+ private:
+  // A key as the table sees it: at most MAX_KEYLEN - 1 characters.
+  class KeyRef {
+   public:
+    explicit KeyRef(const char *Key) noexcept {
+      Length = strnlen(Key, MAX_KEYLEN);
+      if (Length < static_cast<std::size_t>(MAX_KEYLEN)) {
+        Text = Key;
+      } else {
+        Length = MAX_KEYLEN - 1;
+        std::memcpy(Buffer, Key, Length);
+        Buffer[Length] = '\0';
+        Text = Buffer;
+      }
+    }
+    KeyRef(const KeyRef &) = delete;
+    KeyRef &operator=(const KeyRef &) = delete;
+    const char *Text;
+    std::size_t Length;
+
+   private:
+    char Buffer[MAX_KEYLEN];
+  };
+
+  using SlotArray = std::unique_ptr<OAHTSlot<T>[]>;
+
+  std::uint32_t TableSize = 0;
+  std::uint32_t Count = 0;
+  std::uint32_t Expansions = 0;
+  std::uint32_t Probes = 0;
+  SlotArray Slots;
+  OAHTSettings<T> Settings;
+  // Bookkeeping for growths in progress (not part of the table's state).
+  std::size_t HeldSlotBytes = 0;
+  int GrowthDepth = 0;
+
+  static std::size_t SlotBytes(std::uint32_t Size) noexcept {
+    return static_cast<std::size_t>(Size) * sizeof(OAHTSlot<T>);
+  }
+  [[noreturn]] static void Fail(OAHTErrorCode Code, const char *Message) {
+    throw OAHashTableException(Code, Message);
+  }
+  static void ValidateSettings(const OAHTSettings<T> &S);
+  SlotArray AllocateSlots(std::uint32_t Size, const char *FailMessage) const;
+  void InitTable() noexcept;
+  std::int64_t IndexOf(const KeyRef &Key, std::int64_t &Candidate);
+  void InsertKey(const KeyRef &Key, const T &Data);
+  bool Place(const KeyRef &Key, const T &Data);
+  void Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept;
+  void GrowTable();
+  void ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t From);
+};
+
+// ---------------------------------------------------------------------------
+
+template <typename T>
+void OAHashTable<T>::ValidateSettings(const OAHTSettings<T> &S) {
+  if (S.InitialTableSize < 3)
+    throw OAHashTableException(OAHTErrorCode::InvalidSettings,
+                               "Invalid initial table size " + std::to_string(S.InitialTableSize) +
+                                   ": it must be from 3 to 2147483647.");
+  if (!(S.MaxLoadFactor > 0.0 && S.MaxLoadFactor <= 1.0))
+    Fail(OAHTErrorCode::InvalidSettings,
+         "Invalid maximum load factor: it must be above 0 and at most 1.");
+  if (!(S.GrowthFactor > 1.0) || std::isinf(S.GrowthFactor))
+    Fail(OAHTErrorCode::InvalidSettings,
+         "Invalid growth factor: it must be a finite number above 1.");
+  if (S.PrimaryHashFunc == nullptr)
+    Fail(OAHTErrorCode::InvalidSettings, "Invalid settings: a primary hash function is required.");
+}
+
+template <typename T>
+OAHashTable<T>::OAHashTable(const OAHTSettings<T> &S) : Settings(S) {
+  ValidateSettings(S);
+  TableSize = GetClosestPrime(static_cast<std::uint32_t>(Settings.InitialTableSize));
+  Slots = AllocateSlots(TableSize, "Insufficient memory to create table.");
+  if (Settings.SecondaryHashFunc != nullptr) Settings.Policy = DeletionPolicy::Mark;
+  InitTable();
+}
+
+template <typename T>
+OAHashTable<T>::~OAHashTable() {
+  if (Settings.FreeProc != nullptr) Clear();
+}
+
+template <typename T>
+typename OAHashTable<T>::SlotArray OAHashTable<T>::AllocateSlots(std::uint32_t Size,
+                                                                 const char *FailMessage) const {
+  const std::size_t inUse = (Slots ? SlotBytes(TableSize) : 0) + HeldSlotBytes;
+  const std::size_t limit = GetSlotMemoryLimit();
+  if (SlotBytes(Size) > limit || inUse > limit - SlotBytes(Size))
+    Fail(OAHTErrorCode::NoMemory, FailMessage);
+  // Default-initialised: only State is written (InitTable), as a fresh slot needs.
+  SlotArray array(new (std::nothrow) OAHTSlot<T>[Size]);
+  if (!array) Fail(OAHTErrorCode::NoMemory, FailMessage);
+  return array;
+}
+
+template <typename T>
+void OAHashTable<T>::InitTable() noexcept {
+  OAHTSlot<T> *s = Slots.get();
+  for (std::uint32_t i = 0; i < TableSize; ++i) s[i].State = OAHTSlotState::Unoccupied;
+  Count = 0;
+}
+
+// Walks the key's probe sequence, counting each examined slot into Probes. The
+// candidate is the first Deleted slot met, else the Unoccupied slot that ends
+// the search, else the key's own slot; the search's probe count is written into
+// the candidate (nothing is written when the sequence comes back home).
+template <typename T>
+std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate) {
+  const std::uint32_t size = TableSize;
+  std::uint32_t home = Settings.PrimaryHashFunc(Key.Text, size);
+  std::uint32_t step = 1;
+  if (Settings.SecondaryHashFunc != nullptr) step = Settings.SecondaryHashFunc(Key.Text, size - 1) + 1;
+  // The catalogue's functions stay in range; this only guards the array.
+  if (home >= size) home %= size;
+  if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;
+
+  const std::uint32_t start = Probes;
+  OAHTSlot<T> *slots = Slots.get();
+  Candidate = -1;
+  std::uint32_t i = home;
+  do {
+    ++Probes;
+    OAHTSlot<T> &slot = slots[i];
+    if (slot.State == OAHTSlotState::Unoccupied) {
+      if (Candidate < 0) Candidate = i;
+      slots[Candidate].Probes = static_cast<std::int32_t>(Probes - start);
+      return -1;
+    }
+    if (slot.State == OAHTSlotState::Deleted) {
+      if (Candidate < 0) Candidate = i;
+    } else if (std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
+      Candidate = i;
+      slot.Probes = static_cast<std::int32_t>(Probes - start);
+      return i;
+    }
+    // 64-bit sum: near 2^32 slots, i + step would wrap.
+    const std::uint64_t next = static_cast<std::uint64_t>(i) + step;
+    i = static_cast<std::uint32_t>(next >= size ? next - size : next);
+  } while (i != home);
+  return -1;
+}
+
+template <typename T>
+void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept {
+  OAHTSlot<T> &slot = Slots[Index];
+  std::memcpy(slot.Key, Key.Text, Key.Length);
+  std::memset(slot.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+  slot.Data = Data;
+  slot.State = OAHTSlotState::Occupied;
+  ++Count;
+}
+
+// Search and store without a growth test. False when the sequence held no
+// candidate at all (only possible with an untested, non-prime size).
+template <typename T>
+bool OAHashTable<T>::Place(const KeyRef &Key, const T &Data) {
+  std::int64_t candidate;
+  if (IndexOf(Key, candidate) >= 0) Fail(OAHTErrorCode::DuplicateKey, "The key already exists.");
+  if (candidate < 0) return false;
+  Store(static_cast<std::uint32_t>(candidate), Key, Data);
+  return true;
+}
+
+template <typename T>
+void OAHashTable<T>::InsertKey(const KeyRef &Key, const T &Data) {
+  // The growth test precedes the search, so a failing insert may have grown the table.
+  if ((static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) > Settings.MaxLoadFactor)
+    GrowTable();
+  if (!Place(Key, Data))
+    Fail(OAHTErrorCode::NoFreeSlot,
+         "No free slot on the key's probe sequence (the table size is not a tested prime).");
+}
+
+template <typename T>
+void OAHashTable<T>::Insert(const char *Key, const T &Data) {
+  const KeyRef key(Key);
+  InsertKey(key, Data);
+}
+
+// Re-inserts every occupied key into a larger array with the full Insert, so a
+// re-insertion may grow again (a nested growth). Any failure, at any depth,
+// hands back the array, size, count and expansions the table had before.
+template <typename T>
+void OAHashTable<T>::GrowTable() {
+  const char *const noMemory = "Insufficient memory to grow table.";
+  if (GrowthDepth >= MaxGrowthNesting) Fail(OAHTErrorCode::NoMemory, noMemory);
+
+  double wanted = std::ceil(static_cast<double>(TableSize) * Settings.GrowthFactor);
+  if (!(wanted <= 4294967294.0)) Fail(OAHTErrorCode::NoMemory, noMemory);
+  // A factor barely above 1 can round back to the same size; always enlarge.
+  if (wanted <= static_cast<double>(TableSize)) wanted = static_cast<double>(TableSize) + 1.0;
+  const std::uint32_t newSize = GetClosestPrime(static_cast<std::uint32_t>(wanted));
+
+  SlotArray fresh = AllocateSlots(newSize, noMemory);
+  const std::uint32_t oldSize = TableSize, oldCount = Count, oldExpansions = Expansions;
+  SlotArray old = std::move(Slots);
+  Slots = std::move(fresh);
+  TableSize = newSize;
+  InitTable();
+  HeldSlotBytes += SlotBytes(oldSize);
+  ++GrowthDepth;
+  try {
+    const OAHTSlot<T> *o = old.get();
+    for (std::uint32_t i = 0; i < oldSize; ++i) {
+      if (o[i].State != OAHTSlotState::Occupied) continue;
+      const KeyRef key(o[i].Key);
+      InsertKey(key, o[i].Data);
+    }
+  } catch (...) {
+    --GrowthDepth;
+    HeldSlotBytes -= SlotBytes(oldSize);
+    Slots = std::move(old);
+    TableSize = oldSize;
+    Count = oldCount;
+    Expansions = oldExpansions;
+    throw;
+  }
+  --GrowthDepth;
+  HeldSlotBytes -= SlotBytes(oldSize);
+  ++Expansions;
+}
+
+template <typename T>
+void OAHashTable<T>::Remove(const char *Key) {
+  const KeyRef key(Key);
+  std::int64_t candidate;
+  const std::int64_t index = IndexOf(key, candidate);
+  if (index < 0) Fail(OAHTErrorCode::KeyNotFound, "Key not in table.");
+  OAHTSlot<T> &slot = Slots[static_cast<std::uint32_t>(index)];
+  --Count;
+  if (Settings.FreeProc != nullptr) Settings.FreeProc(slot.Data);
+  if (Settings.Policy == DeletionPolicy::Mark) {
+    slot.State = OAHTSlotState::Deleted;
+    return;
+  }
+
+  // Pack: empty the slot, then re-insert the cluster that follows it so that no
+  // key behind the gap becomes unreachable.
+  slot.State = OAHTSlotState::Unoccupied;
+  const std::uint32_t removed = static_cast<std::uint32_t>(index);
+  std::uint32_t b = removed + 1 == TableSize ? 0 : removed + 1;
+  while (Slots[b].State == OAHTSlotState::Occupied && b != removed) {
+    const OAHTSlot<T> taken = Slots[b];
+    Slots[b].State = OAHTSlotState::Unoccupied;
+    --Count;
+    ReinsertAfterPack(taken, b);
+    b = b + 1 >= TableSize ? 0 : b + 1;  // of the table as it now is
+  }
+}
+
+// One re-insertion of the Pack walk. A growth it starts may fail for want of
+// memory; the key then goes back without growing (the table is merely over its
+// load factor, and the removal itself has succeeded), never lost.
+template <typename T>
+void OAHashTable<T>::ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t From) {
+  const KeyRef key(Taken.Key);
+  try {
+    InsertKey(key, Taken.Data);
+    return;
+  } catch (const OAHashTableException &e) {
+    if (e.code() != OAHTErrorCode::NoMemory && e.code() != OAHTErrorCode::NoFreeSlot) throw;
+  }
+  if (Place(key, Taken.Data)) return;
+  Store(From, key, Taken.Data);  // the slot it came from is still free
+}
+
+template <typename T>
+T &OAHashTable<T>::Find(const char *Key) {
+  const KeyRef key(Key);
+  std::int64_t candidate;
+  const std::int64_t index = IndexOf(key, candidate);
+  if (index < 0) Fail(OAHTErrorCode::KeyNotFound, "Item not found in table.");
+  return Slots[static_cast<std::uint32_t>(index)].Data;
+}
+
+template <typename T>
+void OAHashTable<T>::Clear() {
+  if (Settings.FreeProc != nullptr) {
+    for (std::uint32_t i = 0; i < TableSize; ++i)
+      if (Slots[i].State == OAHTSlotState::Occupied) Settings.FreeProc(Slots[i].Data);
+  }
+  InitTable();
+}
