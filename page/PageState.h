@@ -16,4 +16,6 @@ struct PageState {
   std::string EmptySlotText = "****************";    // placeholder of an unoccupied slot
   std::string DeletedSlotText = "-----DELETED-----";  // placeholder of a deleted slot
   bool AddingKeys = false;  // the selected palette keys are being added
+  // The listing shows the distribution test's dump lines until the next refresh.
+  bool ShowingDump = false;
 };
