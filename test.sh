@@ -14,7 +14,7 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DSLOTWISE_SANITIZE=ON -DSLOTWISE_BENCHMARKS=OFF >/dev/null
+  -DSLOTWISE_SANITIZE=ON -DSLOTWISE_WITH_UI=OFF -DSLOTWISE_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L sanitize
