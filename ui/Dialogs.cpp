@@ -1,0 +1,34 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+Dialogs::~Dialogs() = default;
+
+void QtDialogs::ShowError(QWidget *parent, const QString &title, const QString &text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+QString QtDialogs::GetOpenFileName(QWidget *parent) {
+  // "*" rather than "*.*": here a key file often has no extension, and "*.*"
+  // would hide it. The dialog only accepts existing files.
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("All files (*)"));
+}
+
+bool QtDialogs::GetFont(QWidget *parent, QFont &font) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+  if (ok) font = chosen;
+  return ok;
+}
+
+namespace {
+QtDialogs RealDialogs;
+Dialogs *Installed = nullptr;
+}  // namespace
+
+Dialogs &AppDialogs() { return Installed != nullptr ? *Installed : RealDialogs; }
+
+void SetAppDialogs(Dialogs *dialogs) { Installed = dialogs; }

@@ -1,0 +1,32 @@
+#pragma once
+// The window's modal dialogs behind one interface, so that tests can answer
+// them without blocking on a real box.
+
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs();
+  // A modal error box with a single OK button.
+  virtual void ShowError(QWidget *parent, const QString &title, const QString &text) = 0;
+  // The name of an existing file, or the empty text when the user cancels.
+  virtual QString GetOpenFileName(QWidget *parent) = 0;
+  // Starts from font; true and the chosen font in font when the user confirms.
+  virtual bool GetFont(QWidget *parent, QFont &font) = 0;
+};
+
+// The real boxes of the toolkit.
+class QtDialogs : public Dialogs {
+ public:
+  void ShowError(QWidget *parent, const QString &title, const QString &text) override;
+  QString GetOpenFileName(QWidget *parent) override;
+  bool GetFont(QWidget *parent, QFont &font) override;
+};
+
+// The dialogs every handler uses. SetAppDialogs(nullptr) restores the real ones;
+// the caller keeps ownership of what it installs.
+Dialogs &AppDialogs();
+void SetAppDialogs(Dialogs *dialogs);

@@ -1,0 +1,45 @@
+// The table header first: it names a variable "slots", which Qt defines as a macro.
+#include "OAHashTable.h"
+
+#include "SlotwiseApplication.h"
+
+#include "Dialogs.h"
+
+#include <QFont>
+
+SlotwiseApplication::SlotwiseApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Slotwise"));
+}
+
+bool SlotwiseApplication::notify(QObject *receiver, QEvent *event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ReportCurrentException();
+  }
+  return false;
+}
+
+void SlotwiseApplication::ReportCurrentException() {
+  QString text;
+  try {
+    throw;
+  } catch (const OAHashTableException &e) {  // not a std::exception
+    text = QString::fromLocal8Bit(e.what());
+  } catch (const std::exception &e) {
+    text = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  AppDialogs().ShowError(activeWindow(), ErrorBoxTitle(), text);
+}
+
+void RegisterFontSubstitutions() {
+  QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                             {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                              QStringLiteral("Monospace")});
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                              QStringLiteral("Sans Serif")});
+}
+
+QString ErrorBoxTitle() { return QStringLiteral("Slotwise"); }
