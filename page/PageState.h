@@ -8,6 +8,7 @@
 #include <string>
 
 using PageTable = OAHashTable<char *>;
+using PageSlot = OAHTSlot<char *>;
 
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;  // none until the first creation

@@ -1,0 +1,248 @@
+#include "PageOperations.h"
+
+#include "Conversions.h"
+#include "HashFunctions.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace page {
+
+namespace {
+
+// Steps of the refresh before the window gets to process events.
+void UpdatePage(PageState &State, PageView &View) {
+  State.ShowingDump = false;
+  const bool hasTable = State.CurrentTable != nullptr;
+  View.EnableControls(PageControls::LeftPanel, hasTable);
+  View.EnableControls(PageControls::CreateButton, true);
+  View.EnableControls(PageControls::TableTools, hasTable);
+  if (!hasTable) return;
+
+  const OAHTCounters c = State.CurrentTable->GetStats();
+  View.ShowStatistics(StatisticsOf(c));
+  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
+  View.EnableControls(PageControls::Deletion, !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  View.ResetListing();
+  View.SetLoadBar(c.TableSize, c.Count);
+  if (View.PaletteCount() > 0) {
+    if (const auto current = View.PaletteCurrent()) ShowKeyHash(State, View, View.PaletteText(*current));
+  }
+}
+
+HashFunction CatalogueFunction(int Entry) noexcept {
+  if (Entry < 0 || static_cast<std::size_t>(Entry) >= HashCatalogue.size()) return nullptr;
+  return HashCatalogue[static_cast<std::size_t>(Entry)].Function;
+}
+
+// Runs the steps of a key operation; the table's failures and any other error
+// end them and go to the page's error box. False when the steps failed.
+template <typename Steps>
+bool ReportingTableErrors(PageView &View, Steps &&Run) {
+  try {
+    Run();
+    return true;
+  } catch (const OAHashTableException &e) {
+    ShowTableError(View, e.what());
+  } catch (...) {
+    ShowTableError(View, "Unknown exception");
+  }
+  return false;
+}
+
+class AddingKeysGuard {
+ public:
+  explicit AddingKeysGuard(PageState &State) : State(State) { State.AddingKeys = true; }
+  ~AddingKeysGuard() { State.AddingKeys = false; }
+  AddingKeysGuard(const AddingKeysGuard &) = delete;
+  AddingKeysGuard &operator=(const AddingKeysGuard &) = delete;
+
+ private:
+  PageState &State;
+};
+
+}  // namespace
+
+void InitPageTexts(PageView &View) {
+  View.ShowStatistics(InitialStatistics());
+  View.SetKeyHashText({});
+}
+
+void RefreshPage(PageState &State, PageView &View) {
+  UpdatePage(State, View);
+  View.ProcessEvents();
+}
+
+void ShowStatistics(PageView &View, const PageTable &Table) { View.ShowStatistics(StatisticsOf(Table.GetStats())); }
+
+void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
+  // Computed first: a key the hash function cannot read leaves the label as it was.
+  View.SetKeyHashText(KeyHashText(State, Key));
+}
+
+void CreateTable(PageState &State, PageView &View) {
+  const std::int32_t size = StrToInt(View.InitialTableSizeText());
+  const double maxLoad = StrToFloat(View.MaxLoadFactorText());
+  const double growth = StrToFloat(View.GrowthFactorText());
+  const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
+  const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
+  const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
+  // No data is stored with the page's keys, so there is nothing to free.
+  auto fresh = std::make_unique<PageTable>(
+      OAHTSettings<char *>(size, primary, secondary, maxLoad, growth, policy, nullptr));
+
+  State.CurrentTable = std::move(fresh);
+  State.CurrentPrimary = primary;
+  State.CurrentSecondary = secondary;
+  State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
+  State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
+
+  // The palette is refilled before the window runs other handlers, so that one
+  // of them cannot add keys to the new table only to see them offered again.
+  UpdatePage(State, View);
+  FillKeyPalette(View);
+  View.FocusPalette();
+  View.ProcessEvents();
+}
+
+void ClearTable(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  State.CurrentTable->Clear();
+  UpdatePage(State, View);
+  FillKeyPalette(View);
+  View.ProcessEvents();
+}
+
+void FillKeyPalette(PageView &View) {
+  View.SetPalette(PaletteKeys(View.SequentialKeysTicked()));
+  if (View.PaletteCount() > 0) View.SelectOnlyPaletteItem(0);
+}
+
+void ClickListingLine(const PageState &State, PageView &View) {
+  const auto line = View.CurrentLine();
+  if (!line) return;
+  if (auto key = KeyOfLine(State, *line)) View.SetKeyText(*key);
+}
+
+void ClickPalette(const PageState &State, PageView &View) {
+  if (const auto current = View.PaletteCurrent()) ShowKeyHash(State, View, View.PaletteText(*current));
+}
+
+void HoverPalette(const PageState &State, PageView &View, std::optional<std::size_t> Position) {
+  if (State.CurrentPrimary == nullptr || !Position || *Position >= View.PaletteCount()) return;
+  ShowKeyHash(State, View, View.PaletteText(*Position));
+}
+
+void ShowTableError(PageView &View, std::string_view Message) {
+  std::string text = "Exception thrown by OAHashTable. The error message is:\n\n";
+  text += Message;
+  text += '\n';
+  View.ShowError("Error", text);
+}
+
+void HighlightKey(const PageState &State, PageView &View, std::string_view Key) {
+  if (!View.HighlightKeyTicked()) return;
+  // A key can only stand on the line of its own slot.
+  if (const auto slot = SlotOfKey(State, Key)) View.HighlightLine(*slot);
+}
+
+void AddKey(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  const std::string key = View.KeyText();
+  const bool done = ReportingTableErrors(View, [&] {
+    State.CurrentTable->Insert(key.c_str(), nullptr);
+    RefreshPage(State, View);
+    HighlightKey(State, View, key);
+  });
+  if (!done) RefreshPage(State, View);
+}
+
+void FindKey(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  const std::string key = View.KeyText();
+  const bool done = ReportingTableErrors(View, [&] {
+    State.CurrentTable->Find(key.c_str());
+    RefreshPage(State, View);
+    HighlightKey(State, View, key);
+  });
+  if (!done) RefreshPage(State, View);
+}
+
+void DeleteKey(PageState &State, PageView &View) {
+  if (State.CurrentTable) {
+    const std::string key = View.KeyText();
+    ReportingTableErrors(View, [&] { State.CurrentTable->Remove(key.c_str()); });
+  }
+  RefreshPage(State, View);
+}
+
+void AddSelectedKeys(PageState &State, PageView &View) {
+  std::string remembered;
+  if (View.PaletteSelection().size() == 1) {
+    if (const auto current = View.PaletteCurrent()) remembered = View.PaletteText(*current);
+  }
+  const bool done = ReportingTableErrors(View, [&] {
+    AddSelectedPaletteKeys(State, View);
+    RefreshPage(State, View);
+    if (!remembered.empty()) HighlightKey(State, View, remembered);
+  });
+  if (!done) RefreshPage(State, View);
+  View.ProcessEvents();
+}
+
+void AddSelectedPaletteKeys(PageState &State, PageView &View) {
+  if (State.AddingKeys || !State.CurrentTable) return;
+  const AddingKeysGuard guard(State);
+
+  const std::vector<std::size_t> selected = View.PaletteSelection();
+  if (selected.empty()) return;
+  for (const std::size_t position : selected)
+    State.CurrentTable->Insert(View.PaletteText(position).c_str(), nullptr);
+  // Only when every key went in: after a failure the palette stays as it was.
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) View.RemovePaletteItem(*it);
+
+  const std::size_t count = View.PaletteCount();
+  if (count > 0) View.SelectOnlyPaletteItem(std::min(selected.front(), count - 1));
+}
+
+void DeleteSelectedSlots(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  // Every key is taken before the first removal: under "Pack" a removal moves the
+  // keys behind it, so a later line would no longer show the key it showed.
+  std::vector<std::string> keys;
+  for (const std::size_t line : View.SelectedLines())
+    if (auto key = KeyOfLine(State, line)) keys.push_back(std::move(*key));
+  for (const std::string &key : keys) {
+    State.CurrentTable->Remove(key.c_str());
+    ReturnKeyToPalette(View, key);
+  }
+}
+
+void DeleteSelectedEntries(PageState &State, PageView &View) {
+  DeleteSelectedSlots(State, View);
+  RefreshPage(State, View);
+}
+
+void ReturnKeyToPalette(PageView &View, const std::string &Key) {
+  // Binary search over the palette's texts; std::string compares bytes as unsigned.
+  std::size_t low = 0, high = View.PaletteCount();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (View.PaletteText(mid) < Key)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low < View.PaletteCount() && View.PaletteText(low) == Key) return;
+  View.InsertPaletteItem(low, Key);
+}
+
+void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
+                HashFunction Secondary) {
+  State.CurrentTable = std::move(Table);
+  State.CurrentPrimary = Primary;
+  State.CurrentSecondary = Secondary;
+  State.ShowingDump = true;
+}
+
+}  // namespace page

@@ -1,0 +1,73 @@
+#pragma once
+// The interactive page's operations: creation and clearing of the table, the
+// refresh, the key operations and the palette. Each works on the page state
+// and reaches the window only through PageView.
+//
+// Any call of PageView::ProcessEvents or PageView::ShowError may run another
+// handler, which may replace or clear the table, adopt a test's table, or add
+// and delete keys. So no operation keeps a table, a slot pointer or a palette
+// position across those calls: after them it reads the state afresh.
+
+#include "PageState.h"
+#include "PageText.h"
+#include "PageView.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace page {
+
+// Texts of the statistics and of the key/hash label before any table exists.
+void InitPageTexts(PageView &View);
+
+// Brings the whole page up to date with the current table; ends by letting the
+// window process its pending events.
+void RefreshPage(PageState &State, PageView &View);
+
+void ShowStatistics(PageView &View, const PageTable &Table);
+void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key);
+
+// Builds a table from the settings and makes it current. The settings are read
+// and the new table built before the old one goes, so a failure (a text that is
+// not a number, settings the table rejects, no memory) propagates with the old
+// table, its functions and its placeholders untouched and usable.
+void CreateTable(PageState &State, PageView &View);
+void ClearTable(PageState &State, PageView &View);
+void FillKeyPalette(PageView &View);
+
+// Handlers of the listing and the palette.
+void ClickListingLine(const PageState &State, PageView &View);  // key of the current line into the key box
+void ClickPalette(const PageState &State, PageView &View);      // hash values of the current palette key
+void HoverPalette(const PageState &State, PageView &View, std::optional<std::size_t> Position);
+
+// The key operations. The first four report the table's failures in the page's
+// error box and refresh afterwards.
+void AddKey(PageState &State, PageView &View);
+void FindKey(PageState &State, PageView &View);
+void DeleteKey(PageState &State, PageView &View);
+void AddSelectedKeys(PageState &State, PageView &View);
+// Deletes the keys of the selected listing lines, then refreshes. A failed
+// removal propagates and skips the refresh.
+void DeleteSelectedEntries(PageState &State, PageView &View);
+
+void AddSelectedPaletteKeys(PageState &State, PageView &View);
+void DeleteSelectedSlots(PageState &State, PageView &View);
+void HighlightKey(const PageState &State, PageView &View, std::string_view Key);
+void ShowTableError(PageView &View, std::string_view Message);
+
+// Puts a key back into the palette at its place in byte order; a key the
+// palette already holds is not added twice.
+void ReturnKeyToPalette(PageView &View, const std::string &Key);
+
+// Makes a table built elsewhere (the distribution test's) the page's table. The
+// listing shows it in the dump formats until the next refresh; the caller lists
+// it and shows its statistics.
+void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
+                HashFunction Secondary);
+
+}  // namespace page
+
+using page::AdoptTable;

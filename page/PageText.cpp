@@ -1,0 +1,164 @@
+#include "PageText.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace page {
+
+namespace {
+
+// Longest line: a 20-digit slot number, a 31-character key and three 10-digit numbers.
+constexpr std::size_t LineBufferSize = 160;
+
+const PageSlot *SlotAt(const PageState &State, std::size_t Slot) noexcept {
+  if (!State.CurrentTable) return nullptr;
+  if (Slot >= State.CurrentTable->GetStats().TableSize) return nullptr;
+  return State.CurrentTable->GetTable() + Slot;
+}
+
+std::string PlaceholderLine(const PageState &State, std::size_t Slot, const PageSlot &S) {
+  char head[32];
+  std::snprintf(head, sizeof head, "[%3zu] ", Slot);
+  return head + (S.State == OAHTSlotState::Deleted ? State.DeletedSlotText : State.EmptySlotText);
+}
+
+// The probe step the table uses for a key: secondary(key, size - 1) + 1.
+std::uint32_t ProbeStep(HashFunction Secondary, const char *Key, std::uint32_t Size) {
+  return Secondary(Key, Size - 1) + 1;
+}
+
+}  // namespace
+
+std::size_t ListingLineCount(const PageState &State) noexcept {
+  return State.CurrentTable ? State.CurrentTable->GetStats().TableSize : 0;
+}
+
+std::string SlotLine(const PageState &State, std::size_t Slot) {
+  const auto *s = SlotAt(State, Slot);
+  if (s == nullptr) return {};
+  if (s->State != OAHTSlotState::Occupied) return PlaceholderLine(State, Slot, *s);
+
+  const OAHTCounters c = State.CurrentTable->GetStats();
+  // The page hashes with its own copies; a table handed over without them still lists.
+  const HashFunction primary = State.CurrentPrimary ? State.CurrentPrimary : c.PrimaryHashFunc;
+  char line[LineBufferSize];
+  const unsigned home = primary(s->Key, c.TableSize);
+  if (State.CurrentSecondary != nullptr) {
+    std::snprintf(line, sizeof line, "[%3zu] %7s (%3u:%3u;%3d)", Slot, s->Key, home,
+                  static_cast<unsigned>(ProbeStep(State.CurrentSecondary, s->Key, c.TableSize)),
+                  static_cast<int>(s->Probes));
+  } else {
+    std::snprintf(line, sizeof line, "[%3zu] %7s (%3u;%3d)", Slot, s->Key, home,
+                  static_cast<int>(s->Probes));
+  }
+  return line;
+}
+
+std::string DumpLine(const PageState &State, std::size_t Slot) {
+  const auto *s = SlotAt(State, Slot);
+  if (s == nullptr) return {};
+  if (s->State != OAHTSlotState::Occupied) return PlaceholderLine(State, Slot, *s);
+
+  const OAHTCounters c = State.CurrentTable->GetStats();
+  char line[LineBufferSize];
+  const unsigned home = c.PrimaryHashFunc(s->Key, c.TableSize);
+  if (c.SecondaryHashFunc != nullptr) {
+    std::snprintf(line, sizeof line, "[%3zu] %7s (%3u:%3u)", Slot, s->Key, home,
+                  static_cast<unsigned>(ProbeStep(c.SecondaryHashFunc, s->Key, c.TableSize)));
+  } else {
+    std::snprintf(line, sizeof line, "[%3zu] %7s (%3u)", Slot, s->Key, home);
+  }
+  return line;
+}
+
+std::string ListingLine(const PageState &State, std::size_t Line) {
+  return State.ShowingDump ? DumpLine(State, Line) : SlotLine(State, Line);
+}
+
+std::optional<std::string> KeyOfLine(const PageState &State, std::size_t Line) {
+  const auto *s = SlotAt(State, Line);
+  if (s == nullptr || s->State != OAHTSlotState::Occupied) return std::nullopt;
+  return std::string(s->Key, strnlen(s->Key, MAX_KEYLEN));
+}
+
+std::string KeyHashText(const PageState &State, std::string_view Key) {
+  if (State.CurrentPrimary == nullptr || !State.CurrentTable) return {};
+  const std::uint32_t size = State.CurrentTable->GetStats().TableSize;
+  const std::string key(Key);
+  char numbers[48];
+  if (State.CurrentSecondary != nullptr) {
+    const unsigned home = State.CurrentPrimary(key.c_str(), size);
+    std::snprintf(numbers, sizeof numbers, "%3u,%3u", home,
+                  static_cast<unsigned>(ProbeStep(State.CurrentSecondary, key.c_str(), size)));
+    return "Key: " + key + ", Hashes: " + numbers;
+  }
+  std::snprintf(numbers, sizeof numbers, "%3u",
+                static_cast<unsigned>(State.CurrentPrimary(key.c_str(), size)));
+  return "Key: " + key + ", Hash: " + numbers;
+}
+
+StatisticsTexts StatisticsOf(const OAHTCounters &C) {
+  char ave[64] = "0.00";
+  if (C.Count != 0)
+    std::snprintf(ave, sizeof ave, "%1.3f", static_cast<double>(C.Probes) / static_cast<double>(C.Count));
+  char load[64];
+  std::snprintf(load, sizeof load, "%1.3f",
+                C.TableSize != 0 ? static_cast<double>(C.Count) / static_cast<double>(C.TableSize) : 0.0);
+  return {std::to_string(C.Probes), ave, std::to_string(C.Expansions), std::to_string(C.TableSize),
+          std::to_string(C.Count), load};
+}
+
+StatisticsTexts InitialStatistics() { return {"0", "0.00", "0", "0", "0", "0.00"}; }
+
+std::vector<std::string> PaletteKeys(bool Sequential) {
+  std::vector<std::string> keys;
+  char key[16];
+  if (Sequential) {
+    keys.reserve(2000);
+    for (int i = 0; i <= 1999; ++i) {
+      std::snprintf(key, sizeof key, "%.06d", i);
+      keys.emplace_back(key);
+    }
+  } else {
+    keys.reserve(99 + 999);
+    for (int i = 1; i <= 99; ++i) {
+      std::snprintf(key, sizeof key, "1%.2d001", i);
+      keys.emplace_back(key);
+    }
+    for (int i = 1; i <= 999; ++i) {
+      std::snprintf(key, sizeof key, "2%.3d01", i);
+      keys.emplace_back(key);
+    }
+  }
+  return keys;
+}
+
+// Mirrors the table's own search: home slot from the primary function, step 1 or
+// secondary + 1, Deleted slots passed over, an Unoccupied slot ends the search,
+// and a prime size brings the sequence home only after every slot.
+std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key) {
+  if (!State.CurrentTable) return std::nullopt;
+  const std::string key(Key.substr(0, MAX_KEYLEN - 1));
+  const OAHTCounters c = State.CurrentTable->GetStats();
+  const std::uint32_t size = c.TableSize;
+  if (size == 0) return std::nullopt;
+  std::uint32_t home = c.PrimaryHashFunc(key.c_str(), size);
+  std::uint32_t step = c.SecondaryHashFunc ? ProbeStep(c.SecondaryHashFunc, key.c_str(), size) : 1;
+  // The same guards as the table's: out-of-range results are folded back.
+  if (home >= size) home %= size;
+  if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;
+
+  const auto *slots = State.CurrentTable->GetTable();
+  std::uint32_t i = home;
+  do {
+    const auto &s = slots[i];
+    if (s.State == OAHTSlotState::Unoccupied) return std::nullopt;
+    if (s.State == OAHTSlotState::Occupied && std::strncmp(s.Key, key.c_str(), MAX_KEYLEN) == 0)
+      return i;
+    const std::uint64_t next = static_cast<std::uint64_t>(i) + step;
+    i = static_cast<std::uint32_t>(next >= size ? next - size : next);
+  } while (i != home);
+  return std::nullopt;
+}
+
+}  // namespace page

@@ -1,0 +1,58 @@
+#pragma once
+// Texts the page shows, computed from its state on demand: listing lines,
+// statistics, the key/hash label, the palette's key sets. None touches a window.
+
+#include "PageState.h"
+#include "PageView.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace page {
+
+// Placeholder widths line up with the occupied lines of the two listing formats.
+inline constexpr std::string_view LinearEmptyText = "*****************";
+inline constexpr std::string_view LinearDeletedText = "-----DELETED-----";
+inline constexpr std::string_view DoubleEmptyText = "*********************";
+inline constexpr std::string_view DoubleDeletedText = "-------DELETED-------";
+
+// The page's listing line of slot i: "[%3d] %7s (%3d;%3d)", with double hashing
+// "[%3d] %7s (%3d:%3d;%3d)", placeholders "[%3d] %s". Empty when there is no
+// such slot (the listing may ask for a line of a table that has since shrunk).
+[[nodiscard]] std::string SlotLine(const PageState &State, std::size_t Slot);
+
+// The distribution test's line of slot i: "[%3d] %7s (%3d)" or "[%3d] %7s (%3d:%3d)",
+// hashed with the table's own functions.
+[[nodiscard]] std::string DumpLine(const PageState &State, std::size_t Slot);
+
+// What the listing shows on line i: the dump until the next refresh, else SlotLine.
+[[nodiscard]] std::string ListingLine(const PageState &State, std::size_t Line);
+
+// Number of listing lines: one per slot of the current table.
+[[nodiscard]] std::size_t ListingLineCount(const PageState &State) noexcept;
+
+// The key shown on line i, read from the slot the line shows; none for a
+// placeholder line or a line past the table.
+[[nodiscard]] std::optional<std::string> KeyOfLine(const PageState &State, std::size_t Line);
+
+// "Key: %s, Hash: %3d" or "Key: %s, Hashes: %3d,%3d"; empty without a table.
+// Throws what the hash function throws (a key "Reflexive" cannot read).
+[[nodiscard]] std::string KeyHashText(const PageState &State, std::string_view Key);
+
+[[nodiscard]] StatisticsTexts StatisticsOf(const OAHTCounters &Counters);
+[[nodiscard]] StatisticsTexts InitialStatistics();
+
+// The palette's keys in ascending order: "000000".."001999" when sequential,
+// else "101001".."199001" followed by "200101".."299901".
+[[nodiscard]] std::vector<std::string> PaletteKeys(bool Sequential);
+
+// The slot that holds Key (cut to the table's 31 characters), found by walking
+// the key's probe sequence over the slot array without touching any counter.
+[[nodiscard]] std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key);
+
+}  // namespace page
+
+using page::DumpLine;

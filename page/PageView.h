@@ -1,0 +1,77 @@
+#pragma once
+// What the page's operations need from the window, and nothing more. The window
+// implements it over its controls; tests implement it over plain containers.
+//
+// Lines of the slot listing are numbered like the slots: line i shows slot i of
+// the current table. The listing fetches its texts itself (ListingLine), so the
+// page only tells it when to read them again.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Groups of controls that the refresh enables and disables together.
+enum class PageControls {
+  LeftPanel,     // every control placed directly in the settings panel
+  CreateButton,  // "&Create hash table" (also part of LeftPanel, enabled after it)
+  TableTools,    // "Add keys", "Delete entries" and the column count
+  Deletion,      // "&Delete key" and "Delete entries"
+};
+
+struct StatisticsTexts {
+  std::string Probes;
+  std::string AveProbes;
+  std::string Expansions;
+  std::string TableSize;
+  std::string ItemCount;
+  std::string LoadFactor;
+  bool operator==(const StatisticsTexts &) const = default;
+};
+
+class PageView {
+ public:
+  virtual ~PageView() = default;
+
+  // Settings, read when a table is created; positions are list positions (-1: none).
+  virtual std::string InitialTableSizeText() = 0;
+  virtual std::string MaxLoadFactorText() = 0;
+  virtual std::string GrowthFactorText() = 0;
+  virtual int PrimaryHashPosition() = 0;
+  virtual int SecondaryHashPosition() = 0;
+  virtual bool PackSelected() = 0;
+  virtual bool HighlightKeyTicked() = 0;
+  virtual bool SequentialKeysTicked() = 0;
+
+  virtual void EnableControls(PageControls Group, bool Enabled) = 0;
+  virtual void ShowStatistics(const StatisticsTexts &Texts) = 0;
+  virtual void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) = 0;
+  virtual void SetKeyHashText(const std::string &Text) = 0;
+
+  // The key box.
+  virtual std::string KeyText() = 0;
+  virtual void SetKeyText(const std::string &Text) = 0;
+
+  // The slot listing.
+  virtual void ResetListing() = 0;                           // count and texts may have changed
+  virtual std::vector<std::size_t> SelectedLines() = 0;      // ascending
+  virtual std::optional<std::size_t> CurrentLine() = 0;
+  virtual void HighlightLine(std::size_t Line) = 0;  // add to the selection, make current, scroll to
+
+  // The key palette, kept in ascending byte order by the page.
+  virtual std::size_t PaletteCount() = 0;
+  virtual std::string PaletteText(std::size_t Position) = 0;
+  virtual std::vector<std::size_t> PaletteSelection() = 0;  // ascending
+  virtual std::optional<std::size_t> PaletteCurrent() = 0;
+  virtual void SetPalette(const std::vector<std::string> &Keys) = 0;
+  virtual void InsertPaletteItem(std::size_t Position, const std::string &Key) = 0;
+  virtual void RemovePaletteItem(std::size_t Position) = 0;
+  virtual void SelectOnlyPaletteItem(std::size_t Position) = 0;  // also makes it current
+  virtual void FocusPalette() = 0;
+
+  // A modal error box. A real one runs its own event loop.
+  virtual void ShowError(const std::string &Title, const std::string &Text) = 0;
+  // Lets the window handle pending events: any other handler may run in here.
+  virtual void ProcessEvents() = 0;
+};
