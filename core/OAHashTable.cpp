@@ -23,5 +23,10 @@ std::size_t GetSlotMemoryLimit() noexcept {
 
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept { LimitOverride.store(Bytes, std::memory_order_relaxed); }
 
+void CutLongKey(const char *Key, char *Buffer) noexcept {
+  std::memcpy(Buffer, Key, MAX_KEYLEN - 1);
+  Buffer[MAX_KEYLEN - 1] = '\0';
+}
+
 // The interactive page and the distribution test use this instantiation.
 template class OAHashTable<char *>;

@@ -97,6 +97,11 @@ struct OAHTCounters {
 std::size_t GetSlotMemoryLimit() noexcept;
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
 
+// Copies the first MAX_KEYLEN - 1 characters of a longer key into Buffer and
+// ends them with a zero byte. Out of line: inlined where the key is a short
+// literal, g++ warns about the copy on the path that literal never takes.
+void CutLongKey(const char *Key, char *Buffer) noexcept;
+
 template <typename T>
 class OAHashTable {
  public:
@@ -132,8 +137,7 @@ class OAHashTable {
         Text = Key;
       } else {
         Length = MAX_KEYLEN - 1;
-        std::memcpy(Buffer, Key, Length);
-        Buffer[Length] = '\0';
+        CutLongKey(Key, Buffer);
         Text = Buffer;
       }
     }

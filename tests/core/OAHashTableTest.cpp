@@ -1,0 +1,518 @@
+// Scenarios of the table written out slot by slot. A table is shown as text:
+// "2: a (1)" is an occupied slot 2 holding a with probe count 1, "2: ~a (1)" the
+// same slot after removal under Mark (the key text stays); empty slots are left
+// out. Unless a test says otherwise the table uses SimpleHash on one-letter
+// keys, so a key's home slot is its character code mod the table size.
+
+#include "Conversions.h"
+#include "OAHashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Table = OAHashTable<char *>;
+using Settings = OAHTSettings<char *>;
+using FreeProcType = Settings::FreeProcType;
+constexpr std::size_t SlotSize = sizeof(OAHTSlot<char *>);
+
+Settings MakeSettings(std::int32_t Size, HashFunction Primary = SimpleHash,
+                      HashFunction Secondary = nullptr, double MaxLoad = 0.8, double Growth = 2.0,
+                      DeletionPolicy Policy = DeletionPolicy::Mark, FreeProcType FreeProc = nullptr) {
+  return Settings(Size, Primary, Secondary, MaxLoad, Growth, Policy, FreeProc);
+}
+
+std::string Slots(const Table &T) {
+  std::string out;
+  const OAHTSlot<char *> *slots = T.GetTable();
+  for (std::uint32_t i = 0; i < T.GetStats().TableSize; ++i) {
+    if (slots[i].State == OAHTSlotState::Unoccupied) continue;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(i) + ": " + (slots[i].State == OAHTSlotState::Deleted ? "~" : "") +
+           slots[i].Key + " (" + std::to_string(slots[i].Probes) + ")";
+  }
+  return out;
+}
+
+std::string Stats(const Table &T) {
+  const OAHTCounters c = T.GetStats();
+  return "size " + std::to_string(c.TableSize) + ", count " + std::to_string(c.Count) + ", probes " +
+         std::to_string(c.Probes) + ", expansions " + std::to_string(c.Expansions);
+}
+
+const char *CodeName(OAHTErrorCode Code) {
+  switch (Code) {
+    case OAHTErrorCode::KeyNotFound: return "KeyNotFound";
+    case OAHTErrorCode::DuplicateKey: return "DuplicateKey";
+    case OAHTErrorCode::NoMemory: return "NoMemory";
+    case OAHTErrorCode::InvalidSettings: return "InvalidSettings";
+    case OAHTErrorCode::NoFreeSlot: return "NoFreeSlot";
+  }
+  return "?";
+}
+
+// "Code: message" of the table exception the call throws, or "no error".
+std::string ErrorOf(const std::function<void()> &Call) {
+  try {
+    Call();
+  } catch (const OAHashTableException &e) {
+    return std::string(CodeName(e.code())) + ": " + e.what();
+  }
+  return "no error";
+}
+
+void InsertAll(Table &T, std::initializer_list<const char *> Keys) {
+  for (const char *k : Keys) T.Insert(k, nullptr);
+}
+
+// Lowers the slot memory limit for one test and always restores the default.
+struct SlotMemoryLimit {
+  explicit SlotMemoryLimit(std::size_t Bytes) { SetSlotMemoryLimit(Bytes); }
+  ~SlotMemoryLimit() { SetSlotMemoryLimit(0); }
+};
+
+TEST(OAHashTable, FreshTable) {
+  const OAHTCounters none;
+  EXPECT_EQ(none.Count, 0u);
+  EXPECT_EQ(none.TableSize, 0u);
+  EXPECT_EQ(none.Probes, 0u);
+  EXPECT_EQ(none.Expansions, 0u);
+  EXPECT_EQ(none.PrimaryHashFunc, nullptr);
+  EXPECT_EQ(none.SecondaryHashFunc, nullptr);
+
+  Table t(MakeSettings(10, SimpleHash, DJB1Hash));
+  EXPECT_EQ(Stats(t), "size 11, count 0, probes 0, expansions 0");
+  EXPECT_EQ(t.GetStats().PrimaryHashFunc, SimpleHash);
+  EXPECT_EQ(t.GetStats().SecondaryHashFunc, DJB1Hash);
+  for (std::uint32_t i = 0; i < 11; ++i) EXPECT_EQ(t.GetTable()[i].State, OAHTSlotState::Unoccupied);
+}
+
+TEST(OAHashTable, LinearProbingFillsTheClusterAndWrapsAround) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  // The fourth key brings the load to exactly 0.8, which does not grow.
+  EXPECT_EQ(Slots(t), "0: b (3), 2: a (1), 3: f (2), 4: k (3)");
+  EXPECT_EQ(Stats(t), "size 5, count 4, probes 9, expansions 0");
+}
+
+TEST(OAHashTable, GrowthComesFirstAndReinsertsInOldIndexOrder) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  t.Insert("p", nullptr);
+  // 5 x 2.0 = 10, prime-sized to 11; b, a, f, k re-inserted with one probe each.
+  EXPECT_EQ(Slots(t), "2: p (1), 3: f (1), 8: k (1), 9: a (1), 10: b (1)");
+  EXPECT_EQ(Stats(t), "size 11, count 5, probes 14, expansions 1");
+}
+
+TEST(OAHashTable, DuplicateIsRejectedAfterTheGrowthItTriggered) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  EXPECT_EQ(ErrorOf([&] { t.Insert("a", nullptr); }), "DuplicateKey: The key already exists.");
+  EXPECT_EQ(Slots(t), "3: f (1), 8: k (1), 9: a (1), 10: b (1)");
+  EXPECT_EQ(Stats(t), "size 11, count 4, probes 14, expansions 1");
+}
+
+TEST(OAHashTable, MarkLeavesATombstoneThatSearchesPassAndInsertsReuse) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  t.Remove("a");
+  EXPECT_EQ(Slots(t), "0: b (3), 2: ~a (1), 3: f (2), 4: k (3)");
+  EXPECT_EQ(Stats(t), "size 5, count 3, probes 10, expansions 0");
+
+  t.Find("k");  // passes the tombstone at 2
+  EXPECT_EQ(Stats(t), "size 5, count 3, probes 13, expansions 0");
+
+  // Load 4/5 = 0.8 does not grow; the search ends at 1 but p goes to the
+  // first tombstone met, which records the whole search.
+  t.Insert("p", nullptr);
+  EXPECT_EQ(Slots(t), "0: b (3), 2: p (5), 3: f (2), 4: k (3)");
+  EXPECT_EQ(Stats(t), "size 5, count 4, probes 18, expansions 0");
+
+  EXPECT_EQ(ErrorOf([&] { t.Find("z"); }), "KeyNotFound: Item not found in table.");
+  EXPECT_EQ(Stats(t), "size 5, count 4, probes 23, expansions 0");
+}
+
+// A search for an absent key records its count where the key would go: the
+// first tombstone, not the empty slot that ended the search.
+TEST(OAHashTable, AbsentKeyRecordsItsProbeCountInTheFirstTombstone) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  t.Remove("f");
+  EXPECT_EQ(Slots(t), "0: b (3), 2: a (1), 3: ~f (2), 4: k (3)");
+  EXPECT_EQ(ErrorOf([&] { t.Remove("p"); }), "KeyNotFound: Key not in table.");
+  EXPECT_EQ(Slots(t), "0: b (3), 2: a (1), 3: ~f (5), 4: k (3)");
+}
+
+// Every search that finds a key rewrites the key's count, a failed duplicate
+// insert included.
+TEST(OAHashTable, EverySearchRewritesTheKeysProbeCount) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f"});
+  t.Remove("a");
+  t.Insert("k", nullptr);  // into the tombstone, after a search of three slots
+  EXPECT_EQ(Slots(t), "2: k (3), 3: f (2)");
+  EXPECT_EQ(ErrorOf([&] { t.Insert("k", nullptr); }), "DuplicateKey: The key already exists.");
+  EXPECT_EQ(Slots(t), "2: k (1), 3: f (2)");
+}
+
+// Stopping at the first tombstone would store a second copy of k.
+TEST(OAHashTable, DuplicateBehindATombstoneIsFound) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k"});
+  t.Remove("a");
+  EXPECT_EQ(ErrorOf([&] { t.Insert("k", nullptr); }), "DuplicateKey: The key already exists.");
+  EXPECT_EQ(Slots(t), "2: ~a (1), 3: f (2), 4: k (3)");
+}
+
+TEST(OAHashTable, PackReinsertsTheClusterBehindTheGap) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.8, 2.0, DeletionPolicy::Pack));
+  InsertAll(t, {"a", "f", "k", "b"});
+  t.Remove("a");
+  // The cluster f, k, b (wrapping to 0) moves up; b's home 3 is now taken by k.
+  EXPECT_EQ(Slots(t), "2: f (1), 3: k (2), 4: b (2)");
+  EXPECT_EQ(Stats(t), "size 5, count 3, probes 15, expansions 0");
+  for (const char *k : {"f", "k", "b"}) EXPECT_NO_THROW(t.Find(k)) << k;
+}
+
+// Without an Unoccupied slot a search walks the whole sequence once; nothing
+// records a probe count, and an insert takes the first tombstone it met.
+TEST(OAHashTable, SequenceWithoutAnEmptySlotEndsAtHome) {
+  Table t(MakeSettings(5));
+  InsertAll(t, {"a", "f", "k", "b"});
+  for (const char *k : {"a", "f", "k", "b"}) t.Remove(k);
+  t.Insert("e", nullptr);
+  EXPECT_EQ(Slots(t), "0: ~b (3), 1: e (1), 2: ~a (1), 3: ~f (2), 4: ~k (3)");
+  EXPECT_EQ(Stats(t), "size 5, count 1, probes 19, expansions 0");
+
+  EXPECT_EQ(ErrorOf([&] { t.Find("z"); }), "KeyNotFound: Item not found in table.");
+  EXPECT_EQ(Stats(t), "size 5, count 1, probes 24, expansions 0");
+
+  t.Insert("p", nullptr);  // load 0.4
+  EXPECT_EQ(Slots(t), "0: ~b (3), 1: e (1), 2: p (1), 3: ~f (2), 4: ~k (3)");
+  EXPECT_EQ(Stats(t), "size 5, count 2, probes 29, expansions 0");
+}
+
+// a, h, o and v share home 6; DJB1 of the size minus one gives the steps 2..5.
+// Pack would re-insert h, o and v on removal; double hashing must mark instead.
+TEST(OAHashTable, DoubleHashingRemovesAsMarkEvenWhenPackIsAsked) {
+  Table t(MakeSettings(7, SimpleHash, DJB1Hash, 0.8, 2.0, DeletionPolicy::Pack));
+  InsertAll(t, {"a", "h", "o", "v"});
+  EXPECT_EQ(Slots(t), "2: h (2), 3: o (2), 4: v (2), 6: a (1)");
+  t.Remove("a");
+  EXPECT_EQ(Slots(t), "2: h (2), 3: o (2), 4: v (2), 6: ~a (1)");
+  t.Find("v");
+  EXPECT_EQ(Slots(t), "2: h (2), 3: o (2), 4: v (2), 6: ~a (1)");
+  EXPECT_EQ(Stats(t), "size 7, count 3, probes 10, expansions 0");
+}
+
+TEST(OAHashTable, GrowthNestsWhileReinsertingAndClearKeepsTheCounters) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.1, 1.1));
+  InsertAll(t, {"a", "b", "c", "d", "e"});
+  EXPECT_EQ(Slots(t), "15: a (1), 16: b (1), 17: c (1), 18: d (1), 19: e (1)");
+  EXPECT_EQ(Stats(t), "size 41, count 5, probes 22, expansions 9");
+  EXPECT_GT(5.0 / 41.0, 0.1);  // one insert grows at most once before its search
+
+  t.Clear();
+  EXPECT_EQ(Slots(t), "");
+  EXPECT_EQ(Stats(t), "size 41, count 0, probes 22, expansions 9");
+  t.Insert("a", nullptr);  // 1/41 is below the maximum: no growth
+  EXPECT_EQ(Stats(t), "size 41, count 1, probes 23, expansions 9");
+}
+
+// The smallest factor above 1 still enlarges the table (5 -> 6, prime-sized to
+// 7); a growth in place would leave the table over its load for good.
+TEST(OAHashTable, GrowthFactorBarelyAboveOneStillEnlarges) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.2, std::nextafter(1.0, 2.0)));
+  InsertAll(t, {"a", "b"});
+  EXPECT_EQ(Stats(t), "size 7, count 2, probes 3, expansions 1");
+}
+
+TEST(OAHashTable, FindGivesTheStoredDataForChange) {
+  char first = 'x', second = 'y';
+  Table t(MakeSettings(5));
+  t.Insert("a", &first);
+  EXPECT_EQ(t.Find("a"), &first);
+  t.Find("a") = &second;
+  EXPECT_EQ(t.Find("a"), &second);
+}
+
+TEST(OAHashTable, KeysOfAtMost31CharactersAreStoredWhole) {
+  const std::string key31 = "abcdefghijklmnopqrstuvwxyz01234";
+  Table t(MakeSettings(11, FNVHash));
+  t.Insert(key31.c_str(), nullptr);
+  const OAHTSlot<char *> &slot = t.GetTable()[FNVHash(key31.c_str(), 11)];
+  EXPECT_EQ(std::string(slot.Key), key31);
+  EXPECT_NO_THROW(t.Find(key31.c_str()));
+  // Its 30-character prefix is a different key.
+  EXPECT_NO_THROW(t.Insert(key31.substr(0, 30).c_str(), nullptr));
+  EXPECT_EQ(t.GetStats().Count, 2u);
+}
+
+// Longer keys are cut to 31 characters before hashing and comparing, so the
+// stored key is found again and never stored twice.
+TEST(OAHashTable, LongerKeysAreCutTo31Characters) {
+  const std::string key40 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const std::string prefix = key40.substr(0, 31);
+  for (HashFunction secondary : {static_cast<HashFunction>(nullptr), KRHash}) {
+    SCOPED_TRACE(secondary ? "double hashing" : "linear probing");
+    Table t(MakeSettings(11, DEKHash, secondary));
+    t.Insert(key40.c_str(), nullptr);
+    EXPECT_EQ(Slots(t), std::to_string(DEKHash(prefix.c_str(), 11)) + ": " + prefix + " (1)");
+    EXPECT_EQ(ErrorOf([&] { t.Insert(prefix.c_str(), nullptr); }),
+              "DuplicateKey: The key already exists.");
+    EXPECT_EQ(ErrorOf([&] { t.Insert((prefix + "other tail").c_str(), nullptr); }),
+              "DuplicateKey: The key already exists.");
+    EXPECT_EQ(ErrorOf([&] { t.Insert(key40.substr(0, 32).c_str(), nullptr); }),
+              "DuplicateKey: The key already exists.");
+    EXPECT_EQ(ErrorOf([&] { t.Find(key40.c_str()); }), "no error");
+    EXPECT_EQ(ErrorOf([&] { t.Remove(key40.c_str()); }), "no error");
+    EXPECT_EQ(ErrorOf([&] { t.Find(prefix.c_str()); }), "KeyNotFound: Item not found in table.");
+    EXPECT_EQ(t.GetStats().Count, 0u);
+  }
+}
+
+// A short key stored over a tombstone that held a long one: the rest of the
+// buffer must be zeros, not the old key's tail.
+TEST(OAHashTable, StoredKeyBufferIsZeroFilled) {
+  Table t(MakeSettings(5, ConstantHash));
+  t.Insert("abcdefghijklmnopqrstuvwxyz01234", nullptr);
+  t.Remove("abcdefghijklmnopqrstuvwxyz01234");
+  t.Insert("ab", nullptr);
+  const char expected[MAX_KEYLEN] = "ab";
+  EXPECT_EQ(std::memcmp(t.GetTable()[1].Key, expected, MAX_KEYLEN), 0);
+}
+
+TEST(OAHashTable, SettingsOutsideTheLimitsAreRejected) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const char *const size = "InvalidSettings: Invalid initial table size ";
+  const std::string load = "InvalidSettings: Invalid maximum load factor: it must be above 0 and at most 1.";
+  const std::string growth = "InvalidSettings: Invalid growth factor: it must be a finite number above 1.";
+  const struct {
+    const char *Name;
+    Settings S;
+    std::string Expected;
+  } cases[] = {
+      {"size 2", MakeSettings(2), size + std::string("2: it must be from 3 to 2147483647.")},
+      {"size 0", MakeSettings(0), size + std::string("0: it must be from 3 to 2147483647.")},
+      {"size -1", MakeSettings(-1), size + std::string("-1: it must be from 3 to 2147483647.")},
+      {"size INT_MIN", MakeSettings(INT_MIN),
+       size + std::string("-2147483648: it must be from 3 to 2147483647.")},
+      {"load 0", MakeSettings(5, SimpleHash, nullptr, 0.0), load},
+      {"load -0.5", MakeSettings(5, SimpleHash, nullptr, -0.5), load},
+      {"load above 1", MakeSettings(5, SimpleHash, nullptr, std::nextafter(1.0, 2.0)), load},
+      {"load NaN", MakeSettings(5, SimpleHash, nullptr, nan), load},
+      {"load inf", MakeSettings(5, SimpleHash, nullptr, inf), load},
+      {"growth 1", MakeSettings(5, SimpleHash, nullptr, 0.8, 1.0), growth},
+      {"growth 0.5", MakeSettings(5, SimpleHash, nullptr, 0.8, 0.5), growth},
+      {"growth NaN", MakeSettings(5, SimpleHash, nullptr, 0.8, nan), growth},
+      {"growth inf", MakeSettings(5, SimpleHash, nullptr, 0.8, inf), growth},
+      {"growth -inf", MakeSettings(5, SimpleHash, nullptr, 0.8, -inf), growth},
+      {"no primary", MakeSettings(5, nullptr),
+       "InvalidSettings: Invalid settings: a primary hash function is required."},
+      // The limits themselves are accepted.
+      {"size 3", MakeSettings(3), "no error"},
+      {"load 1", MakeSettings(3, SimpleHash, nullptr, 1.0), "no error"},
+      {"tiny load", MakeSettings(3, SimpleHash, nullptr, 1e-300), "no error"},
+      {"growth just above 1", MakeSettings(3, SimpleHash, nullptr, 0.8, std::nextafter(1.0, 2.0)),
+       "no error"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ErrorOf([&] { Table t(c.S); }), c.Expected);
+  }
+}
+
+// A failing hash function (a key that is not a number) reaches the caller as
+// its own error type; the growth that came before the search remains.
+TEST(OAHashTable, HashFunctionFailurePassesThrough) {
+  Table t(MakeSettings(5, ReflexiveHash));
+  InsertAll(t, {"1", "2", "3", "4"});
+  EXPECT_THROW(t.Insert("x", nullptr), ConversionError);
+  EXPECT_EQ(Slots(t), "1: 1 (1), 2: 2 (1), 3: 3 (1), 4: 4 (1)");
+  EXPECT_EQ(Stats(t), "size 11, count 4, probes 8, expansions 1");
+  EXPECT_THROW(t.Find("x"), ConversionError);
+  EXPECT_THROW(t.Remove("x"), ConversionError);
+  EXPECT_EQ(t.GetStats().Count, 4u);
+}
+
+// --- FreeProc -------------------------------------------------------------
+
+std::vector<char *> Freed;
+void RecordFree(char *Data) { Freed.push_back(Data); }
+
+// Growth and the Pack re-insertions move data without releasing it; a Deleted
+// slot's data was released by its Remove and must not be released again.
+TEST(OAHashTable, FreeProcRunsOnRemoveClearAndDestructionOnly) {
+  for (DeletionPolicy policy : {DeletionPolicy::Mark, DeletionPolicy::Pack}) {
+    SCOPED_TRACE(policy == DeletionPolicy::Mark ? "Mark" : "Pack");
+    char data[8];
+    Freed.clear();
+    std::vector<char *> expected{&data[0]};
+    {
+      Table t(MakeSettings(5, SimpleHash, nullptr, 0.8, 2.0, policy, RecordFree));
+      t.Insert("a", &data[0]);
+      t.Insert("f", &data[1]);
+      t.Insert("k", &data[2]);
+      t.Insert("b", &data[3]);
+      t.Remove("a");  // Pack re-inserts f, k and b here
+      EXPECT_EQ(Freed, expected);
+      t.Insert("p", &data[4]);
+      t.Insert("e", &data[5]);  // grows
+      ASSERT_EQ(t.GetStats().Expansions, 1u);
+      EXPECT_EQ(Freed, expected);
+
+      for (std::uint32_t i = 0; i < t.GetStats().TableSize; ++i)
+        if (t.GetTable()[i].State == OAHTSlotState::Occupied) expected.push_back(t.GetTable()[i].Data);
+      ASSERT_EQ(expected.size(), 6u);
+      t.Clear();
+      EXPECT_EQ(Freed, expected);  // every stored value once, in index order
+
+      t.Insert("g", &data[6]);
+      t.Insert("h", &data[7]);
+      t.Remove("g");
+      expected.push_back(&data[6]);
+      EXPECT_EQ(Freed, expected);
+    }
+    expected.push_back(&data[7]);  // destruction releases what is left
+    EXPECT_EQ(Freed, expected);
+  }
+}
+
+TEST(OAHashTable, WithoutFreeProcNothingIsReleased) {
+  Freed.clear();
+  Table t(MakeSettings(5));
+  t.Insert("a", nullptr);
+  t.Remove("a");
+  t.Insert("b", nullptr);
+  t.Clear();
+  EXPECT_TRUE(Freed.empty());
+}
+
+// --- Memory refusals ------------------------------------------------------
+
+TEST(OAHashTable, ConstructionRefusesAnArrayAboveTheLimit) {
+  {
+    SlotMemoryLimit limit(11 * SlotSize - 1);
+    EXPECT_EQ(ErrorOf([] { Table t(MakeSettings(10)); }),
+              "NoMemory: Insufficient memory to create table.");
+  }
+  {
+    SlotMemoryLimit limit(11 * SlotSize);
+    EXPECT_EQ(ErrorOf([] { Table t(MakeSettings(10)); }), "no error");
+  }
+  {
+    // Largest request: an untested size of 2^31 - 1 slots; the byte count
+    // must not overflow into something small.
+    SlotMemoryLimit limit(std::size_t{1} << 30);
+    EXPECT_EQ(ErrorOf([] { Table t(MakeSettings(INT_MAX)); }),
+              "NoMemory: Insufficient memory to create table.");
+  }
+}
+
+// The old array is held while the new one fills, so a growth from 5 to 11
+// slots needs room for 16.
+TEST(OAHashTable, GrowthCountsTheOldArrayAgainstTheLimit) {
+  for (std::size_t bytes : {16 * SlotSize - 1, 16 * SlotSize}) {
+    SCOPED_TRACE(bytes);
+    Table t(MakeSettings(5));
+    InsertAll(t, {"a", "f", "k", "b"});
+    const std::string before = Slots(t);
+    SlotMemoryLimit limit(bytes);
+    const std::string error = ErrorOf([&] { t.Insert("p", nullptr); });
+    if (bytes < 16 * SlotSize) {
+      EXPECT_EQ(error, "NoMemory: Insufficient memory to grow table.");
+      EXPECT_EQ(Slots(t), before);
+      EXPECT_EQ(Stats(t), "size 5, count 4, probes 9, expansions 0");
+      EXPECT_EQ(ErrorOf([&] { t.Find("p"); }), "KeyNotFound: Item not found in table.");
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(Stats(t), "size 11, count 5, probes 14, expansions 1");
+    }
+  }
+}
+
+TEST(OAHashTable, GrowthBeyondTheLargestSizeIsRefused) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.2, 1e10));
+  t.Insert("a", nullptr);
+  EXPECT_EQ(ErrorOf([&] { t.Insert("b", nullptr); }), "NoMemory: Insufficient memory to grow table.");
+  EXPECT_EQ(Slots(t), "2: a (1)");
+  EXPECT_EQ(Stats(t), "size 5, count 1, probes 1, expansions 0");
+}
+
+// With maximum load 0.1 and growth 1.1, inserting c into the 11-slot table
+// {a, b} grows to 13, and re-inserting b grows again, to 17, while 11 and 13
+// are held. A failure at either depth must hand back the table as it was.
+TEST(OAHashTable, FailedNestedGrowthLeavesTheTableAsItWas) {
+  const struct {
+    const char *Name;
+    std::size_t Limit;
+  } cases[] = {
+      {"outer growth fails", (11 + 13) * SlotSize - 1},
+      {"nested growth fails", (11 + 13 + 17) * SlotSize - 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table t(MakeSettings(5, SimpleHash, nullptr, 0.1, 1.1));
+    InsertAll(t, {"a", "b"});
+    ASSERT_EQ(Stats(t), "size 11, count 2, probes 3, expansions 2");
+    const std::string before = Slots(t);
+    {
+      SlotMemoryLimit limit(c.Limit);
+      EXPECT_EQ(ErrorOf([&] { t.Insert("c", nullptr); }), "NoMemory: Insufficient memory to grow table.");
+    }
+    EXPECT_EQ(Slots(t), before);
+    const OAHTCounters s = t.GetStats();
+    EXPECT_EQ(s.TableSize, 11u);
+    EXPECT_EQ(s.Count, 2u);
+    EXPECT_EQ(s.Expansions, 2u);
+    EXPECT_EQ(ErrorOf([&] { t.Find("a"); t.Find("b"); }), "no error");
+    EXPECT_EQ(ErrorOf([&] { t.Find("c"); }), "KeyNotFound: Item not found in table.");
+
+    // With the limit back the same insert works as in an untouched table.
+    t.Insert("c", nullptr);
+    EXPECT_EQ(Slots(t), "12: a (1), 13: b (1), 14: c (1)");
+    EXPECT_EQ(t.GetStats().TableSize, 17u);
+    EXPECT_EQ(t.GetStats().Expansions, 4u);
+  }
+}
+
+// Under Pack the table {a, b, c} (size 17, load above 0.1) grows while the walk
+// re-inserts b. If that growth is refused the removal must still succeed and
+// the walk put every key back.
+TEST(OAHashTable, PackWalkFallsBackWhenItsGrowthIsRefused) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.1, 1.1, DeletionPolicy::Pack));
+  InsertAll(t, {"a", "b", "c"});
+  ASSERT_EQ(Slots(t), "12: a (1), 13: b (1), 14: c (1)");
+  ASSERT_EQ(Stats(t), "size 17, count 3, probes 7, expansions 4");
+  {
+    SlotMemoryLimit limit(17 * SlotSize);
+    EXPECT_EQ(ErrorOf([&] { t.Remove("a"); }), "no error");
+  }
+  EXPECT_EQ(Slots(t), "13: b (1), 14: c (1)");
+  EXPECT_EQ(t.GetStats().TableSize, 17u);
+  EXPECT_EQ(t.GetStats().Count, 2u);
+  EXPECT_EQ(ErrorOf([&] { t.Find("b"); t.Find("c"); }), "no error");
+}
+
+// Without a limit the same walk grows mid-way and goes on in the new array.
+TEST(OAHashTable, PackWalkContinuesInTheGrownTable) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.1, 1.1, DeletionPolicy::Pack));
+  InsertAll(t, {"a", "b", "c"});
+  t.Remove("a");
+  EXPECT_GT(t.GetStats().Expansions, 4u);
+  EXPECT_EQ(t.GetStats().Count, 2u);
+  EXPECT_EQ(ErrorOf([&] { t.Find("b"); t.Find("c"); }), "no error");
+  EXPECT_EQ(ErrorOf([&] { t.Find("a"); }), "KeyNotFound: Item not found in table.");
+}
+
+}  // namespace
