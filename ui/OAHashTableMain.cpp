@@ -698,7 +698,9 @@ void TOAHashMain::FormCreate() {
   // 2. Layout: filling is the layouts' job and Qt paints double-buffered anyway.
   mmoInformation->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mmoToDo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Hidden alone, the tab would still be reached by Ctrl+Tab; disabled as well, it is not.
   pgeMain->setTabVisible(pgeMain->indexOf(shtToDo), false);
+  pgeMain->setTabEnabled(pgeMain->indexOf(shtToDo), false);
   for (QFrame *panel : {pnlPerfLeft, pnlResults, pnlResultsBottom, pnlTop})
     panel->setFrameShape(QFrame::NoFrame);
   pgeMain->setCurrentWidget(shtHashTable);
