@@ -139,9 +139,20 @@ int SlotListView::CurrentLine() const {
   return index.isValid() ? index.row() : -1;
 }
 
+// The line also becomes the anchor of the next Shift range, as if the user had
+// moved there; the selection stays as it is.
 void SlotListView::SetCurrentLine(int line) {
   const QModelIndex index = IndexOfLine(line);
-  if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  if (!index.isValid()) return;
+  KeepSelection = true;
+  setCurrentIndex(index);
+  KeepSelection = false;
+}
+
+QItemSelectionModel::SelectionFlags SlotListView::selectionCommand(const QModelIndex &index,
+                                                                   const QEvent *event) const {
+  if (KeepSelection) return QItemSelectionModel::NoUpdate;
+  return QAbstractItemView::selectionCommand(index, event);
 }
 
 void SlotListView::ScrollToLine(int line) {
@@ -181,11 +192,11 @@ void SlotListView::Relayout() {
   RowPixels = std::max(RowPixels, 1);
   // The size without scroll bars; whether one is needed is decided here, from
   // the arithmetic, so that showing it cannot change the decision.
-  const QSize avail = maximumViewportSize();
-  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const QSize avail = contentsRect().size();
   if (ColumnCount == 0) {
     const bool scrolls = static_cast<qint64>(count) * RowPixels > avail.height();
     Rows = std::max(1, avail.height() / RowPixels);
+    const int extent = verticalScrollBar()->sizeHint().width();
     ColumnPixels = std::max(1, avail.width() - (scrolls ? extent : 0));
     LayoutColumns = count > 0 ? 1 : 0;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,7 +207,7 @@ void SlotListView::Relayout() {
     LayoutColumns = static_cast<int>((static_cast<qint64>(count) + Rows - 1) / Rows);
     const bool scrolls = LayoutColumns > ColumnCount;
     if (scrolls) {
-      height -= extent;
+      height -= horizontalScrollBar()->sizeHint().height();
       Rows = std::max(1, height / RowPixels);
       LayoutColumns = static_cast<int>((static_cast<qint64>(count) + Rows - 1) / Rows);
     }

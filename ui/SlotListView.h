@@ -90,6 +90,8 @@ class SlotListView : public QAbstractItemView {
   int verticalOffset() const override;
   bool isIndexHidden(const QModelIndex &index) const override;
   void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                       const QEvent *event) const override;
   QRegion visualRegionForSelection(const QItemSelection &selection) const override;
   void updateGeometries() override;
   void paintEvent(QPaintEvent *event) override;
@@ -111,6 +113,7 @@ class SlotListView : public QAbstractItemView {
   int ColumnCount = 0;
   int OwnerItemHeight = 16;
   bool OwnerDrawn = false;
+  bool KeepSelection = false;  // SetCurrentLine moves the current line only
   // Layout, recomputed by Relayout().
   int RowPixels = 16;
   int Rows = 1;          // rows per column (column mode) or visible rows (0 columns)
