@@ -777,4 +777,22 @@ TEST_F(ShownWindow, DISABLED_RenderPages) {
     QApplication::processEvents();
     Window.grab().save(dir + QString("/page%1-%2.png").arg(i).arg(Window.pgeMain->widget(i)->objectName()));
   }
+  // A long listing in a few layouts, with a range selected across columns.
+  Window.pgeMain->setCurrentIndex(0);
+  Window.lstHashTable->SetLineSource([] { return std::size_t{1000000}; }, [](std::size_t i) {
+    return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i, 100000 + i, i % 997, 1 + i % 4).toStdString();
+  });
+  Window.lstHashTable->setFocus();
+  Window.lstHashTable->SetCurrentLine(30);
+  QTest::keyClick(Window.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
+  for (int columns : {0, 3, 10}) {
+    Window.spnDisplayColumns->setValue(columns);
+    QApplication::processEvents();
+    Window.grab().save(dir + QString("/listing-%1-columns.png").arg(columns));
+  }
+  Window.spnDisplayColumns->setValue(2);
+  Window.spnFontSize->setValue(14);
+  Window.chkBold->setChecked(true);
+  QApplication::processEvents();
+  Window.grab().save(dir + "/listing-bold-14.png");
 }
