@@ -65,22 +65,34 @@ SlotListDelegate::SlotListDelegate(SlotListView *view) : QStyledItemDelegate(vie
 
 void SlotListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const {
-  if (!View->OwnerDraw() || !View->DrawItem) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  if (View->OwnerDraw() && View->DrawItem) {
+    painter->save();
+    painter->setFont(option.font);
+    painter->setClipRect(option.rect);
+    View->DrawItem(index.row(), painter, option.rect, selected);
+    painter->restore();
+  } else {
+    // The toolkit's look, drawn directly: a listing repaints hundreds of lines
+    // at a time and the general item painting costs several times as much.
+    const QPalette::ColorGroup group = !option.state.testFlag(QStyle::State_Enabled)
+                                           ? QPalette::Disabled
+                                       : option.state.testFlag(QStyle::State_Active)
+                                           ? QPalette::Active
+                                           : QPalette::Inactive;
+    if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
   }
-  painter->save();
-  painter->setFont(option.font);
-  painter->setClipRect(option.rect);
-  View->DrawItem(index.row(), painter, option.rect,
-                 option.state.testFlag(QStyle::State_Selected));
-  painter->restore();
-  // The focus frame stays the toolkit's, drawn over whatever the hook painted.
+  // The focus frame is the toolkit's in both modes, drawn over the line.
   if (option.state.testFlag(QStyle::State_HasFocus)) {
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(option);
     focus.rect = option.rect;
     focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
     const QWidget *widget = option.widget;
     QStyle *style = widget != nullptr ? widget->style() : View->style();
     style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
@@ -431,15 +443,17 @@ void SlotListView::paintEvent(QPaintEvent *event) {
   const QModelIndex current = currentIndex();
   const bool focused = hasFocus();
   QAbstractItemDelegate *delegate = itemDelegate();
+  QStyleOptionViewItem base;
+  initViewItemOption(&base);
+  base.state |= QStyle::State_Enabled;
+  const QItemSelectionModel *selection = selectionModel();
   for (int line = std::max(first, 0); line < last; ++line) {
-    const QModelIndex index = IndexOfLine(line);
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    QStyleOptionViewItem option = base;
     option.rect = LineRect(line);
     if (!option.rect.intersects(event->rect())) continue;
+    const QModelIndex index = IndexOfLine(line);
     option.index = index;
-    option.state |= QStyle::State_Enabled;
-    if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (selection->isSelected(index)) option.state |= QStyle::State_Selected;
     if (focused && index == current) option.state |= QStyle::State_HasFocus;
     delegate->paint(&painter, option, index);
   }
