@@ -6,13 +6,5 @@
 int main(int argc, char *argv[]) {
   RegisterFontSubstitutions();
   SlotwiseApplication app(argc, argv);
-  try {
-    TOAHashMain window;
-    window.show();
-    app.exec();
-  } catch (...) {
-    // Creation of the window or the loop itself failed: report and end.
-    SlotwiseApplication::ReportCurrentException();
-  }
-  return 0;
+  return app.Run([] { return std::make_unique<TOAHashMain>(); });
 }

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 
 #include <QFont>
+#include <QWidget>
 
 SlotwiseApplication::SlotwiseApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Slotwise"));
@@ -18,6 +19,17 @@ bool SlotwiseApplication::notify(QObject *receiver, QEvent *event) {
     ReportCurrentException();
   }
   return false;
+}
+
+int SlotwiseApplication::Run(const std::function<std::unique_ptr<QWidget>()> &createWindow) {
+  try {
+    const std::unique_ptr<QWidget> window = createWindow();
+    window->show();
+    exec();
+  } catch (...) {
+    ReportCurrentException();
+  }
+  return 0;
 }
 
 void SlotwiseApplication::ReportCurrentException() {

@@ -796,3 +796,31 @@ TEST_F(ShownWindow, DISABLED_RenderPages) {
   QApplication::processEvents();
   Window.grab().save(dir + "/listing-bold-14.png");
 }
+
+// --- Start and end of a run ----------------------------------------------------
+
+TEST(ProgramRun, FailedCreationIsReportedAndTheRunEndsWithStatusZero) {
+  FakeDialogs fake;
+  SetAppDialogs(&fake);
+  auto *app = static_cast<SlotwiseApplication *>(QApplication::instance());
+  const int status = app->Run([]() -> std::unique_ptr<QWidget> {
+    throw std::runtime_error("'abc' is not a valid integer value");
+  });
+  SetAppDialogs(nullptr);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(fake.Errors.size(), 1u);
+  EXPECT_EQ(fake.Errors[0].Text, "'abc' is not a valid integer value");
+}
+
+TEST(ProgramRun, ClosingTheWindowEndsTheRunWithStatusZero) {
+  auto *app = static_cast<SlotwiseApplication *>(QApplication::instance());
+  bool destroyed = false;
+  const int status = app->Run([&] {
+    auto window = std::make_unique<TOAHashMain>();
+    QObject::connect(window.get(), &QObject::destroyed, [&] { destroyed = true; });
+    QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
+    return window;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(destroyed);
+}
