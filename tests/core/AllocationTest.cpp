@@ -41,7 +41,7 @@ namespace {
 
 TEST(OAHashTableAllocation, AMillionOperationsInAPreSizedTableAllocateNothing) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer owns operator new";
+  GTEST_SKIP() << "the counting operator new would stand in for the sanitizer's own";
 #endif
   constexpr std::uint32_t keyCount = 1000000;
   constexpr std::size_t keyBytes = 12;

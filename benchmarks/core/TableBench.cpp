@@ -1,0 +1,255 @@
+// A million distinct keys inserted, found, missed and removed, in OAHashTable
+// (linear probing and double hashing) and, side by side in the same run, in
+// std::unordered_set<std::string>. Both hash with FNV: the table with its own
+// size, the set with FNVHash(key, 0xFFFFFFFF), which is the full 32-bit FNV
+// value (reduced by 2^32 - 1 only). Both are sized up front for the same
+// maximum load, so no growth falls into the timed loops; the Grow runs start
+// small and include every growth. After the run the table's time is printed
+// as a ratio to the set's (above 1: the table is faster).
+
+#include "OAHashTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t KeyCount = 1000000;
+
+// Lookups read their keys front to back from a shuffled copy: fetching the key
+// stays cheap for both containers, and the set cannot profit from meeting its
+// nodes in the order they were allocated.
+struct Keys {
+  std::vector<std::string> Present;  // in insertion order
+  std::vector<std::string> Lookup;   // the present keys, shuffled
+  std::vector<std::string> Absent;   // never inserted
+};
+
+// Lower-case words of 4 to 14 letters with a distinct number behind them (at
+// most 21 characters: the table stores them whole). Absent keys start with an
+// upper-case letter, so they are never among the present ones.
+const Keys &TheKeys() {
+  static const Keys keys = [] {
+    Keys k;
+    std::mt19937 rng(20240229);
+    auto word = [&](char first, std::size_t i) {
+      std::string s(1, first);
+      const std::size_t letters = 3 + rng() % 11;
+      for (std::size_t j = 0; j < letters; ++j) s += static_cast<char>('a' + rng() % 26);
+      return s + std::to_string(i);
+    };
+    k.Present.reserve(KeyCount);
+    k.Absent.reserve(KeyCount);
+    for (std::size_t i = 0; i < KeyCount; ++i) k.Present.push_back(word(static_cast<char>('a' + rng() % 26), i));
+    for (std::size_t i = 0; i < KeyCount; ++i) k.Absent.push_back(word(static_cast<char>('A' + rng() % 26), i));
+    k.Lookup = k.Present;
+    std::shuffle(k.Lookup.begin(), k.Lookup.end(), rng);
+    return k;
+  }();
+  return keys;
+}
+
+struct FnvHasher {
+  std::size_t operator()(const std::string &Key) const noexcept { return FNVHash(Key.c_str(), 0xFFFFFFFFu); }
+};
+using StringSet = std::unordered_set<std::string, FnvHasher>;
+using Table = OAHashTable<char *>;
+
+enum class Op { Insert, Grow, FindHit, FindMiss, Remove };
+
+// Sized so that a million keys reach the maximum load without growing.
+std::unique_ptr<Table> MakeTable(HashFunction Secondary, double MaxLoad, bool Presized) {
+  const auto size = Presized ? static_cast<std::int32_t>(std::ceil(KeyCount / MaxLoad)) + 1 : 1000;
+  return std::make_unique<Table>(OAHTSettings<char *>(size, FNVHash, Secondary, MaxLoad, 2.0,
+                                                      DeletionPolicy::Mark, nullptr));
+}
+
+std::unique_ptr<StringSet> MakeSet(double MaxLoad, bool Presized) {
+  auto set = std::make_unique<StringSet>();
+  set->max_load_factor(static_cast<float>(MaxLoad));
+  if (Presized) set->reserve(KeyCount);
+  return set;
+}
+
+void Fill(Table &T) {
+  for (const std::string &k : TheKeys().Present) T.Insert(k.c_str(), nullptr);
+}
+void Fill(StringSet &S) {
+  for (const std::string &k : TheKeys().Present) S.insert(k);
+}
+
+void Finish(benchmark::State &State) {
+  State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations() * KeyCount));
+  // The inverse rate, of CPU time: time per key.
+  State.counters["per key"] = benchmark::Counter(static_cast<double>(State.iterations() * KeyCount),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad) {
+  const Keys &keys = TheKeys();
+  std::uint64_t probes = 0;
+  std::unique_ptr<Table> table;
+  if (Operation == Op::FindHit || Operation == Op::FindMiss) {
+    table = MakeTable(Secondary, MaxLoad, true);
+    Fill(*table);
+  }
+  for (auto _ : State) {
+    if (Operation == Op::Insert || Operation == Op::Grow || Operation == Op::Remove) {
+      State.PauseTiming();
+      table = MakeTable(Secondary, MaxLoad, Operation != Op::Grow);
+      if (Operation == Op::Remove) Fill(*table);
+      State.ResumeTiming();
+    }
+    const std::uint32_t before = table->GetStats().Probes;
+    switch (Operation) {
+      case Op::Insert:
+      case Op::Grow:
+        Fill(*table);
+        break;
+      case Op::FindHit:
+        for (const std::string &k : keys.Lookup) benchmark::DoNotOptimize(table->Find(k.c_str()));
+        break;
+      case Op::FindMiss:
+        for (const std::string &k : keys.Absent) {
+          try {
+            table->Find(k.c_str());
+          } catch (const OAHashTableException &) {
+          }
+        }
+        break;
+      case Op::Remove:
+        for (const std::string &k : keys.Lookup) table->Remove(k.c_str());
+        break;
+    }
+    probes += table->GetStats().Probes - before;
+    if (Operation != Op::FindHit && Operation != Op::FindMiss) {
+      State.PauseTiming();
+      table.reset();
+      State.ResumeTiming();
+    }
+  }
+  Finish(State);
+  State.counters["probes/key"] = static_cast<double>(probes) / static_cast<double>(State.iterations() * KeyCount);
+}
+
+void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {
+  const Keys &keys = TheKeys();
+  std::unique_ptr<StringSet> set;
+  if (Operation == Op::FindHit || Operation == Op::FindMiss) {
+    set = MakeSet(MaxLoad, true);
+    Fill(*set);
+  }
+  for (auto _ : State) {
+    if (Operation == Op::Insert || Operation == Op::Grow || Operation == Op::Remove) {
+      State.PauseTiming();
+      set = MakeSet(MaxLoad, Operation != Op::Grow);
+      if (Operation == Op::Remove) Fill(*set);
+      State.ResumeTiming();
+    }
+    switch (Operation) {
+      case Op::Insert:
+      case Op::Grow:
+        Fill(*set);
+        break;
+      case Op::FindHit:
+        for (const std::string &k : keys.Lookup) benchmark::DoNotOptimize(set->find(k));
+        break;
+      case Op::FindMiss:
+        for (const std::string &k : keys.Absent) benchmark::DoNotOptimize(set->find(k));
+        break;
+      case Op::Remove:
+        for (const std::string &k : keys.Lookup) set->erase(k);
+        break;
+    }
+    if (Operation != Op::FindHit && Operation != Op::FindMiss) {
+      State.PauseTiming();
+      set.reset();
+      State.ResumeTiming();
+    }
+  }
+  Finish(State);
+}
+
+const char *OpName(Op Operation) {
+  switch (Operation) {
+    case Op::Insert: return "Insert";
+    case Op::Grow: return "InsertGrowing";
+    case Op::FindHit: return "FindHit";
+    case Op::FindMiss: return "FindMiss";
+    case Op::Remove: return "Remove";
+  }
+  return "?";
+}
+
+std::string LoadName(double MaxLoad) { return MaxLoad < 0.7 ? "0.5" : "0.9"; }
+
+// Keeps each run's CPU time per iteration so the ratios can be printed at the
+// end; with --benchmark_repetitions the median is kept. CPU time, not wall
+// time: the machine may be shared with other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run> &Reports) override {
+    for (const Run &r : Reports) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Iteration || median) Seconds[r.run_name.str()] = r.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(Reports);
+  }
+  std::map<std::string, double> Seconds;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const Op ops[] = {Op::Insert, Op::Grow, Op::FindHit, Op::FindMiss, Op::Remove};
+  const struct {
+    const char *Name;
+    HashFunction Secondary;
+  } probing[] = {{"Linear", nullptr}, {"Double(SF)", SFHash}};
+  std::vector<std::pair<std::string, std::string>> pairs;  // table run, set run
+
+  for (Op op : ops) {
+    for (double load : {0.5, 0.9}) {
+      const std::string suffix = std::string(OpName(op)) + "/load:" + LoadName(load);
+      const std::string setName = "UnorderedSet/" + suffix;
+      benchmark::RegisterBenchmark(setName.c_str(), [op, load](benchmark::State &s) { SetRun(s, op, load); })
+          ->Unit(benchmark::kMillisecond);
+      for (const auto &p : probing) {
+        const std::string tableName = std::string("OAHashTable") + p.Name + "/" + suffix;
+        benchmark::RegisterBenchmark(tableName.c_str(),
+                                     [op, load, f = p.Secondary](benchmark::State &s) { TableRun(s, op, f, load); })
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back(tableName, setName);
+      }
+    }
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TheKeys();  // generate outside every timed region
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nSpeed-up over std::unordered_set (set time / table time; goal at load 0.5: >= 1.5 for Insert and FindHit)\n");
+  for (const auto &[table, set] : pairs) {
+    const auto t = reporter.Seconds.find(table), s = reporter.Seconds.find(set);
+    if (t == reporter.Seconds.end() || s == reporter.Seconds.end()) continue;
+    std::printf("  %-44s %5.2fx\n", table.c_str(), s->second / t->second);
+  }
+  return 0;
+}
