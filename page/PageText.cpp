@@ -133,6 +133,22 @@ std::vector<std::string> PaletteKeys(bool Sequential) {
   return keys;
 }
 
+LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexcept {
+  if (Selected) return LineInk::Selected;
+  const auto *s = SlotAt(State, Line);
+  if (s == nullptr || s->State != OAHTSlotState::Occupied) return LineInk::Black;
+  switch (s->Probes) {
+    case 1:
+      return LineInk::Black;
+    case 2:
+      return LineInk::Blue;
+    case 3:
+      return LineInk::Red;
+    default:
+      return LineInk::Grey;
+  }
+}
+
 // Mirrors the table's own search: home slot from the primary function, step 1 or
 // secondary + 1, Deleted slots passed over, an Unoccupied slot ends the search,
 // and a prime size brings the sequence home only after every slot.

@@ -49,6 +49,11 @@ inline constexpr std::string_view DoubleDeletedText = "-------DELETED-------";
 // else "101001".."199001" followed by "200101".."299901".
 [[nodiscard]] std::vector<std::string> PaletteKeys(bool Sequential);
 
+// Colours of a line drawn by the page: a selected line stands out whatever its
+// slot; a key's colour tells how many probes its last search took.
+enum class LineInk { Selected, Black, Blue, Red, Grey };
+[[nodiscard]] LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexcept;
+
 // The slot that holds Key (cut to the table's 31 characters), found by walking
 // the key's probe sequence over the slot array without touching any counter.
 [[nodiscard]] std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key);

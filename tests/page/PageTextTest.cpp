@@ -120,6 +120,33 @@ TEST(KeyOfLine, ReadsTheKeyFromTheSlotTheLineShows) {
   EXPECT_EQ(page::KeyOfLine(PageState{}, 0), std::nullopt);
 }
 
+TEST(InkOfLine, ColourFollowsTheProbesOfTheSlot) {
+  // "Constant (1)" puts every key on the sequence 1, 2, 3, ...: probes 1 to 5.
+  PageFixture p;
+  p.View.Primary = 0;
+  p.View.SizeText = "11";
+  p.View.Pack = false;
+  p.Create();
+  for (const char *k : {"a", "b", "c", "d", "e", "f"}) Put(*p.State.CurrentTable, k);
+  p.State.CurrentTable->Remove("f");
+  struct Case {
+    std::size_t Line;
+    bool Selected;
+    page::LineInk Expected;
+  };
+  const Case cases[] = {
+      {1, false, page::LineInk::Black}, {2, false, page::LineInk::Blue},    {3, false, page::LineInk::Red},
+      {4, false, page::LineInk::Grey},  {5, false, page::LineInk::Grey},    {6, false, page::LineInk::Black},
+      {0, false, page::LineInk::Black}, {2, true, page::LineInk::Selected}, {0, true, page::LineInk::Selected},
+      {6, true, page::LineInk::Selected},
+  };
+  ASSERT_EQ(page::SlotLine(p.State, 6), "[  6] -----DELETED-----");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Line << (c.Selected ? " selected" : ""));
+    EXPECT_EQ(page::InkOfLine(p.State, c.Line, c.Selected), c.Expected);
+  }
+}
+
 TEST(KeyHashText, LinearDoubleAndNoTable) {
   const PageFixture linear = Page({}, {});
   const PageFixture dbl = Page({.Secondary = 3}, {});
