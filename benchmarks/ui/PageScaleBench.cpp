@@ -1,0 +1,215 @@
+// The interactive page at three table sizes, through the real window
+// (offscreen unless a platform is chosen): every operation the user repeats
+// must cost about the same for 1,009 slots as for 16,801,819. Each table is
+// filled to a load of 0.75 with distinct keys; the program ends by printing,
+// for every operation, its time at the two larger sizes over its time at the
+// smallest.
+
+#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+
+#include "PageOperations.h"
+#include "SlotwiseApplication.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t Sizes[] = {1009, 1000003, 16801819};
+constexpr int FnvPosition = 12;  // "FNV" in the primary list: spreads the keys evenly
+
+std::string KeyOf(std::uint32_t I) { return "key" + std::to_string(I); }
+
+// One shown window whose page holds a table of the given size at load 0.75.
+class ScaledPage {
+ public:
+  explicit ScaledPage(std::uint32_t Size) {
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window)) std::fprintf(stderr, "window not exposed\n");
+    QCoreApplication::processEvents();
+    Window.lstInitialTableSize->setCurrentText(QString::number(Size));
+    Window.lstMaxLoadFactor->setCurrentText("0.760");  // room for the added key
+    Window.lstPrimaryHashFunction->setCurrentIndex(FnvPosition);
+    Window.btnCreateHashTableClick();
+    PageTable &table = *Window.Page.CurrentTable;
+    Keys = static_cast<std::uint32_t>(table.GetStats().TableSize * 0.75);
+    for (std::uint32_t i = 0; i < Keys; ++i) table.Insert(KeyOf(i).c_str(), nullptr);
+    Window.RefreshPage();
+  }
+
+  void Repaint() { Window.lstHashTable->viewport()->repaint(); }
+  // Keys spread over the table, one per call, so no run favours one cluster.
+  std::string NextKey() { return KeyOf(static_cast<std::uint32_t>((Turn++ * 2654435761u) % Keys)); }
+
+  TOAHashMain Window;
+  std::uint32_t Keys = 0;
+
+ private:
+  std::uint64_t Turn = 0;
+};
+
+class Pages {
+ public:
+  ScaledPage &At(std::uint32_t Size) {
+    auto &page = Built[Size];
+    if (!page) {
+      Built.clear();  // one large table at a time
+      page = std::make_unique<ScaledPage>(Size);
+    }
+    return *page;
+  }
+
+ private:
+  std::map<std::uint32_t, std::unique_ptr<ScaledPage>> Built;
+};
+
+using Operation = void (*)(benchmark::State &, ScaledPage &);
+
+void Refresh(benchmark::State &State, ScaledPage &P) {
+  for (auto _ : State) {
+    P.Window.RefreshPage();
+    P.Repaint();
+  }
+}
+
+void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
+  P.Window.chkHighlightKey->setChecked(true);
+  P.Window.lstHashTable->SetColumns(3);
+  std::uint32_t fresh = P.Keys;
+  for (auto _ : State) {
+    const std::string key = KeyOf(fresh++);
+    P.Window.edtAddDeleteKey->setText(QString::fromStdString(key));
+    P.Window.btnAddKeyClick();
+    P.Repaint();
+    State.PauseTiming();
+    if (P.Window.lstHashTable->SelectedLines().size() != 1) State.SkipWithError("key not highlighted");
+    P.Window.Page.CurrentTable->Remove(key.c_str());
+    State.ResumeTiming();
+  }
+}
+
+void FindKeyHighlighted(benchmark::State &State, ScaledPage &P) {
+  for (auto _ : State) {
+    P.Window.edtAddDeleteKey->setText(QString::fromStdString(P.NextKey()));
+    P.Window.btnFindKeyClick();
+    P.Repaint();
+  }
+}
+
+void Scroll(benchmark::State &State, ScaledPage &P) {
+  QScrollBar *bar = P.Window.lstHashTable->horizontalScrollBar();
+  std::uint64_t turn = 0;
+  for (auto _ : State) {
+    bar->setValue(static_cast<int>((turn++ * 2654435761u) % static_cast<std::uint64_t>(bar->maximum() + 1)));
+    P.Repaint();
+  }
+}
+
+void Columns(benchmark::State &State, ScaledPage &P) {
+  int columns = 0;
+  for (auto _ : State) {
+    P.Window.lstHashTable->SetColumns(columns);
+    P.Repaint();
+    columns = (columns + 1) % 11;
+  }
+  P.Window.lstHashTable->SetColumns(3);
+}
+
+void OwnerDrawn(benchmark::State &State, ScaledPage &P) {
+  P.Window.chkOwnerDraw->setChecked(true);
+  for (int line : {0, 5, 9}) P.Window.lstHashTable->SelectLine(line);
+  for (auto _ : State) P.Repaint();
+  P.Window.chkOwnerDraw->setChecked(false);
+}
+
+void DeleteSelectedLines(benchmark::State &State, ScaledPage &P) {
+  SlotListView *listing = P.Window.lstHashTable;
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::vector<std::string> keys;
+    listing->ClearSelection();
+    for (int line = 0; line < listing->LineCount() && keys.size() < 3; ++line) {
+      if (auto key = page::KeyOfLine(P.Window.Page, static_cast<std::size_t>(line))) {
+        listing->SelectLine(line);
+        keys.push_back(*key);
+      }
+    }
+    State.ResumeTiming();
+    P.Window.btnDeleteSelectedEntriesClick();
+    P.Repaint();
+    State.PauseTiming();
+    for (const auto &key : keys) P.Window.Page.CurrentTable->Insert(key.c_str(), nullptr);
+    State.ResumeTiming();
+  }
+}
+
+// Collects the time per iteration of every run for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, std::map<std::uint32_t, double>> Times;
+  std::map<std::string, std::uint32_t> SizeOfRun;
+
+  void ReportRuns(const std::vector<Run> &Runs) override {
+    for (const Run &run : Runs) {
+      const std::string name = run.benchmark_name();
+      const auto size = SizeOfRun.find(name);
+      if (size != SizeOfRun.end() && !run.error_occurred)
+        Times[name.substr(0, name.find('/'))][size->second] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(Runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  RegisterFontSubstitutions();
+  SlotwiseApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+
+  Pages pages;
+  RatioReporter reporter;
+  const std::pair<const char *, Operation> operations[] = {
+      {"Refresh", Refresh},       {"AddKeyHighlighted", AddKeyHighlighted},
+      {"FindKeyHighlighted", FindKeyHighlighted}, {"Scroll", Scroll},
+      {"Columns", Columns},       {"OwnerDrawn", OwnerDrawn},
+      {"DeleteSelectedLines", DeleteSelectedLines},
+  };
+  // Size by size, so that each table is built once.
+  for (const std::uint32_t size : Sizes) {
+    for (const auto &[name, operation] : operations) {
+      const std::string runName = std::string(name) + "/" + std::to_string(size);
+      reporter.SizeOfRun[runName] = size;
+      benchmark::RegisterBenchmark(runName.c_str(), [&pages, size, op = operation](benchmark::State &s) {
+        op(s, pages.At(size));
+      })->Unit(benchmark::kMicrosecond);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nTime at each size over the time at %u slots (goal: at most 2):\n", Sizes[0]);
+  for (const auto &[name, times] : reporter.Times) {
+    const auto base = times.find(Sizes[0]);
+    if (base == times.end() || base->second <= 0) continue;
+    std::printf("  %-22s", name.c_str());
+    for (const std::uint32_t size : {Sizes[1], Sizes[2]}) {
+      const auto t = times.find(size);
+      if (t != times.end()) std::printf("  %9u: %5.2f", size, t->second / base->second);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}

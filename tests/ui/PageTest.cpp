@@ -1,0 +1,436 @@
+// The interactive table page driven through the real window, offscreen: the
+// controls are found by name and used as a person would use them.
+
+#include "UiTestSupport.h"
+
+#include "OAHashTable.h"
+#include "PageOperations.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <typename W = QWidget>
+W *Find(TOAHashMain &window, const char *name) {
+  auto *widget = window.findChild<W *>(QLatin1String(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+QStringList Lines(SlotListView *view) {
+  QStringList lines;
+  for (int i = 0; i < view->LineCount(); ++i) lines << view->model()->index(i, 0).data().toString();
+  return lines;
+}
+
+QStringList EmptyLines(int count, const QString &placeholder) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QString("[%1] %2").arg(i, 3).arg(placeholder);
+  return lines;
+}
+
+const QString Stars17 = "*****************";
+
+// A shown window whose first activation has built the start-up table.
+class PageWindow : public WithFakeDialogs {
+ protected:
+  void SetUp() override {
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    QApplication::processEvents();
+    ASSERT_TRUE(W.Page.CurrentTable);
+  }
+
+  void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void TypeKey(const QString &key) {
+    Key->clear();
+    QTest::keyClicks(Key, key);
+  }
+  void AddKey(const QString &key) {
+    TypeKey(key);
+    Click(Find<QPushButton>(W, "btnAddKey"));
+  }
+  void Create() { Click(Find<QPushButton>(W, "btnCreateHashTable")); }
+  QListWidgetItem *PaletteItem(const QString &key) {
+    const auto items = Palette->findItems(key, Qt::MatchExactly);
+    EXPECT_EQ(items.size(), 1) << key.toStdString();
+    return items.value(0);
+  }
+  void SelectPalette(const QStringList &keys) {
+    Palette->clearSelection();
+    for (const QString &k : keys) Palette->setCurrentItem(PaletteItem(k), QItemSelectionModel::Select);
+  }
+  QStringList PaletteTexts() {
+    QStringList texts;
+    for (int i = 0; i < Palette->count(); ++i) texts << Palette->item(i)->text();
+    return texts;
+  }
+  QStringList SelectedPalette() {
+    QStringList texts;
+    for (QListWidgetItem *item : Palette->selectedItems()) texts << item->text();
+    return texts;
+  }
+  std::vector<int> SelectedListing() { return Listing->SelectedLines(); }
+  QString Label(const char *name) { return Find<QLabel>(W, name)->text(); }
+  QStringList Statistics() {
+    return {Label("lblProbes"),   Label("lblAveProbes"), Label("lblExpansions"),
+            Label("lblTableSize"), Label("lblItemCount"), Label("lblLoadFactor")};
+  }
+  void DoubleClickLine(int line) {
+    const QPoint at = Listing->LineRect(line).center();
+    QTest::mouseClick(Listing->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Listing->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  TOAHashMain W;
+  SlotListView *Listing = Find<SlotListView>(W, "lstHashTable");
+  QListWidget *Palette = Find<QListWidget>(W, "lstKeys");
+  QLineEdit *Key = Find<QLineEdit>(W, "edtAddDeleteKey");
+  QCheckBox *Highlight = Find<QCheckBox>(W, "chkHighlightKey");
+};
+
+TEST_F(PageWindow, StartUpTableAndPalette) {
+  EXPECT_EQ(Lines(Listing), EmptyLines(5, Stars17));
+  EXPECT_EQ(Statistics(), QStringList({"0", "0.00", "0", "5", "0", "0.000"}));
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 101001, Hash:   1");
+  EXPECT_EQ(Palette->count(), 1098);
+  EXPECT_EQ(Palette->item(99)->text(), "200101");
+  EXPECT_EQ(Palette->currentItem()->text(), "101001");
+  EXPECT_EQ(SelectedPalette(), QStringList{"101001"});
+  for (const char *name : {"btnAddKey", "btnDeleteKey", "btnFindKey", "btnClearTable", "lstInitialTableSize",
+                           "btnAddSelectedKeys", "btnDeleteSelectedEntries", "spnDisplayColumns"})
+    EXPECT_TRUE(Find(W, name)->isEnabled()) << name;
+  EXPECT_EQ(Find<QProgressBar>(W, "barLoadFactor")->maximum(), 5);
+}
+
+TEST_F(PageWindow, TypedKeysTheirLinesStatisticsAndHighlight) {
+  Highlight->setChecked(false);
+  AddKey("101001");
+  TypeKey("110001");
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 110001, Hash:   1");
+  Click(Find<QPushButton>(W, "btnAddKey"));
+  EXPECT_EQ(Lines(Listing).mid(1, 2), QStringList({"[  1]  101001 (  1;  1)", "[  2]  110001 (  1;  2)"}));
+  EXPECT_EQ(Statistics(), QStringList({"3", "1.500", "0", "5", "2", "0.400"}));
+  EXPECT_TRUE(SelectedListing().empty());
+  EXPECT_EQ(Find<QProgressBar>(W, "barLoadFactor")->value(), 2);
+
+  Highlight->setChecked(true);
+  AddKey("103001");
+  EXPECT_EQ(SelectedListing(), std::vector<int>{3});
+  EXPECT_EQ(Listing->CurrentLine(), 3);
+
+  // Clicking a key line copies its key; a placeholder line changes nothing.
+  QTest::mouseClick(Listing->viewport(), Qt::LeftButton, {}, Listing->LineRect(1).center());
+  EXPECT_EQ(Key->text(), "101001");
+  QTest::mouseClick(Listing->viewport(), Qt::LeftButton, {}, Listing->LineRect(0).center());
+  EXPECT_EQ(Key->text(), "101001");
+}
+
+TEST_F(PageWindow, DoubleHashingLinesAndTheDeletionRule) {
+  Find<QComboBox>(W, "lstSecondaryHashFunction")->setCurrentIndex(3);  // "Simple"
+  Create();
+  EXPECT_EQ(Lines(Listing), EmptyLines(5, "*********************"));
+  AddKey("101001");
+  EXPECT_EQ(Lines(Listing)[1], "[  1]  101001 (  1:  4;  1)");
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 101001, Hashes:   1,  4");
+
+  auto *deleteKey = Find<QPushButton>(W, "btnDeleteKey");
+  auto *deleteEntries = Find<QToolButton>(W, "btnDeleteSelectedEntries");
+  EXPECT_FALSE(deleteKey->isEnabled());  // "Pack" is selected
+  EXPECT_FALSE(deleteEntries->isEnabled());
+  Click(Find<QRadioButton>(W, "radMark"));
+  EXPECT_FALSE(deleteKey->isEnabled());  // only from the next refresh on
+  Click(Find<QPushButton>(W, "btnFindKey"));
+  EXPECT_TRUE(deleteKey->isEnabled());
+  EXPECT_TRUE(deleteEntries->isEnabled());
+  Click(deleteKey);
+  EXPECT_EQ(Lines(Listing)[1], "[  1] -------DELETED-------");
+}
+
+TEST_F(PageWindow, TableErrorsInThePagesOwnBox) {
+  AddKey("101001");
+  struct Case {
+    const char *Button;
+    QString Key, Message;
+  };
+  const Case cases[] = {{"btnAddKey", "101001", "The key already exists."},
+                        {"btnFindKey", "102001", "Item not found in table."},
+                        {"btnDeleteKey", "102001", "Key not in table."}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Button);
+    Fake.Errors.clear();
+    TypeKey(c.Key);
+    Click(Find<QPushButton>(W, c.Button));
+    ASSERT_EQ(Fake.Errors.size(), 1u);
+    EXPECT_EQ(Fake.Errors[0].Title, "Error");
+    EXPECT_EQ(Fake.Errors[0].Text, "Exception thrown by OAHashTable. The error message is:\n\n" + c.Message + "\n");
+    EXPECT_EQ(Label("lblItemCount"), "1");
+    EXPECT_TRUE(SelectedListing().empty());
+  }
+}
+
+TEST_F(PageWindow, AFailedCreationIsReportedAndTheOldTableStays) {
+  AddKey("101001");
+  auto *size = Find<QComboBox>(W, "lstInitialTableSize");
+  size->setCurrentText("abc");
+  Create();
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text, "'abc' is not a valid integer value");
+  EXPECT_EQ(Lines(Listing)[1], "[  1]  101001 (  1;  1)");
+  EXPECT_TRUE(size->isEnabled());
+  AddKey("102001");
+  EXPECT_EQ(Label("lblItemCount"), "2");
+
+  size->setCurrentText("12");
+  Create();
+  EXPECT_EQ(Label("lblTableSize"), "13");
+  EXPECT_EQ(Label("lblItemCount"), "0");
+}
+
+TEST_F(PageWindow, PaletteAddsAndTheSelectionAfterwards) {
+  SelectPalette({"101001", "102001", "103001"});
+  Click(Find<QToolButton>(W, "btnAddSelectedKeys"));
+  EXPECT_EQ(Label("lblItemCount"), "3");
+  EXPECT_TRUE(Palette->findItems("102001", Qt::MatchExactly).isEmpty());
+  EXPECT_EQ(SelectedPalette(), QStringList{"104001"});
+  EXPECT_TRUE(SelectedListing().empty());  // three keys: nothing highlighted
+
+  // Enter adds the selected keys.
+  Click(Find<QPushButton>(W, "btnClearTable"));
+  SelectPalette({"101001", "102001"});
+  Palette->setFocus();
+  QTest::keyClick(Palette, Qt::Key_Return);
+  EXPECT_EQ(Label("lblItemCount"), "2");
+  EXPECT_EQ(SelectedPalette(), QStringList{"103001"});
+
+  // A double click adds the one key under the pointer and highlights it.
+  const QPoint at = Palette->visualItemRect(PaletteItem("103001")).center();
+  QTest::mouseClick(Palette->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(Palette->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Label("lblItemCount"), "3");
+  EXPECT_EQ(SelectedListing(), std::vector<int>{3});
+  EXPECT_EQ(SelectedPalette(), QStringList{"104001"});
+}
+
+TEST_F(PageWindow, HoverAndClickShowTheHashValues) {
+  QTest::mouseMove(Palette->viewport(), Palette->visualItemRect(PaletteItem("102001")).center());
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 102001, Hash:   2");
+  QTest::mouseClick(Palette->viewport(), Qt::LeftButton, {}, Palette->visualItemRect(PaletteItem("103001")).center());
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 103001, Hash:   3");
+}
+
+TEST_F(PageWindow, DeletedEntriesGoBackIntoThePalette) {
+  SelectPalette({"101001", "110001", "103001"});
+  Click(Find<QToolButton>(W, "btnAddSelectedKeys"));
+  ASSERT_EQ(Lines(Listing)[1], "[  1]  101001 (  1;  1)");
+
+  DoubleClickLine(1);
+  EXPECT_EQ(Label("lblItemCount"), "2");
+  EXPECT_EQ(Palette->item(0)->text(), "101001");
+  EXPECT_EQ(Key->text(), "101001");  // the double click's first click
+
+  DoubleClickLine(0);  // a placeholder: only the refresh
+  EXPECT_EQ(Label("lblItemCount"), "2");
+
+  // Delete with two key lines and one placeholder selected.
+  const QStringList lines = Lines(Listing);
+  Listing->ClearSelection();
+  for (int i = 0; i < 5; ++i)
+    if (lines[i].contains("110001") || lines[i].contains("103001") || i == 4) Listing->SelectLine(i);
+  ASSERT_EQ(SelectedListing().size(), 3u);
+  Listing->setFocus();
+  QTest::keyClick(Listing, Qt::Key_Delete);
+  EXPECT_EQ(Label("lblItemCount"), "0");
+  EXPECT_EQ(PaletteTexts(), [] {
+    QStringList all;
+    for (const auto &k : page::PaletteKeys(false)) all << QString::fromStdString(k);
+    return all;
+  }());
+}
+
+// The colours a line is painted in, apart from the background.
+QSet<QRgb> InksOfLine(SlotListView *view, const QImage &shot, int line, QRgb background) {
+  QSet<QRgb> inks;
+  const QRect r = view->LineRect(line);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (shot.pixel(x, y) != background) inks.insert(shot.pixel(x, y));
+  return inks;
+}
+
+TEST_F(PageWindow, ColoursFollowTheProbesOfEachLine) {
+  // "Constant (1)" lines the keys up on slots 1, 2, 3, 4 with probes 1 to 4.
+  Find<QComboBox>(W, "lstPrimaryHashFunction")->setCurrentIndex(0);
+  Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("11");
+  Click(Find<QRadioButton>(W, "radMark"));
+  Create();
+  Highlight->setChecked(false);
+  for (const char *k : {"a", "b", "c", "d", "e"}) AddKey(k);
+  TypeKey("e");
+  Click(Find<QPushButton>(W, "btnDeleteKey"));
+  Find<QCheckBox>(W, "chkOwnerDraw")->setChecked(true);
+  QFont plain = Listing->font();
+  plain.setStyleStrategy(QFont::NoAntialias);  // only exact ink colours on the glyphs
+  Listing->setFont(plain);
+  Listing->SelectLine(6);
+  Listing->clearFocus();  // no focus frame in the picture
+
+  const QImage shot = Listing->viewport()->grab().toImage();
+  const QRgb base = Listing->palette().color(QPalette::Active, QPalette::Base).rgb();
+  const QRgb highlight = Listing->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+  struct Case {
+    int Line;
+    QRgb Background, Ink;
+  };
+  const Case cases[] = {
+      {1, base, qRgb(0, 0, 0)},   {2, base, qRgb(0, 0, 255)}, {3, base, qRgb(255, 0, 0)},
+      {4, base, qRgb(128, 128, 128)}, {5, base, qRgb(0, 0, 0)},  // "-----DELETED-----"
+      {0, base, qRgb(0, 0, 0)},   {6, highlight, qRgb(255, 255, 255)},
+  };
+  ASSERT_EQ(Lines(Listing)[5], "[  5] -----DELETED-----");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(shot.pixel(Listing->LineRect(c.Line).topRight()), c.Background);
+    EXPECT_EQ(InksOfLine(Listing, shot, c.Line, c.Background), QSet<QRgb>{c.Ink});
+  }
+
+  // Unticked, the same texts in the list's own drawing.
+  Find<QCheckBox>(W, "chkOwnerDraw")->setChecked(false);
+  EXPECT_FALSE(Listing->OwnerDraw());
+  EXPECT_EQ(Lines(Listing)[2], "[  2]       b (  1;  2)");
+}
+
+TEST_F(PageWindow, ALargeTableHighlightsAFarKeyAndScrollsToIt) {
+  Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("100003");
+  Create();
+  const QString far(31, QChar('z'));  // slot 3782 of "Simple"
+  AddKey(far);
+  ASSERT_EQ(SelectedListing(), std::vector<int>{3782});
+  EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(3782)));
+  EXPECT_EQ(Lines(Listing)[3782], "[3782] " + far + " (3782;  1)");
+}
+
+// Clicks that arrive while an operation lets the window process events: the
+// operation must go on with whatever table is current afterwards.
+TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
+  auto *create = Find<QPushButton>(W, "btnCreateHashTable");
+  auto *clear = Find<QPushButton>(W, "btnClearTable");
+  auto *addKeys = Find<QToolButton>(W, "btnAddSelectedKeys");
+  struct Case {
+    const char *Name;
+    std::function<void()> Queue;
+  };
+  const Case cases[] = {
+      {"create", [&] { QMetaObject::invokeMethod(create, &QAbstractButton::click, Qt::QueuedConnection); }},
+      {"clear", [&] { QMetaObject::invokeMethod(clear, &QAbstractButton::click, Qt::QueuedConnection); }},
+      {"second add keys",
+       [&] {
+         QMetaObject::invokeMethod(
+             &W,
+             [&] {
+               Palette->clearSelection();
+               Palette->item(0)->setSelected(true);
+               Palette->item(1)->setSelected(true);
+               addKeys->click();
+             },
+             Qt::QueuedConnection);
+       }},
+      {"adoption",
+       [&] {
+         QMetaObject::invokeMethod(
+             &W,
+             [&] {
+               auto t = std::make_unique<PageTable>(
+                   OAHTSettings<char *>(3, &FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+               page::AdoptTable(W.Page, std::move(t), &FNVHash, nullptr);
+               Listing->ResetLines();
+             },
+             Qt::QueuedConnection);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("101");
+    Create();
+    Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("5");
+    AddKey("120001");
+    const std::vector<std::function<void()>> operations = {
+        [&] { AddKey("199001"); },
+        [&] {
+          SelectPalette({"130001"});
+          addKeys->click();
+        },
+        [&] {
+          Listing->ClearSelection();
+          if (auto slot = page::SlotOfKey(W.Page, "120001")) Listing->SelectLine(static_cast<int>(*slot));
+          Find<QToolButton>(W, "btnDeleteSelectedEntries")->click();
+        },
+        [&] {
+          TypeKey("120001");
+          Find<QPushButton>(W, "btnFindKey")->click();
+        },
+    };
+    for (const auto &operation : operations) {
+      c.Queue();
+      operation();
+      QApplication::processEvents();
+      const int lines = Listing->LineCount();
+      EXPECT_EQ(static_cast<std::size_t>(lines), page::ListingLineCount(W.Page));
+      for (int line : Listing->SelectedLines()) {
+        EXPECT_LT(line, lines);
+        EXPECT_TRUE(page::KeyOfLine(W.Page, static_cast<std::size_t>(line)).has_value());
+      }
+    }
+    // A key gone with its table is the page's own error; nothing escapes to the general report.
+    for (const auto &e : Fake.Errors) EXPECT_EQ(e.Title, "Error") << e.Text.toStdString();
+    Fake.Errors.clear();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the page to look at (run with --gtest_also_run_disabled_tests,
+// under Xvfb or offscreen); SLOTWISE_SHOT_DIR names the folder.
+TEST_F(PageWindow, DISABLED_RenderPage) {
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  SelectPalette({"101001", "102001", "110001", "120001", "130001", "111001"});
+  Click(Find<QToolButton>(W, "btnAddSelectedKeys"));
+  AddKey("abcdefghijk");
+  QApplication::processEvents();
+  W.grab().save(dir + "/page-keys.png");
+
+  Find<QCheckBox>(W, "chkOwnerDraw")->setChecked(true);
+  Listing->SelectLine(3);
+  QApplication::processEvents();
+  W.grab().save(dir + "/page-colours.png");
+
+  Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("1000000");
+  Create();
+  SelectPalette({"101001", "102001", "103001"});
+  Click(Find<QToolButton>(W, "btnAddSelectedKeys"));
+  AddKey(QString(31, QChar('z')));
+  QApplication::processEvents();
+  W.grab().save(dir + "/page-million.png");
+}
+
+}  // namespace

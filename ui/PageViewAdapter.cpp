@@ -1,0 +1,178 @@
+#include "PageViewAdapter.h"
+
+#include "Dialogs.h"
+#include "PageText.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+std::string Bytes(const QString &Text) { return Text.toStdString(); }
+QString Shown(const std::string &Text) { return QString::fromStdString(Text); }
+
+// Palette items keep the key's own bytes beside the text they show, so a key
+// that is not valid UTF-8 comes back from the palette unchanged.
+constexpr int KeyRole = Qt::UserRole;
+
+QListWidgetItem *PaletteItem(const std::string &Key) {
+  auto *item = new QListWidgetItem(Shown(Key));
+  item->setData(KeyRole, QByteArray(Key.data(), static_cast<qsizetype>(Key.size())));
+  return item;
+}
+
+}  // namespace
+
+std::string PageViewAdapter::InitialTableSizeText() { return Bytes(W.lstInitialTableSize->currentText()); }
+std::string PageViewAdapter::MaxLoadFactorText() { return Bytes(W.lstMaxLoadFactor->currentText()); }
+std::string PageViewAdapter::GrowthFactorText() { return Bytes(W.lstGrowthFactor->currentText()); }
+int PageViewAdapter::PrimaryHashPosition() { return W.lstPrimaryHashFunction->currentIndex(); }
+int PageViewAdapter::SecondaryHashPosition() { return W.lstSecondaryHashFunction->currentIndex(); }
+bool PageViewAdapter::PackSelected() { return W.radPack->isChecked(); }
+bool PageViewAdapter::HighlightKeyTicked() { return W.chkHighlightKey->isChecked(); }
+bool PageViewAdapter::SequentialKeysTicked() { return W.chkUseSequentialKeys->isChecked(); }
+
+void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
+  switch (Group) {
+    case PageControls::LeftPanel:
+      for (QWidget *child : W.pnlLeft->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(Enabled);
+      break;
+    case PageControls::CreateButton:
+      W.btnCreateHashTable->setEnabled(Enabled);
+      break;
+    case PageControls::TableTools:
+      for (QWidget *w : std::initializer_list<QWidget *>{W.btnAddSelectedKeys, W.btnDeleteSelectedEntries,
+                                                         W.edtDisplayColumns, W.spnDisplayColumns})
+        w->setEnabled(Enabled);
+      break;
+    case PageControls::Deletion:
+      W.btnDeleteSelectedEntries->setEnabled(Enabled);
+      W.btnDeleteKey->setEnabled(Enabled);
+      break;
+  }
+}
+
+void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) {
+  W.lblAveProbes->setText(Shown(T.AveProbes));
+  W.lblProbes->setText(Shown(T.Probes));
+  W.lblExpansions->setText(Shown(T.Expansions));
+  W.lblTableSize->setText(Shown(T.TableSize));
+  W.lblItemCount->setText(Shown(T.ItemCount));
+  W.lblLoadFactor->setText(Shown(T.LoadFactor));
+}
+
+void PageViewAdapter::SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) {
+  // The bar counts in int: sizes beyond it are scaled down together.
+  std::uint64_t max = Maximum, pos = Position;
+  while (max > static_cast<std::uint64_t>(INT_MAX)) {
+    max /= 2;
+    pos /= 2;
+  }
+  W.barLoadFactor->setRange(0, static_cast<int>(max));
+  W.barLoadFactor->setValue(static_cast<int>(std::min(pos, max)));
+}
+
+void PageViewAdapter::SetKeyHashText(const std::string &Text) { W.lblKeyHash->setText(Shown(Text)); }
+
+std::string PageViewAdapter::KeyText() { return Bytes(W.edtAddDeleteKey->text()); }
+void PageViewAdapter::SetKeyText(const std::string &Text) { W.edtAddDeleteKey->setText(Shown(Text)); }
+
+void PageViewAdapter::ResetListing() { W.lstHashTable->ResetLines(); }
+
+std::vector<std::size_t> PageViewAdapter::SelectedLines() {
+  const std::vector<int> lines = W.lstHashTable->SelectedLines();
+  return {lines.begin(), lines.end()};
+}
+
+std::optional<std::size_t> PageViewAdapter::CurrentLine() {
+  const int line = W.lstHashTable->CurrentLine();
+  if (line < 0) return std::nullopt;
+  return static_cast<std::size_t>(line);
+}
+
+void PageViewAdapter::HighlightLine(std::size_t Line) {
+  if (Line > static_cast<std::size_t>(INT_MAX)) return;
+  const int line = static_cast<int>(Line);
+  W.lstHashTable->SelectLine(line);
+  W.lstHashTable->SetCurrentLine(line);
+  W.lstHashTable->ScrollToLine(line);
+}
+
+std::size_t PageViewAdapter::PaletteCount() { return static_cast<std::size_t>(W.lstKeys->count()); }
+
+std::string PageViewAdapter::PaletteText(std::size_t Position) {
+  const QListWidgetItem *item = W.lstKeys->item(static_cast<int>(Position));
+  if (item == nullptr) return {};
+  const QVariant key = item->data(KeyRole);
+  if (key.isValid()) return key.toByteArray().toStdString();
+  return Bytes(item->text());
+}
+
+std::vector<std::size_t> PageViewAdapter::PaletteSelection() {
+  std::vector<std::size_t> rows;
+  for (const QModelIndex &index : W.lstKeys->selectionModel()->selectedIndexes())
+    rows.push_back(static_cast<std::size_t>(index.row()));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::optional<std::size_t> PageViewAdapter::PaletteCurrent() {
+  const int row = W.lstKeys->currentRow();
+  if (row < 0) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+void PageViewAdapter::SetPalette(const std::vector<std::string> &Keys) {
+  W.lstKeys->clear();
+  // Already in order: sorting stays off while they go in, instead of per item.
+  const bool sorted = W.lstKeys->isSortingEnabled();
+  W.lstKeys->setSortingEnabled(false);
+  for (const std::string &key : Keys) W.lstKeys->addItem(PaletteItem(key));
+  W.lstKeys->setSortingEnabled(sorted);
+}
+
+void PageViewAdapter::InsertPaletteItem(std::size_t Position, const std::string &Key) {
+  W.lstKeys->insertItem(static_cast<int>(Position), PaletteItem(Key));
+}
+
+void PageViewAdapter::RemovePaletteItem(std::size_t Position) { delete W.lstKeys->takeItem(static_cast<int>(Position)); }
+
+void PageViewAdapter::SelectOnlyPaletteItem(std::size_t Position) {
+  W.lstKeys->setCurrentRow(static_cast<int>(Position), QItemSelectionModel::ClearAndSelect);
+}
+
+void PageViewAdapter::FocusPalette() { W.lstKeys->setFocus(); }
+
+void PageViewAdapter::ShowError(const std::string &Title, const std::string &Text) {
+  AppDialogs().ShowError(&W, Shown(Title), Shown(Text));
+}
+
+void PageViewAdapter::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void ConnectSlotListing(TOAHashMain &Window) {
+  const PageState *state = &Window.Page;
+  Window.lstHashTable->SetLineSource([state] { return page::ListingLineCount(*state); },
+                                     [state](std::size_t line) -> std::string {
+                                       // Painting must not throw; stored keys always hash.
+                                       try {
+                                         return page::ListingLine(*state, line);
+                                       } catch (...) {
+                                         return {};
+                                       }
+                                     });
+}
