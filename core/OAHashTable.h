@@ -97,9 +97,10 @@ struct OAHTCounters {
 std::size_t GetSlotMemoryLimit() noexcept;
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
 
-// Copies the first MAX_KEYLEN - 1 characters of a longer key into Buffer and
-// ends them with a zero byte. Out of line: inlined where the key is a short
-// literal, g++ warns about the copy on the path that literal never takes.
+// Copies the first MAX_KEYLEN - 1 bytes of Key into Buffer and ends them with a
+// zero byte; Key must have that many readable bytes (a longer key, or a slot's
+// key buffer). Out of line: inlined where the key is a short literal, g++ warns
+// about the copy on the path that literal never takes.
 void CutLongKey(const char *Key, char *Buffer) noexcept;
 
 template <typename T>
@@ -131,12 +132,14 @@ class OAHashTable {
   // A key as the table sees it: at most MAX_KEYLEN - 1 characters.
   class KeyRef {
    public:
-    explicit KeyRef(const char *Key) noexcept {
+    // Copy: the key lies in a slot's 32-byte buffer that may be released
+    // while the key is still in use.
+    explicit KeyRef(const char *Key, bool Copy = false) noexcept {
       Length = strnlen(Key, MAX_KEYLEN);
-      if (Length < static_cast<std::size_t>(MAX_KEYLEN)) {
+      if (Length < static_cast<std::size_t>(MAX_KEYLEN) && !Copy) {
         Text = Key;
       } else {
-        Length = MAX_KEYLEN - 1;
+        if (Length == static_cast<std::size_t>(MAX_KEYLEN)) Length = MAX_KEYLEN - 1;
         CutLongKey(Key, Buffer);
         Text = Buffer;
       }
@@ -164,6 +167,11 @@ class OAHashTable {
 
   static std::size_t SlotBytes(std::uint32_t Size) noexcept {
     return static_cast<std::size_t>(Size) * sizeof(OAHTSlot<T>);
+  }
+  bool InSlots(const void *P) const noexcept {
+    const auto p = reinterpret_cast<std::uintptr_t>(P);
+    const auto first = reinterpret_cast<std::uintptr_t>(Slots.get());
+    return p >= first && p - first < SlotBytes(TableSize);
   }
   [[noreturn]] static void Fail(OAHTErrorCode Code, const char *Message) {
     throw OAHashTableException(Code, Message);
@@ -246,15 +254,15 @@ std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate)
   if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;
 
   const std::uint32_t start = Probes;
-  OAHTSlot<T> *slots = Slots.get();
+  OAHTSlot<T> *array = Slots.get();
   Candidate = -1;
   std::uint32_t i = home;
   do {
     ++Probes;
-    OAHTSlot<T> &slot = slots[i];
+    OAHTSlot<T> &slot = array[i];
     if (slot.State == OAHTSlotState::Unoccupied) {
       if (Candidate < 0) Candidate = i;
-      slots[Candidate].Probes = static_cast<std::int32_t>(Probes - start);
+      array[Candidate].Probes = static_cast<std::int32_t>(Probes - start);
       return -1;
     }
     if (slot.State == OAHTSlotState::Deleted) {
@@ -302,10 +310,13 @@ void OAHashTable<T>::InsertKey(const KeyRef &Key, const T &Data) {
          "No free slot on the key's probe sequence (the table size is not a tested prime).");
 }
 
+// The growth at the start of InsertKey releases the slot array, and the caller
+// may have read the key or the data from it (GetTable, Find): copy them first.
 template <typename T>
 void OAHashTable<T>::Insert(const char *Key, const T &Data) {
-  const KeyRef key(Key);
-  InsertKey(key, Data);
+  const KeyRef key(Key, InSlots(Key));
+  const T data = Data;
+  InsertKey(key, data);
 }
 
 // Re-inserts every occupied key into a larger array with the full Insert, so a
