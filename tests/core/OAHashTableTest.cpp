@@ -236,6 +236,24 @@ TEST(OAHashTable, GrowthFactorBarelyAboveOneStillEnlarges) {
   EXPECT_EQ(Stats(t), "size 7, count 2, probes 3, expansions 1");
 }
 
+// The growth at the start of Insert releases the slot array; a key or data
+// value read from that array must still be the one compared and stored.
+TEST(OAHashTable, InsertOfAKeyReadFromTheTableItselfSurvivesGrowth) {
+  char data = 'd';
+  Table t(MakeSettings(5));
+  t.Insert("a", &data);
+  InsertAll(t, {"f", "k", "b"});
+  EXPECT_EQ(ErrorOf([&] { t.Insert(t.GetTable()[2].Key, nullptr); }), "DuplicateKey: The key already exists.");
+  ASSERT_EQ(t.GetStats().TableSize, 11u);
+
+  Table u(MakeSettings(5));
+  InsertAll(u, {"a", "f", "k", "b"});
+  u.Find("a") = &data;
+  const OAHTSlot<char *> &a = u.GetTable()[2];
+  EXPECT_EQ(ErrorOf([&] { u.Insert("p", a.Data); }), "no error");
+  EXPECT_EQ(u.Find("p"), &data);
+}
+
 TEST(OAHashTable, FindGivesTheStoredDataForChange) {
   char first = 'x', second = 'y';
   Table t(MakeSettings(5));
