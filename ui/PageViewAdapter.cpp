@@ -1,6 +1,7 @@
 #include "PageViewAdapter.h"
 
 #include "Dialogs.h"
+#include "PageOperations.h"
 #include "PageText.h"
 
 #include <QAbstractButton>
@@ -175,4 +176,14 @@ void ConnectSlotListing(TOAHashMain &Window) {
                                          return {};
                                        }
                                      });
+}
+
+void DumpTable(TOAHashMain &Window, std::unique_ptr<PageTable> Table, HashFunction Primary,
+               HashFunction Secondary) {
+  page::AdoptTable(Window.Page, std::move(Table), Primary, Secondary);
+  Window.lstHashTable->ResetLines();
+  if (Window.Page.CurrentTable) {
+    PageViewAdapter view(Window);
+    page::ShowStatistics(view, *Window.Page.CurrentTable);
+  }
 }

@@ -52,3 +52,9 @@ class PageViewAdapter : public PageView {
 
 // Points the slot listing at the page state: its line count and its lines.
 void ConnectSlotListing(TOAHashMain &Window);
+
+// The distribution test's hand-over: the table becomes the page's, the listing
+// shows it in the dump formats until the page's next refresh, and the
+// statistics show its numbers.
+void DumpTable(TOAHashMain &Window, std::unique_ptr<PageTable> Table, HashFunction Primary,
+               HashFunction Secondary);

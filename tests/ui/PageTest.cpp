@@ -5,11 +5,13 @@
 
 #include "OAHashTable.h"
 #include "PageOperations.h"
+#include "PageViewAdapter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -60,7 +63,7 @@ class PageWindow : public WithFakeDialogs {
 
   void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
   void TypeKey(const QString &key) {
-    Key->clear();
+    Key->selectAll();  // typed over, as a person would: no empty text in between
     QTest::keyClicks(Key, key);
   }
   void AddKey(const QString &key) {
@@ -118,6 +121,37 @@ TEST_F(PageWindow, StartUpTableAndPalette) {
                            "btnAddSelectedKeys", "btnDeleteSelectedEntries", "spnDisplayColumns"})
     EXPECT_TRUE(Find(W, name)->isEnabled()) << name;
   EXPECT_EQ(Find<QProgressBar>(W, "barLoadFactor")->maximum(), 5);
+}
+
+TEST(PageBeforeTheFirstTable, OnlyCreationIsOffered) {
+  TOAHashMain w;  // never shown: the first activation has not run
+  EXPECT_FALSE(w.Page.CurrentTable);
+  for (const char *name : {"lblProbes", "lblExpansions", "lblTableSize", "lblItemCount"})
+    EXPECT_EQ(Find<QLabel>(w, name)->text(), "0") << name;
+  EXPECT_EQ(w.lblAveProbes->text(), "0.00");
+  EXPECT_EQ(w.lblLoadFactor->text(), "0.00");
+  EXPECT_EQ(w.lblKeyHash->text(), "");
+  EXPECT_EQ(w.lstHashTable->LineCount(), 0);
+  EXPECT_TRUE(w.btnCreateHashTable->isEnabled());
+  for (QWidget *off : std::initializer_list<QWidget *>{w.btnAddKey, w.btnClearTable, w.lstInitialTableSize,
+                                                       w.pnlStatistics, w.btnAddSelectedKeys, w.spnDisplayColumns})
+    EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+  EXPECT_EQ(w.lstKeys->count(), 1098);
+}
+
+TEST_F(PageWindow, AKeyTheHashFunctionCannotReadLeavesTheLabelAsItWas) {
+  Find<QComboBox>(W, "lstPrimaryHashFunction")->setCurrentIndex(1);  // "Reflexive"
+  Create();
+  TypeKey("12");
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 12, Hash:   2");
+  QTest::keyClicks(Key, "x");  // "12x" is no integer: the general error report
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text, "'12x' is not a valid integer value");
+  EXPECT_EQ(Label("lblKeyHash"), "Key: 12, Hash:   2");
+  // Adding it fails inside the table's search: the page's own box.
+  Click(Find<QPushButton>(W, "btnAddKey"));
+  ASSERT_EQ(Fake.Errors.size(), 2u);
+  EXPECT_EQ(Fake.Errors[1].Text, "Exception thrown by OAHashTable. The error message is:\n\nUnknown exception\n");
 }
 
 TEST_F(PageWindow, TypedKeysTheirLinesStatisticsAndHighlight) {
@@ -327,6 +361,21 @@ TEST_F(PageWindow, ALargeTableHighlightsAFarKeyAndScrollsToIt) {
   EXPECT_EQ(Lines(Listing)[3782], "[3782] " + far + " (3782;  1)");
 }
 
+TEST_F(PageWindow, ADumpedTableIsListedInTheDumpFormatsUntilTheNextRefresh) {
+  auto table = std::make_unique<PageTable>(
+      OAHTSettings<char *>(5, &SimpleHash, &SimpleHash, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  char data[] = "101001";
+  table->Insert(data, data);
+  W.Page.EmptySlotText = "*****************";  // the test's width with a secondary function
+  DumpTable(W, std::move(table), &SimpleHash, &SimpleHash);
+  EXPECT_EQ(Lines(Listing).mid(0, 2), QStringList({"[  0] *****************", "[  1]  101001 (  1:  4)"}));
+  EXPECT_EQ(Statistics(), QStringList({"1", "1.000", "0", "5", "1", "0.200"}));
+
+  AddKey("102001");  // the page works on the handed-over table, in its own formats
+  EXPECT_EQ(Lines(Listing)[1], "[  1]  101001 (  1:  4;  1)");
+  EXPECT_EQ(Label("lblItemCount"), "2");
+}
+
 // Clicks that arrive while an operation lets the window process events: the
 // operation must go on with whatever table is current afterwards.
 TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
@@ -359,8 +408,7 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
              [&] {
                auto t = std::make_unique<PageTable>(
                    OAHTSettings<char *>(3, &FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-               page::AdoptTable(W.Page, std::move(t), &FNVHash, nullptr);
-               Listing->ResetLines();
+               DumpTable(W, std::move(t), &FNVHash, nullptr);
              },
              Qt::QueuedConnection);
        }},
