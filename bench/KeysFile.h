@@ -1,0 +1,84 @@
+#pragma once
+// Reading the keys of a keys file: the maximal runs of bytes other than the six
+// white-space bytes (tab, line feed, vertical tab, form feed, carriage return,
+// space), in file order. Every other byte, NUL and bytes above 127 included,
+// belongs to a key; keys have no length limit here.
+
+#include "BenchIO.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+[[nodiscard]] constexpr bool IsKeySeparator(unsigned char c) noexcept {
+  return c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32;
+}
+
+// A read that failed part-way, or keys that would not fit in memory.
+class KeysFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Bytes in large blocks.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to Size bytes; 0 at the end. Throws KeysFileError when reading fails.
+  virtual std::size_t Read(char *Buffer, std::size_t Size) = 0;
+  // Total bytes expected, for progress only (0: unknown).
+  [[nodiscard]] virtual std::uint64_t SizeHint() const { return 0; }
+};
+
+// A regular file opened for reading.
+class KeysFileSource final : public ByteSource {
+ public:
+  // Null when the file cannot be opened, or is not a regular file (a folder
+  // gives no keys, and a device such as /dev/zero would never end).
+  [[nodiscard]] static std::unique_ptr<KeysFileSource> Open(const std::string &FileName);
+  ~KeysFileSource() override;
+  KeysFileSource(const KeysFileSource &) = delete;
+  KeysFileSource &operator=(const KeysFileSource &) = delete;
+
+  std::size_t Read(char *Buffer, std::size_t Size) override;
+  [[nodiscard]] std::uint64_t SizeHint() const override { return Size; }
+
+ private:
+  KeysFileSource(int Fd, std::uint64_t Size) noexcept : Fd(Fd), Size(Size) {}
+  int Fd;
+  std::uint64_t Size;
+};
+
+// Bytes held in memory (tests, benchmarks).
+class StringSource final : public ByteSource {
+ public:
+  explicit StringSource(std::string Bytes, std::size_t BlockSize = 1 << 20)
+      : Bytes(std::move(Bytes)), BlockSize(BlockSize) {}
+  std::size_t Read(char *Buffer, std::size_t Size) override;
+  [[nodiscard]] std::uint64_t SizeHint() const override { return Bytes.size(); }
+
+ private:
+  std::string Bytes;
+  std::size_t BlockSize;
+  std::size_t Pos = 0;
+};
+
+// Half the machine's physical memory.
+[[nodiscard]] std::size_t DefaultKeysMemoryLimit() noexcept;
+
+// Rough heap cost of one key in a std::list<std::string>, for the limit below.
+[[nodiscard]] std::size_t KeyMemoryCost(std::size_t KeyLength) noexcept;
+
+enum class ReadKeysResult { Completed, Stopped };
+
+// Appends every key of Source to Keys, letting the window handle its events
+// after each key (with the bytes read so far as progress). Returns Stopped,
+// with the keys so far appended, when Stop is set after a key. Throws
+// KeysFileError when a read fails or when the keys would take more than
+// MemoryLimit bytes; the caller reads into a list of its own and keeps it only
+// on completion, so a failed load leaves nothing half-read behind.
+ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventPump &Pump,
+                        const StopFlag &Stop, std::size_t MemoryLimit = DefaultKeysMemoryLimit());

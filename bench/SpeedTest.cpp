@@ -1,0 +1,96 @@
+#include "SpeedTest.h"
+
+#include "Conversions.h"
+#include "Format.h"
+#include "SystemMemory.h"
+
+#include <algorithm>
+#include <climits>
+
+std::string MakeTestKey(int Length) {
+  std::string key(static_cast<std::size_t>(std::max(Length, 0)), '\0');
+  TestKeyGenerator generator(TestKeySeed);
+  for (char &c : key) c = static_cast<char>(generator.RandomInRange(32, 255));
+  return key;
+}
+
+int MaxTestKeyLength() noexcept {
+  const std::size_t quarter = PhysicalMemoryBytes() / 4;
+  return static_cast<int>(std::min<std::size_t>(quarter, INT_MAX - 1));
+}
+
+SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText, std::string_view IterationsText) {
+  SpeedSettings s;
+  s.KeyLength = StrToInt(KeyLengthText);
+  s.Iterations = StrToInt(IterationsText);
+  const int longest = MaxTestKeyLength();
+  if (s.KeyLength < 2 || s.KeyLength > longest)
+    throw BenchSettingsError(Format("Invalid key length %d: it must be from 2 to %d.", s.KeyLength,
+                                    longest));
+  return s;
+}
+
+std::string SpeedHeaderLine(int KeyLength, int Iterations) {
+  return Format("keylen = %i, iterations = %i", KeyLength, Iterations);
+}
+
+std::string TimingLine(std::string_view Name, double Seconds) {
+  return Format("%18.*s... %5.3f s", static_cast<int>(Name.size()), Name.data(), Seconds);
+}
+
+int CallsPerEventCheck(int KeyLength) noexcept {
+  constexpr int bytesBetweenChecks = 1000 * 32768;  // 1000 calls on the longest listed key
+  if (KeyLength <= 0) return 1000;
+  return std::clamp(bytesBetweenChecks / KeyLength, 1, 1000);
+}
+
+namespace {
+// Where the results of the timed calls go, so that no call can be dropped as unused.
+volatile std::uint32_t ResultSink;
+}  // namespace
+
+void TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength, int Iterations,
+                      SpeedTestIO &IO) {
+  const std::string key = MakeTestKey(KeyLength);
+  const char *const text = key.c_str();
+  const auto size = static_cast<std::uint32_t>(KeyLength);
+  const int every = CallsPerEventCheck(KeyLength);
+  std::uint32_t results = 0;
+
+  const std::int64_t t0 = IO.Time.Milliseconds();
+  int untilEvents = 0;  // the window gets its chance after call 0, then every `every` calls
+  for (int j = 0; j < Iterations; ++j) {
+    results ^= Function(text, size);
+    if (IO.Stop.IsSet()) break;
+    if (untilEvents-- == 0) {
+      IO.Pump.ProcessEvents();
+      untilEvents = every - 1;
+    }
+  }
+  const std::int64_t t1 = IO.Time.Milliseconds();
+  ResultSink = results;
+
+  IO.Output.AppendLine(TimingLine(Name, static_cast<double>(t1 - t0) * 0.001));
+}
+
+void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Settings,
+                        SpeedTestIO &IO) {
+  bool anyTicked = false;
+  for (int k = 0; k < Functions.Count() && !anyTicked; ++k) anyTicked = Functions.IsTicked(k);
+  if (!anyTicked) {
+    IO.Output.AppendLine(NoFunctionsLine);
+    return;
+  }
+
+  IO.Output.AppendLine(SpeedHeaderLine(Settings.KeyLength, Settings.Iterations));
+  IO.Output.AppendLine(SpeedSeparatorLine);
+  for (int k = 0; k < Functions.Count(); ++k) {
+    const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
+    if (entry >= HashCatalogueSize) break;
+    if (!Functions.IsTicked(k)) continue;
+    TimeHashFunction(HashCatalogue[entry].Function, HashCatalogue[entry].Name, Settings.KeyLength,
+                     Settings.Iterations, IO);
+    if (IO.Stop.IsSet()) break;
+  }
+  IO.Output.AppendLine(DoneLine);
+}

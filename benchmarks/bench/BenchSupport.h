@@ -1,0 +1,64 @@
+#pragma once
+// Shared bits of the benchmark programs of the test logic.
+
+#include "BenchIO.h"
+
+#include <fstream>
+#include <list>
+#include <string>
+
+struct NullSink final : LineSink {
+  void AppendLine(std::string_view) override {}
+};
+
+// The window's side of the pump with nothing pending.
+struct IdleWindow final : EventPump {
+  long Runs = 0;
+  void ProcessEvents() override { ++Runs; }
+};
+
+// Peak resident memory of this process in kB (VmHWM).
+inline long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  return -1;
+}
+
+// Current resident memory in kB (VmRSS).
+inline long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  return -1;
+}
+
+// Distinct keys of 2 to 12 bytes, such as a word list holds.
+inline std::string SampleKey(std::uint64_t I) {
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t x = I * 0x9E3779B97F4A7C15ull + 12345;
+  std::string key;
+  const int extra = static_cast<int>(x % 7);
+  for (int i = 0; i < extra; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    key += alphabet[(x >> 33) % 36];
+  }
+  // The index in base 36 after a separator keeps every key distinct.
+  key += '_';
+  std::uint64_t v = I;
+  do {
+    key += alphabet[v % 36];
+    v /= 36;
+  } while (v != 0);
+  return key;
+}

@@ -1,0 +1,94 @@
+// The distribution test's logic over a million keys and all thirteen
+// functions, against the same inserts done directly on the table. Double
+// hashing with FNV as the step: with linear probing "Simple" (a sum of the
+// bytes) packs a million short keys into one cluster and takes hours.
+
+#include "BenchSupport.h"
+#include "DistributionTest.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct AllTicked final : FunctionChoice {
+  int Count() const override { return 13; }
+  bool IsTicked(int) const override { return true; }
+};
+
+struct BenchHost final : DistributionHost {
+  AllTicked Ticks;
+  bool Show = true;
+  PageState State;
+  const FunctionChoice &Functions() const override { return Ticks; }
+  bool ShowDistributions() const override { return Show; }
+  ReportOptions Options() const override { return {Show, true, true}; }
+  bool DumpWanted() const override { return false; }
+  PageState &Page() override { return State; }
+  void DumpTable(std::unique_ptr<PageTable>, HashFunction, HashFunction) override {}
+};
+
+const std::list<std::string> &Keys() {
+  static const std::list<std::string> keys = [] {
+    std::list<std::string> k;
+    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.push_back(SampleKey(i));
+    return k;
+  }();
+  return keys;
+}
+
+constexpr std::size_t SecondaryEntry = 13;  // FNV
+
+double DirectSeconds(const DistributionSettings &S) {
+  const double t0 = ThreadSeconds();
+  for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
+    PageTable table(OAHTSettings<char *>(static_cast<std::int32_t>(S.TableSize),
+                                         HashCatalogue[e].Function,
+                                         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0,
+                                         DeletionPolicy::Pack, nullptr));
+    for (const std::string &k : Keys()) table.Insert(k.c_str(), const_cast<char *>(k.c_str()));
+    benchmark::DoNotOptimize(table.GetStats().Probes);
+  }
+  return ThreadSeconds() - t0;
+}
+
+double TestSeconds(const DistributionSettings &S, bool Show) {
+  BenchHost host;
+  host.Show = Show;
+  NullSink sink;
+  CoarseClock time;
+  IdleWindow window;
+  ThrottledPump pump(time, window);
+  bool stop = false;
+  StopFlag flag(stop);
+  DistributionIO io{host, sink, pump, flag};
+  const double t0 = ThreadSeconds();
+  RunDistributionTest(Keys(), S, SecondaryEntry, io);
+  return ThreadSeconds() - t0;
+}
+
+void BM_DistributionVsDirect(benchmark::State &State) {
+  const bool show = State.range(0) != 0;
+  const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
+  for (auto _ : State) {
+    const double direct = DirectSeconds(s);
+    const double test = TestSeconds(s, show);
+    State.SetIterationTime(test);
+    State.counters["direct_s"] = direct;
+    State.counters["test_s"] = test;
+    State.counters["test_per_direct"] = test / direct;
+  }
+  State.SetLabel(show ? "with distributions" : "average only");
+}
+BENCHMARK(BM_DistributionVsDirect)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,210 @@
+#include "DistributionTest.h"
+
+#include "BenchFakes.h"
+#include "Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+std::list<std::string> NumberedKeys(int N) {
+  std::list<std::string> keys;
+  for (int i = 0; i < N; ++i) keys.push_back("key" + std::to_string(i * 7919));
+  return keys;
+}
+
+TEST(DistributionSettingsTest, CountSizeAndLoad) {
+  struct Case {
+    const char *MaxKeys, *Factor;
+    std::size_t Loaded;
+    std::uint32_t N, T;
+    const char *Header;
+  };
+  const Case cases[] = {
+      {"1000", "0.500", 5000, 1000, 2003,
+       "Count: 1000, Tablesize: 2003, LF: 0.499, Resolution: None (Linear probing)"},
+      {"10000000", "0.500", 400, 400, 809, "Count: 400, Tablesize: 809, LF: 0.494, Resolution: None (Linear probing)"},
+      // The quotient is truncated before sizing: 100 / 0.333 = 300.3 -> 300 -> 307.
+      {"100", "0.333", 100, 100, 307, "Count: 100, Tablesize: 307, LF: 0.326, Resolution: None (Linear probing)"},
+      // Above 1 the table is smaller than the keys and grows.
+      {"100", "2", 100, 100, 53, "Count: 100, Tablesize: 53, LF: 1.887, Resolution: None (Linear probing)"},
+      // One key still gets the smallest table there is.
+      {"100", "0.5", 1, 1, 3, "Count: 1, Tablesize: 3, LF: 0.333, Resolution: None (Linear probing)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Header);
+    const DistributionSettings s = ParseDistributionSettings(c.MaxKeys, c.Factor, c.Loaded);
+    EXPECT_EQ(s.KeyCount, c.N);
+    EXPECT_EQ(s.TableSize, c.T);
+    EXPECT_EQ(DistributionHeaderLine(s, HashCatalogue[0].Name), c.Header);
+  }
+  EXPECT_EQ(std::string(DistributionSeparatorLine), std::string(53, '='));
+}
+
+TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
+  for (const auto &[maxKeys, factor] : std::initializer_list<std::pair<const char *, const char *>>{
+           {"0", "0.5"}, {"-3", "0.5"}, {"100", "0"}, {"100", "-0.5"}, {"10000000", "1e-300"}}) {
+    SCOPED_TRACE(std::string(maxKeys) + " " + factor);
+    EXPECT_THROW(static_cast<void>(ParseDistributionSettings(maxKeys, factor, 10000000)),
+                 BenchSettingsError);
+  }
+  for (const auto &[maxKeys, factor] : std::initializer_list<std::pair<const char *, const char *>>{
+           {"many", "0.5"}, {"100", "half"}, {"100", "nan"}, {"100", "0,5"}}) {
+    SCOPED_TRACE(std::string(maxKeys) + " " + factor);
+    EXPECT_THROW(static_cast<void>(ParseDistributionSettings(maxKeys, factor, 100)), ConversionError);
+  }
+  // A table that fits in the address space but not in the memory given to tables.
+  SetSlotMemoryLimit(1 << 20);
+  EXPECT_THROW(static_cast<void>(ParseDistributionSettings("1000000", "0.5", 1000000)),
+               BenchSettingsError);
+  SetSlotMemoryLimit(0);
+}
+
+struct DistributionRig {
+  FakeHost Host;
+  RecordingSink Sink;
+  CountingPump Pump;
+  bool StopRequested = false;
+  StopFlag Stop{StopRequested};
+  DistributionIO IO{Host, Sink, Pump, Stop};
+};
+
+TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
+  // A weak function on a crowded table gives long clusters; every insertion
+  // counts at least one probe, and probes times keys is the table's counter.
+  const auto keys = NumberedKeys(3000);
+  DistributionRig rig;
+  rig.Host.Show = true;
+  PageTable table(OAHTSettings<char *>(3203, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  const DistributionResult r = InsertKeys(table, keys, 2900, rig.IO);
+  EXPECT_EQ(r.Counters.Count, 2900u);
+  long long keysSeen = 0, probes = 0;
+  for (const auto &[j, c] : r.Distribution) {
+    EXPECT_GE(j, 1);
+    keysSeen += c;
+    probes += static_cast<long long>(j) * c;
+  }
+  EXPECT_EQ(keysSeen, 2900);
+  EXPECT_EQ(probes, r.Counters.Probes);
+  EXPECT_GT(r.Distribution.size(), 5u);
+  EXPECT_DOUBLE_EQ(r.Average, static_cast<double>(r.Counters.Probes) / 2900.0);
+  EXPECT_EQ(rig.Pump.Calls, 2900) << "the window runs after every key";
+
+  // Each key's data is the text of the key in the list.
+  const OAHTSlot<char *> *slots = table.GetTable();
+  for (std::uint32_t i = 0; i < r.Counters.TableSize; ++i)
+    if (slots[i].State == OAHTSlotState::Occupied) {
+      ASSERT_STREQ(slots[i].Data, slots[i].Key);
+    }
+}
+
+TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
+  const auto keys = NumberedKeys(200);
+  DistributionRig rig;
+  rig.Host.Show = true;
+  rig.Pump.OnCall = [&](int call) { rig.Host.Show = call < 50 || call >= 150; };
+  PageTable table(OAHTSettings<char *>(211, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  const DistributionResult r = InsertKeys(table, keys, 200, rig.IO);
+  long long measured = 0, probes = 0;
+  for (const auto &[j, c] : r.Distribution) {
+    measured += c;
+    probes += static_cast<long long>(j) * c;
+  }
+  EXPECT_EQ(measured, 100);  // keys 1-50 and 151-200
+  EXPECT_EQ(probes, r.Counters.Probes) << "the first key measured again counts the gap's probes";
+}
+
+TEST(RunDistributionTestTest, LinesOfARun) {
+  const auto keys = NumberedKeys(5000);
+  DistributionRig rig;
+  rig.Host.Ticks.Tick("Simple");
+  rig.Host.Ticks.Tick("DJB2");
+  const DistributionSettings s = ParseDistributionSettings("1000", "0.500", keys.size());
+  RunDistributionTest(keys, s, 0, rig.IO);
+  ASSERT_EQ(rig.Sink.Lines.size(), 6u);
+  EXPECT_EQ(rig.Sink.Lines[0], "");
+  EXPECT_EQ(rig.Sink.Lines[1], "Count: 1000, Tablesize: 2003, LF: 0.499, Resolution: None (Linear probing)");
+  EXPECT_EQ(rig.Sink.Lines[2], std::string(53, '='));
+  EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
+  EXPECT_EQ(rig.Sink.Lines[4].substr(0, 20), "              DJB2: ");
+  EXPECT_EQ(rig.Sink.Lines[5], "Done.");
+  EXPECT_EQ(rig.Host.State.EmptySlotText, "*************");
+  EXPECT_EQ(rig.Pump.Calls, 2000) << "only the first 1000 keys, for each function";
+  ASSERT_FALSE(rig.Pump.Seen.empty());
+  EXPECT_EQ(rig.Pump.Seen.back().Step, 2);
+  EXPECT_EQ(rig.Pump.Seen.back().Steps, 2);
+  EXPECT_EQ(rig.Pump.Seen.back().Total, 1000u);
+}
+
+TEST(RunDistributionTestTest, NothingTickedWritesOneLine) {
+  const auto keys = NumberedKeys(10);
+  DistributionRig rig;
+  RunDistributionTest(keys, ParseDistributionSettings("100", "0.5", keys.size()), 0, rig.IO);
+  EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
+  EXPECT_EQ(rig.Host.State.EmptySlotText, PageState().EmptySlotText);
+}
+
+TEST(RunDistributionTestTest, StopReportsTheKeysSoFar) {
+  const auto keys = NumberedKeys(1000);
+  DistributionRig rig;
+  rig.Host.Ticks.Tick("FNV");
+  rig.Host.Ticks.Tick("STLPort");
+  rig.Pump.OnCall = [&](int call) { rig.StopRequested = call == 10; };
+  RunDistributionTest(keys, ParseDistributionSettings("1000", "0.5", keys.size()), 0, rig.IO);
+  ASSERT_EQ(rig.Sink.Lines.size(), 5u);
+  EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "               FNV: ");
+  EXPECT_EQ(rig.Sink.Lines[4], "Done.");
+  EXPECT_EQ(rig.Pump.Calls, 10);
+}
+
+TEST(RunDistributionTestTest, DumpHandsOverEveryTableWithItsFunctions) {
+  const auto keys = NumberedKeys(300);
+  DistributionRig rig;
+  rig.Host.DumpOn = true;
+  for (const char *name : {"RS", "PJW", "Knuth"}) rig.Host.Ticks.Tick(name);
+  const std::size_t secondaryEntry = 10;  // DJB2
+  RunDistributionTest(keys, ParseDistributionSettings("300", "0.75", keys.size()), secondaryEntry,
+                      rig.IO);
+  ASSERT_EQ(rig.Host.Dumps.size(), 3u);
+  const Dump &last = rig.Host.Dumps.back();
+  EXPECT_EQ(last.Primary, DEKHash);
+  EXPECT_EQ(last.Secondary, DJB2Hash);
+  EXPECT_EQ(last.Table->GetStats().Count, 300u);
+  EXPECT_EQ(last.Table->GetStats().SecondaryHashFunc, DJB2Hash);
+  EXPECT_EQ(rig.Host.State.EmptySlotText, "*****************");
+  EXPECT_EQ(rig.Sink.Lines[1].substr(rig.Sink.Lines[1].size() - 16), "Resolution: DJB2");
+}
+
+TEST(RunDistributionTestTest, GrowthAddsTheExpansionsLine) {
+  const auto keys = NumberedKeys(100);
+  DistributionRig rig;
+  rig.Host.Ticks.Tick("Super Fast");
+  RunDistributionTest(keys, ParseDistributionSettings("100", "4", keys.size()), 0, rig.IO);
+  // 100 keys in a table of 29 slots at most full: 29 -> 59 -> 127.
+  ASSERT_EQ(rig.Sink.Lines.size(), 6u);
+  EXPECT_EQ(rig.Sink.Lines[4], "Expansions: 2");
+}
+
+TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
+  // Keys are C strings to the table: a NUL byte ends the key there, so "dup\0a"
+  // and "dup\0b" are both "dup".
+  std::list<std::string> keys = {"one", "two", std::string("dup\0a", 5), "three",
+                                 std::string("dup\0b", 5), "four"};
+  DistributionRig rig;
+  rig.Host.Ticks.Tick("Simple");
+  rig.Host.Ticks.Tick("FNV");
+  rig.Host.DumpOn = true;
+  try {
+    RunDistributionTest(keys, ParseDistributionSettings("100", "0.5", keys.size()), 0, rig.IO);
+    FAIL() << "the duplicate must end the run";
+  } catch (const OAHashTableException &e) {
+    EXPECT_EQ(e.code(), OAHTErrorCode::DuplicateKey);
+    EXPECT_STREQ(e.what(), "The key already exists.");
+  }
+  EXPECT_EQ(rig.Sink.Lines.size(), 3u) << "no result line and no Done.";
+  EXPECT_TRUE(rig.Host.Dumps.empty());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "SpeedTest.h"
+
+#include "BenchFakes.h"
+#include "Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+TEST(TestKey, FixedBytesAndPrefixProperty) {
+  const std::vector<unsigned char> first8 = {124, 255, 248, 140, 137, 63, 123, 153};
+  const std::string key8 = MakeTestKey(8);
+  EXPECT_EQ(std::vector<unsigned char>(key8.begin(), key8.end()), first8);
+
+  // A longer key begins with the shorter one (the generator is seeded anew),
+  // has every byte from 32 to 255 and no zero inside.
+  const std::string key4096 = MakeTestKey(4096);
+  ASSERT_EQ(key4096.size(), 4096u);
+  EXPECT_EQ(key4096.substr(0, 8), key8);
+  EXPECT_EQ(MakeTestKey(16).substr(0, 8), key8);
+  bool above127 = false;
+  for (char c : key4096) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_GE(b, 32);
+    above127 = above127 || b > 127;
+  }
+  EXPECT_TRUE(above127);
+  EXPECT_EQ(std::strlen(key4096.c_str()), 4096u);
+}
+
+TEST(TestKey, RandomInRangeFollowsTheGenerator) {
+  // State after seeding 123: 123 * 22695477 + 1; the next step gives the output.
+  TestKeyGenerator g(123);
+  std::uint32_t state = 123u * 22695477u + 1u;
+  for (int i = 0; i < 5; ++i) {
+    state = state * 22695477u + 1u;
+    EXPECT_EQ(g.RandomInRange(10, 19), 10 + static_cast<int>(((state >> 16) & 0x7FFF) % 10));
+  }
+}
+
+TEST(SpeedLines, Formats) {
+  struct Case {
+    std::string Got, Want;
+  };
+  const Case cases[] = {
+      {TimingLine("Simple", 0.25), "            Simple... 0.250 s"},
+      // Twelve and a half seconds widen the time field to six columns.
+      {TimingLine("Super Fast", 12.5), "        Super Fast... 12.500 s"},
+      {TimingLine("Universal (Fast)", 0.0), "  Universal (Fast)... 0.000 s"},
+      {SpeedHeaderLine(256, 100000), "keylen = 256, iterations = 100000"},
+      {SpeedHeaderLine(8, -3), "keylen = 8, iterations = -3"},
+      {std::string(SpeedSeparatorLine), std::string(36, '=')},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.Got, c.Want);
+}
+
+TEST(SpeedSettingsTest, TypedValues) {
+  const SpeedSettings s = ParseSpeedSettings("256", "100000");
+  EXPECT_EQ(s.KeyLength, 256);
+  EXPECT_EQ(s.Iterations, 100000);
+  // No iterations is not an error: the lines show 0.000 s.
+  EXPECT_EQ(ParseSpeedSettings("2", "-7").Iterations, -7);
+
+  for (const char *bad : {"1", "0", "-5", "2147483647"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(static_cast<void>(ParseSpeedSettings(bad, "1000")), BenchSettingsError);
+  }
+  EXPECT_THROW(static_cast<void>(ParseSpeedSettings("abc", "1000")), ConversionError);
+  EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "1e5")), ConversionError);
+  EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "99999999999")), ConversionError);
+}
+
+TEST(SpeedSettingsTest, EventChecksThinOutOnlyForVeryLongKeys) {
+  EXPECT_EQ(CallsPerEventCheck(8), 1000);
+  EXPECT_EQ(CallsPerEventCheck(32768), 1000);
+  EXPECT_EQ(CallsPerEventCheck(65536), 500);
+  EXPECT_EQ(CallsPerEventCheck(INT_MAX), 1);
+}
+
+// A hash function that records how it is called.
+struct Recorder {
+  static inline int Calls = 0;
+  static inline std::uint32_t LastSize = 0;
+  static inline std::string LastKey;
+  static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
+    if (Calls++ == 0) LastKey = Key;
+    LastSize = Size;
+    return 0;
+  }
+  static void Reset() {
+    Calls = 0;
+    LastSize = 0;
+    LastKey.clear();
+  }
+};
+
+struct SpeedRig {
+  RecordingSink Sink;
+  ScriptedClock Time{{1000, 2500}};
+  CountingPump Pump;
+  bool StopRequested = false;
+  StopFlag Stop{StopRequested};
+  SpeedTestIO IO{Sink, Time, Pump, Stop};
+};
+
+TEST(TimeHashFunctionTest, CallsPumpsAndLine) {
+  struct Case {
+    int Iterations;
+    int Calls;
+    int Pumps;  // after calls 0, 1000, 2000 ...
+  };
+  for (const Case c : {Case{2500, 2500, 3}, Case{1000, 1000, 1}, Case{1001, 1001, 2}, Case{0, 0, 0},
+                       Case{-4, 0, 0}}) {
+    SCOPED_TRACE(c.Iterations);
+    Recorder::Reset();
+    SpeedRig rig;
+    TimeHashFunction(Recorder::Hash, "Simple", 64, c.Iterations, rig.IO);
+    EXPECT_EQ(Recorder::Calls, c.Calls);
+    EXPECT_EQ(rig.Pump.Calls, c.Pumps);
+    EXPECT_EQ(rig.Time.Next, 2u) << "the clock is read once before and once after the loop";
+    ASSERT_EQ(rig.Sink.Lines.size(), 1u);
+    EXPECT_EQ(rig.Sink.Lines[0], "            Simple... 1.500 s");
+    if (c.Calls > 0) {
+      EXPECT_EQ(Recorder::LastSize, 64u) << "the key length is the table size";
+      EXPECT_EQ(Recorder::LastKey, MakeTestKey(64));
+    }
+  }
+}
+
+TEST(TimeHashFunctionTest, StopIsCheckedAfterEveryCall) {
+  // The stop arrives while the window handles events after call 0; the loop
+  // must leave after the next call, not at the next event check 1000 calls on.
+  Recorder::Reset();
+  SpeedRig rig;
+  rig.Pump.OnCall = [&](int) { rig.StopRequested = true; };
+  TimeHashFunction(Recorder::Hash, "PJW", 256, 100000, rig.IO);
+  EXPECT_EQ(Recorder::Calls, 2);
+  ASSERT_EQ(rig.Sink.Lines.size(), 1u);
+  EXPECT_EQ(rig.Sink.Lines[0], "               PJW... 1.500 s");
+}
+
+TEST(RunPerformanceTestTest, OneFunctionWritesFourLines) {
+  SpeedRig rig;
+  TickList ticks;
+  ticks.Tick("Simple");
+  RunPerformanceTest(ticks, SpeedSettings{256, 100000}, rig.IO);
+  const std::vector<std::string> want = {"keylen = 256, iterations = 100000", std::string(36, '='),
+                                         "            Simple... 1.500 s", "Done."};
+  EXPECT_EQ(rig.Sink.Lines, want);
+}
+
+TEST(RunPerformanceTestTest, NothingTicked) {
+  SpeedRig rig;
+  TickList ticks;
+  RunPerformanceTest(ticks, SpeedSettings{256, 100000}, rig.IO);
+  EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
+  EXPECT_EQ(rig.Time.Next, 0u);
+}
+
+TEST(RunPerformanceTestTest, StopEndsTheRunAfterTheCurrentFunction) {
+  SpeedRig rig;
+  TickList ticks;
+  ticks.Tick("RS");
+  ticks.Tick("FNV");
+  ticks.Tick("STLPort");
+  rig.Pump.OnCall = [&](int) { rig.StopRequested = true; };
+  RunPerformanceTest(ticks, SpeedSettings{32, 1000000}, rig.IO);
+  const std::vector<std::string> want = {"keylen = 32, iterations = 1000000", std::string(36, '='),
+                                         "                RS... 1.500 s", "Done."};
+  EXPECT_EQ(rig.Sink.Lines, want);
+}
+
+TEST(RunPerformanceTestTest, TicksAreReadAsTheRunReachesThem) {
+  // "Clear all" clicked while the first function runs: the others are skipped;
+  // a function ticked meanwhile further down is timed.
+  SpeedRig rig;
+  rig.Time = ScriptedClock({0});
+  TickList ticks;
+  ticks.Tick("Simple");
+  ticks.Tick("DJB2");
+  rig.Pump.OnCall = [&](int call) {
+    if (call != 1) return;
+    ticks.Tick("DJB2", false);
+    ticks.Tick("K&R");
+  };
+  RunPerformanceTest(ticks, SpeedSettings{16, 10}, rig.IO);
+  const std::vector<std::string> want = {"keylen = 16, iterations = 10", std::string(36, '='),
+                                         "            Simple... 0.000 s",
+                                         "               K&R... 0.000 s", "Done."};
+  EXPECT_EQ(rig.Sink.Lines, want);
+}
+
+TEST(ThrottledPumpTest, LetsTheWindowRunOncePerInterval) {
+  ScriptedClock time({100, 105, 109, 110, 111, 125, 125});
+  CountingPump window;
+  ThrottledPump pump(time, window, 10);
+  std::vector<int> after;
+  for (int i = 0; i < 7; ++i) {
+    pump.ProcessEvents(WorkProgress{});
+    after.push_back(window.Calls);
+  }
+  // First call always; then at 110 (10 ms after 100) and at 125.
+  EXPECT_EQ(after, (std::vector<int>{1, 1, 1, 2, 2, 3, 3}));
+  ASSERT_EQ(window.Seen.size(), 3u) << "the progress reaches the window with each run";
+}
+
+}  // namespace
