@@ -62,16 +62,17 @@ class ScaledPage {
 class Pages {
  public:
   ScaledPage &At(std::uint32_t Size) {
-    auto &page = Built[Size];
-    if (!page) {
-      Built.clear();  // one large table at a time
-      page = std::make_unique<ScaledPage>(Size);
+    if (!Built || BuiltSize != Size) {
+      Built.reset();  // one large table at a time
+      Built = std::make_unique<ScaledPage>(Size);
+      BuiltSize = Size;
     }
-    return *page;
+    return *Built;
   }
 
  private:
-  std::map<std::uint32_t, std::unique_ptr<ScaledPage>> Built;
+  std::unique_ptr<ScaledPage> Built;
+  std::uint32_t BuiltSize = 0;
 };
 
 using Operation = void (*)(benchmark::State &, ScaledPage &);
