@@ -23,9 +23,9 @@ std::size_t GetSlotMemoryLimit() noexcept {
 
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept { LimitOverride.store(Bytes, std::memory_order_relaxed); }
 
-void CutLongKey(const char *Key, char *Buffer) noexcept {
-  std::memcpy(Buffer, Key, MAX_KEYLEN - 1);
-  Buffer[MAX_KEYLEN - 1] = '\0';
+void CopyKeyPrefix(const char *Key, std::size_t Length, char *Buffer) noexcept {
+  std::memcpy(Buffer, Key, Length);
+  Buffer[Length] = '\0';
 }
 
 // The interactive page and the distribution test use this instantiation.

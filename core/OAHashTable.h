@@ -97,11 +97,10 @@ struct OAHTCounters {
 std::size_t GetSlotMemoryLimit() noexcept;
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
 
-// Copies the first MAX_KEYLEN - 1 bytes of Key into Buffer and ends them with a
-// zero byte; Key must have that many readable bytes (a longer key, or a slot's
-// key buffer). Out of line: inlined where the key is a short literal, g++ warns
-// about the copy on the path that literal never takes.
-void CutLongKey(const char *Key, char *Buffer) noexcept;
+// Copies the first Length (at most MAX_KEYLEN - 1) bytes of Key into Buffer and
+// ends them with a zero byte. Out of line: inlined where the key is a short
+// literal, g++ warns about the copy on the path that literal never takes.
+void CopyKeyPrefix(const char *Key, std::size_t Length, char *Buffer) noexcept;
 
 template <typename T>
 class OAHashTable {
@@ -140,7 +139,7 @@ class OAHashTable {
         Text = Key;
       } else {
         if (Length == static_cast<std::size_t>(MAX_KEYLEN)) Length = MAX_KEYLEN - 1;
-        CutLongKey(Key, Buffer);
+        CopyKeyPrefix(Key, Length, Buffer);
         Text = Buffer;
       }
     }
