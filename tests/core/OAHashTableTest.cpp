@@ -96,6 +96,19 @@ TEST(OAHashTable, FreshTable) {
   for (std::uint32_t i = 0; i < 11; ++i) EXPECT_EQ(t.GetTable()[i].State, OAHTSlotState::Unoccupied);
 }
 
+// The numeric values are shown and compared outside the table (error codes,
+// slot states in listings), so they are fixed.
+TEST(OAHashTable, EnumerationValues) {
+  EXPECT_EQ(static_cast<int>(OAHTErrorCode::KeyNotFound), 0);
+  EXPECT_EQ(static_cast<int>(OAHTErrorCode::DuplicateKey), 1);
+  EXPECT_EQ(static_cast<int>(OAHTErrorCode::NoMemory), 2);
+  EXPECT_EQ(static_cast<int>(OAHTSlotState::Occupied), 0);
+  EXPECT_EQ(static_cast<int>(OAHTSlotState::Unoccupied), 1);
+  EXPECT_EQ(static_cast<int>(OAHTSlotState::Deleted), 2);
+  EXPECT_EQ(static_cast<int>(DeletionPolicy::Mark), 0);
+  EXPECT_EQ(static_cast<int>(DeletionPolicy::Pack), 1);
+}
+
 TEST(OAHashTable, LinearProbingFillsTheClusterAndWrapsAround) {
   Table t(MakeSettings(5));
   InsertAll(t, {"a", "f", "k", "b"});
