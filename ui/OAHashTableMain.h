@@ -162,6 +162,7 @@ class TOAHashMain : public QMainWindow {
   bool DistributionTestStop = false;
   std::string KeysFileName;
   std::list<std::string> LoadedKeys;
+  bool KeysLoadStop = false;  // closing the window asks a running keys load to stop
   // Item height of the slot listing by font size in points (index 0 to 30).
   std::vector<int> ItemHeights = {0,  3,  3,  4,  6,  8,  8,  12, 14, 15, 16, 17, 18, 20, 21, 22,
                                   23, 25, 27, 29, 30, 31, 32, 33, 36, 36, 39, 39, 39, 42, 42};
@@ -220,6 +221,7 @@ class TOAHashMain : public QMainWindow {
  protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override;
   void showEvent(QShowEvent *Event) override;
+  void closeEvent(QCloseEvent *Event) override;  // OAHashTableMainPerf.cpp
 
  private:
   void BuildToolBar();

@@ -1,0 +1,360 @@
+// The page "Hash function performance" driven through the real window,
+// offscreen: its buttons are clicked as a person would click them.
+
+#include "UiTestSupport.h"
+
+#include "OAHashTable.h"
+#include "PageText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PerfWindow : public WithFakeDialogs {
+ protected:
+  void SetUp() override {
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    QApplication::processEvents();
+    W.pgeMain->setCurrentWidget(W.shtPerformance);
+    ASSERT_TRUE(Dir.isValid());
+  }
+
+  static void Click(QAbstractButton *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+
+  void Tick(const char *Name, bool On = true) {
+    const auto items = W.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << Name;
+    items[0]->setCheckState(On ? Qt::Checked : Qt::Unchecked);
+  }
+  int TickCount() const {
+    int n = 0;
+    for (int i = 0; i < W.lstPerfHashFunctions->count(); ++i)
+      n += W.lstPerfHashFunctions->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    return n;
+  }
+
+  QStringList Output() const {
+    const QString text = W.mmoResults->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  }
+
+  QString WriteFile(const QString &Name, const QByteArray &Bytes) {
+    const QString path = Dir.filePath(Name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+    return path;
+  }
+
+  void Load(const QString &Path) {
+    Fake.FileAnswer = Path;
+    Click(W.btnLoadFile);
+  }
+
+  // Every test must leave the buttons idle, however it ended.
+  void ExpectIdle() const {
+    EXPECT_FALSE(W.PerformanceTestRunning);
+    EXPECT_FALSE(W.DistributionTestRunning);
+    EXPECT_EQ(W.btnStartPerformanceTest->text(), "Start");
+    EXPECT_EQ(W.btnStartDistributionTest->text(), "Start");
+    EXPECT_TRUE(W.btnStartPerformanceTest->isEnabled());
+    EXPECT_TRUE(W.btnStartDistributionTest->isEnabled());
+    EXPECT_TRUE(W.btnLoadFile->isEnabled());
+    const auto *bar = W.barStatus->findChild<QProgressBar *>("barWorkProgress");
+    EXPECT_TRUE(bar == nullptr || bar->isHidden()) << "the progress indicator goes with the work";
+  }
+
+  TOAHashMain W;
+  QTemporaryDir Dir;
+};
+
+const QRegularExpression TimingLine(R"(^ {12}Simple\.\.\. \d+\.\d{3} s$)");
+
+TEST_F(PerfWindow, SpeedRunWithOneFunctionWritesFourLines) {
+  Tick("Simple");
+  Click(W.btnStartPerformanceTest);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], "keylen = 256, iterations = 100000");
+  EXPECT_EQ(out[1], QString(36, '='));
+  EXPECT_TRUE(TimingLine.match(out[2]).hasMatch()) << out[2].toStdString();
+  EXPECT_EQ(out[3], "Done.");
+  ExpectIdle();
+}
+
+TEST_F(PerfWindow, StopClickedWhileTheRunWaitsForEvents) {
+  Tick("Simple");
+  Tick("DJB2");
+  W.lstIterations->setEditText("10000000");
+  W.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
+  bool sawRunning = false;
+  QTimer::singleShot(0, &W, [&] {
+    sawRunning = W.btnStartPerformanceTest->text() == "Stop" &&
+                 !W.btnStartDistributionTest->isEnabled() && !W.btnLoadFile->isEnabled();
+    Click(W.btnStartPerformanceTest);
+    // Idle at once, before the interrupted run has ended.
+    EXPECT_EQ(W.btnStartPerformanceTest->text(), "Start");
+  });
+  Click(W.btnStartPerformanceTest);
+  EXPECT_TRUE(sawRunning);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], "keylen = 32768, iterations = 10000000");
+  EXPECT_TRUE(TimingLine.match(out[2]).hasMatch()) << "the function being timed keeps its line";
+  EXPECT_EQ(out[3], "Done.");
+  ExpectIdle();
+}
+
+TEST_F(PerfWindow, TicksClearingAndTheEmptyRun) {
+  Click(W.btnSelectAll);
+  EXPECT_EQ(TickCount(), 13);
+  Click(W.btnClearAll);
+  EXPECT_EQ(TickCount(), 0);
+
+  W.mmoResults->appendPlainText("earlier output");
+  Click(W.btnStartPerformanceTest);
+  EXPECT_EQ(Output(), QStringList({"earlier output", "No hash functions selected."}));
+  W.chkClearBetween->setChecked(true);
+  Click(W.btnStartPerformanceTest);
+  EXPECT_EQ(Output(), QStringList({"No hash functions selected."}));
+  Click(W.btnClearResults);
+  EXPECT_EQ(W.mmoResults->toPlainText(), "");
+  ExpectIdle();
+}
+
+TEST_F(PerfWindow, TypedSpeedSettings) {
+  Tick("FNV");
+  struct Case {
+    const char *KeyLength, *Iterations, *Error;  // Error null: the run goes ahead
+  };
+  const Case cases[] = {
+      {"1", "1000", "Invalid key length 1: it must be from 2 to"},
+      {"-8", "1000", "Invalid key length -8: it must be from 2 to"},
+      {"abc", "1000", "'abc' is not a valid integer value"},
+      {"256", "1e3", "'1e3' is not a valid integer value"},
+      {"2", "0", nullptr},
+      {"16", "-5", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.KeyLength) + " / " + c.Iterations);
+    W.mmoResults->clear();
+    Fake.Errors.clear();
+    W.lstKeyLength->setEditText(c.KeyLength);
+    W.lstIterations->setEditText(c.Iterations);
+    Click(W.btnStartPerformanceTest);
+    if (c.Error != nullptr) {
+      ASSERT_EQ(Fake.Errors.size(), 1u);
+      EXPECT_TRUE(Fake.Errors[0].Text.startsWith(c.Error)) << Fake.Errors[0].Text.toStdString();
+      EXPECT_EQ(Output(), QStringList()) << "nothing is written before the settings are checked";
+    } else {
+      EXPECT_TRUE(Fake.Errors.empty());
+      const QStringList out = Output();
+      ASSERT_EQ(out.size(), 4);
+      EXPECT_EQ(out[2], "               FNV... 0.000 s");
+    }
+    ExpectIdle();
+  }
+}
+
+TEST_F(PerfWindow, KeysFileChoosing) {
+  const QString good = WriteFile("keys.txt", "alpha\r\nbeta gamma\n\n  delta");
+  Fake.FileAnswer.clear();  // cancelled: nothing changes
+  Click(W.btnLoadFile);
+  EXPECT_EQ(W.ledtKeysFilename->text(), "");
+  EXPECT_EQ(W.barStatus->currentMessage(), "");
+
+  Load(good);
+  EXPECT_EQ(W.LoadedKeys, (std::list<std::string>{"alpha", "beta", "gamma", "delta"}));
+  EXPECT_EQ(W.KeysFileName, good.toStdString());
+  EXPECT_EQ(W.ledtKeysFilename->text(), good);
+  EXPECT_EQ(W.barStatus->currentMessage(), good);
+  EXPECT_TRUE(Fake.Errors.empty());
+  ExpectIdle();
+
+  // Typing a name shows it in the status bar but loads nothing.
+  W.ledtKeysFilename->setText("typed.txt");
+  EXPECT_EQ(W.barStatus->currentMessage(), "typed.txt");
+  EXPECT_EQ(W.KeysFileName, good.toStdString());
+  EXPECT_EQ(W.LoadedKeys.size(), 4u);
+
+  // A file that cannot be opened after a good load leaves no keys at all; so
+  // does a folder.
+  for (const QString &bad : {Dir.filePath("missing.txt"), Dir.path()}) {
+    Fake.Errors.clear();
+    Load(bad);
+    ASSERT_EQ(Fake.Errors.size(), 1u);
+    EXPECT_EQ(Fake.Errors[0].Text, "Unable to open file:\n\n" + bad + "\n");
+    EXPECT_TRUE(W.LoadedKeys.empty());
+    EXPECT_EQ(W.barStatus->currentMessage(), bad);
+    ExpectIdle();
+  }
+}
+
+TEST_F(PerfWindow, DistributionWithoutKeys) {
+  W.chkClearBetween->setChecked(true);
+  W.mmoResults->appendPlainText("kept");
+  Click(W.btnStartDistributionTest);
+  EXPECT_EQ(Output(), QStringList({"kept", "No file loaded."}));
+  Load(WriteFile("blank.txt", " \r\n\t \n"));
+  Click(W.btnStartDistributionTest);
+  EXPECT_EQ(Output(), QStringList({"kept", "No file loaded.", "No file loaded."}));
+  ExpectIdle();
+}
+
+TEST_F(PerfWindow, ShowDistributionsEnablesItsTwoOptions) {
+  EXPECT_FALSE(W.chkShowProbeNumber->isEnabled());
+  W.chkShowDistributions->setChecked(true);
+  EXPECT_TRUE(W.chkShowProbeNumber->isEnabled());
+  EXPECT_TRUE(W.chkIncludePercentages->isEnabled());
+  W.chkIncludePercentages->setChecked(true);
+  W.chkShowDistributions->setChecked(false);
+  EXPECT_FALSE(W.chkIncludePercentages->isEnabled());
+  EXPECT_TRUE(W.chkIncludePercentages->isChecked()) << "a disabled box keeps its tick";
+}
+
+TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
+  QByteArray keys;
+  for (int i = 0; i < 20; ++i) keys += "key" + QByteArray::number(i * 37) + "\n";
+  Load(WriteFile("twenty.txt", keys));
+  ASSERT_EQ(W.LoadedKeys.size(), 20u);
+  Tick("RS");
+  Tick("PJW");
+  Tick("Knuth");
+  W.chkDumpTable->setChecked(true);
+  W.chkShowDistributions->setChecked(true);
+  W.chkIncludePercentages->setChecked(true);
+  W.lstMaxKeys->setEditText("1000");
+  Click(W.btnStartDistributionTest);
+
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], "");
+  EXPECT_EQ(out[1], "Count: 20, Tablesize: 41, LF: 0.488, Resolution: None (Linear probing)");
+  EXPECT_EQ(out[2], QString(53, '='));
+  EXPECT_TRUE(out[5].startsWith("             Knuth: ")) << out[5].toStdString();
+  EXPECT_TRUE(out[5].endsWith("/100%])")) << out[5].toStdString();
+  EXPECT_EQ(out[6], "Done.");
+  ExpectIdle();
+
+  // The third function's table is now the first page's, listed in the dump's
+  // formats with the test's placeholder.
+  ASSERT_TRUE(W.Page.CurrentTable);
+  EXPECT_EQ(W.Page.CurrentPrimary, DEKHash);
+  EXPECT_EQ(W.Page.CurrentSecondary, nullptr);
+  EXPECT_EQ(W.Page.EmptySlotText, "*************");
+  const PageTable &table = *W.Page.CurrentTable;
+  EXPECT_EQ(table.GetStats().Count, 20u);
+  ASSERT_EQ(W.lstHashTable->LineCount(), 41);
+  const OAHTSlot<char *> *cells = table.GetTable();
+  for (int i = 0; i < 41; ++i) {
+    const QString line = W.lstHashTable->model()->index(i, 0).data().toString();
+    char want[96];
+    if (cells[i].State == OAHTSlotState::Occupied)
+      std::snprintf(want, sizeof want, "[%3d] %7s (%3u)", i, cells[i].Key, DEKHash(cells[i].Key, 41));
+    else
+      std::snprintf(want, sizeof want, "[%3d] *************", i);
+    ASSERT_EQ(line.toStdString(), want);
+  }
+  EXPECT_EQ(W.lblItemCount->text(), "20");
+  EXPECT_EQ(W.lblTableSize->text(), "41");
+}
+
+TEST_F(PerfWindow, DuplicateKeyEndsTheRunWithTheTablesError) {
+  Load(WriteFile("dup.txt", "one\ntwo\nthree\ntwo\nfour\n"));
+  Tick("Simple");
+  Tick("FNV");
+  Click(W.btnStartDistributionTest);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text, "The key already exists.");
+  const QStringList out = Output();
+  EXPECT_EQ(out.size(), 3) << "the header stays; no result line, no Done.";
+  ExpectIdle();
+}
+
+TEST_F(PerfWindow, TypedDistributionSettingsAreCheckedFirst) {
+  Load(WriteFile("few.txt", "a b c"));
+  Tick("DJB1");
+  for (const auto &[maxKeys, factor] : std::vector<std::pair<const char *, const char *>>{
+           {"0", "0.5"}, {"100", "0"}, {"100", "-1"}, {"100", "nan"}, {"lots", "0.5"}}) {
+    SCOPED_TRACE(std::string(maxKeys) + " " + factor);
+    Fake.Errors.clear();
+    W.lstMaxKeys->setEditText(maxKeys);
+    W.lstPerfMaxLoadFactor->setEditText(factor);
+    Click(W.btnStartDistributionTest);
+    EXPECT_EQ(Fake.Errors.size(), 1u);
+    EXPECT_EQ(Output(), QStringList());
+    ExpectIdle();
+  }
+}
+
+// Closing the window in the middle of each long piece of work: the work stops
+// at its next check, the handler unwinds, and the event loop ends with 0.
+TEST_F(PerfWindow, ClosingWhileWorkRuns) {
+  QByteArray many;
+  for (int i = 0; i < 50000; ++i) many += "k" + QByteArray::number(i) + "\n";
+  const QString file = WriteFile("many.txt", many);
+  struct Case {
+    const char *Name;
+    std::function<void()> Start;
+    std::function<void()> Check;
+  };
+  const Case cases[] = {
+      {"speed test",
+       [&] {
+         Tick("Super Fast");
+         W.lstKeyLength->setEditText("32768");
+         W.lstIterations->setEditText("10000000");
+         Click(W.btnStartPerformanceTest);
+       },
+       [&] { EXPECT_EQ(Output().size(), 4); }},
+      {"distribution test",
+       [&] {
+         Tick("Simple");  // linear probing of a byte sum: long enough to be closed
+         Click(W.btnStartDistributionTest);
+       },
+       [&] { EXPECT_EQ(Output().last(), "Done."); }},
+      {"keys load", [&] { Load(file); }, [&] { EXPECT_TRUE(W.LoadedKeys.empty()); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (std::string(c.Name) == "distribution test") {
+      Load(file);
+      ASSERT_EQ(W.LoadedKeys.size(), 50000u);
+    }
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    W.mmoResults->clear();
+    // The start runs from the event loop; the close waits in the queue behind
+    // it and is handled while the work lets the window run.
+    QTimer::singleShot(0, &W, c.Start);
+    QTimer::singleShot(0, &W, [&] { W.close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    c.Check();
+    EXPECT_FALSE(W.isVisible());
+    ExpectIdle();
+  }
+}
+
+}  // namespace

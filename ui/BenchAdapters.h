@@ -1,0 +1,108 @@
+#pragma once
+// The speed test, the keys reader and the distribution test reach the window
+// through these: the output pane as a line sink, the check list as the choice
+// of functions, the window's events behind a throttle, the status bar's
+// progress indicator, and the distribution test's host.
+
+#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+
+#include "BenchIO.h"
+#include "DistributionTest.h"
+
+#include <QString>
+
+class QProgressBar;
+
+// Appends whole lines to mmoResults.
+class ResultsSink final : public LineSink {
+ public:
+  explicit ResultsSink(TOAHashMain &Window) : W(Window) {}
+  void AppendLine(std::string_view Line) override;
+
+ private:
+  TOAHashMain &W;
+  bool EmptyLineHeld = false;
+};
+
+// The ticks of lstPerfHashFunctions, read when asked.
+class PerfFunctionChoice final : public FunctionChoice {
+ public:
+  explicit PerfFunctionChoice(TOAHashMain &Window) : W(Window) {}
+  [[nodiscard]] int Count() const override;
+  [[nodiscard]] bool IsTicked(int Item) const override;
+
+ private:
+  TOAHashMain &W;
+};
+
+// A progress bar at the right of the status bar for as long as this object
+// lives; the status bar's text (the keys file name) stays visible beside it.
+class ProgressIndicator {
+ public:
+  ProgressIndicator(TOAHashMain &Window, QString Activity);
+  ~ProgressIndicator();
+  ProgressIndicator(const ProgressIndicator &) = delete;
+  ProgressIndicator &operator=(const ProgressIndicator &) = delete;
+
+  void Show(const WorkProgress &Progress);
+
+ private:
+  QProgressBar *Bar;
+  QString Activity;
+};
+
+// The window's event processing behind a throttle: a call returns at once
+// unless about 10 ms have passed since the window last ran, so that per-key
+// calls cost a cheap clock read. Shows the progress it is given, if it has an
+// indicator, each time the window runs.
+class WindowPump final : public EventPump {
+ public:
+  explicit WindowPump(ProgressIndicator *Progress = nullptr);
+  void ProcessEvents() override { Throttle.ProcessEvents(); }
+  void ProcessEvents(const WorkProgress &Progress) override { Throttle.ProcessEvents(Progress); }
+
+ private:
+  class Window final : public EventPump {
+   public:
+    explicit Window(ProgressIndicator *Progress) : Progress(Progress) {}
+    void ProcessEvents() override;
+    void ProcessEvents(const WorkProgress &P) override;
+
+   private:
+    ProgressIndicator *Progress;
+  };
+
+  CoarseClock Time;
+  Window Events;
+  ThrottledPump Throttle;
+};
+
+// What the distribution test reads from and does to the window.
+class DistributionWindowHost final : public DistributionHost {
+ public:
+  explicit DistributionWindowHost(TOAHashMain &Window) : W(Window), Ticks(Window) {}
+  [[nodiscard]] const FunctionChoice &Functions() const override { return Ticks; }
+  [[nodiscard]] bool ShowDistributions() const override;
+  [[nodiscard]] ReportOptions Options() const override;
+  [[nodiscard]] bool DumpWanted() const override;
+  [[nodiscard]] PageState &Page() override { return W.Page; }
+  void DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
+                 HashFunction Secondary) override;
+
+ private:
+  TOAHashMain &W;
+  PerfFunctionChoice Ticks;
+};
+
+// Runs an action when it goes out of scope, also when a failure unwinds.
+template <typename F>
+class OnExit {
+ public:
+  explicit OnExit(F Action) : Action(std::move(Action)) {}
+  ~OnExit() { Action(); }
+  OnExit(const OnExit &) = delete;
+  OnExit &operator=(const OnExit &) = delete;
+
+ private:
+  F Action;
+};
