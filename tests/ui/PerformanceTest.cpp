@@ -358,3 +358,46 @@ TEST_F(PerfWindow, ClosingWhileWorkRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Not a test: renders the page after a distribution run for a look, and the
+// status bar while the run goes (run with --gtest_also_run_disabled_tests;
+// SLOTWISE_SHOT_DIR names the folder).
+TEST_F(PerfWindow, DISABLED_RenderPage) {
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  QByteArray keys;
+  for (int i = 0; i < 10000; ++i) keys += "word" + QByteArray::number(i * 7919 % 100003) + "\n";
+  Load(WriteFile("words.txt", keys));
+  Click(W.btnSelectAll);
+  W.chkShowDistributions->setChecked(true);
+  W.chkIncludePercentages->setChecked(true);
+  W.chkDumpTable->setChecked(true);
+  W.lstPerfMaxLoadFactor->setCurrentText("0.750");
+  bool shot = false;
+  QTimer grabber;
+  QObject::connect(&grabber, &QTimer::timeout, &W, [&] {
+    if (shot || !W.DistributionTestRunning) return;
+    shot = true;
+    W.grab().save(dir + "/performance-running.png");
+  });
+  grabber.start(30);
+  Click(W.btnStartDistributionTest);
+  W.lstPerfSecondaryHashFunction->setCurrentIndex(14);
+  W.chkShowProbeNumber->setChecked(true);
+  W.chkDumpTable->setChecked(false);
+  Click(W.btnStartDistributionTest);
+  Tick("Simple");
+  W.lstIterations->setCurrentText("1000000");
+  W.lstKeyLength->setCurrentText("64");
+  Click(W.btnSelectAll);
+  Click(W.btnStartPerformanceTest);
+  QApplication::processEvents();
+  W.grab().save(dir + "/performance-after-runs.png");
+  W.pgeMain->setCurrentWidget(W.shtHashTable);
+  QApplication::processEvents();
+  W.grab().save(dir + "/first-page-dump.png");
+}
+
+}  // namespace
