@@ -5,7 +5,9 @@
 // value (reduced by 2^32 - 1 only). Both are sized up front for the same
 // maximum load, so no growth falls into the timed loops; the Grow runs start
 // small and include every growth. After the run the table's time is printed
-// as a ratio to the set's (above 1: the table is faster).
+// as a ratio to the set's (above 1: the table is faster). One run is noisy on a
+// shared machine; --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// makes the ratios use medians of interleaved runs.
 
 #include "OAHashTable.h"
 
