@@ -595,66 +595,64 @@ void TOAHashMain::LoadReferencePages() {
 }
 
 void TOAHashMain::ConnectEvents() {
-  connect(btnAddSelectedKeys, &QToolButton::clicked, this, &TOAHashMain::btnAddSelectedKeysClick);
+  connect(btnAddSelectedKeys, &QToolButton::clicked, this, Guarded(&TOAHashMain::btnAddSelectedKeysClick));
   connect(btnDeleteSelectedEntries, &QToolButton::clicked, this,
-          &TOAHashMain::btnDeleteSelectedEntriesClick);
-  connect(spnDisplayColumns, &QSpinBox::valueChanged, this, &TOAHashMain::spnDisplayColumnsClick);
-  connect(chkOwnerDraw, &QCheckBox::toggled, this, &TOAHashMain::chkOwnerDrawClick);
-  connect(spnFontSize, &QSpinBox::valueChanged, this, &TOAHashMain::spnFontSizeClick);
-  connect(chkBold, &QCheckBox::toggled, this, &TOAHashMain::chkBoldClick);
+          Guarded(&TOAHashMain::btnDeleteSelectedEntriesClick));
+  connect(spnDisplayColumns, &QSpinBox::valueChanged, this, Guarded(&TOAHashMain::spnDisplayColumnsClick));
+  connect(chkOwnerDraw, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkOwnerDrawClick));
+  connect(spnFontSize, &QSpinBox::valueChanged, this, Guarded(&TOAHashMain::spnFontSizeClick));
+  connect(chkBold, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkBoldClick));
 
-  connect(lstHashTable, &QAbstractItemView::clicked, this, &TOAHashMain::lstHashTableClick);
-  connect(lstHashTable, &QAbstractItemView::doubleClicked, this, &TOAHashMain::lstHashTableDblClick);
-  lstHashTable->SetDrawItemHook([this](int line, QPainter *painter, const QRect &rect, bool selected) {
-    lstHashTableDrawItem(line, painter, rect, selected);
-  });
+  connect(lstHashTable, &QAbstractItemView::clicked, this, Guarded(&TOAHashMain::lstHashTableClick));
+  connect(lstHashTable, &QAbstractItemView::doubleClicked, this, Guarded(&TOAHashMain::lstHashTableDblClick));
+  lstHashTable->SetDrawItemHook(Guarded(&TOAHashMain::lstHashTableDrawItem));
   lstHashTable->installEventFilter(this);
 
-  connect(btnCreateHashTable, &QPushButton::clicked, this, &TOAHashMain::btnCreateHashTableClick);
-  connect(btnClearTable, &QPushButton::clicked, this, &TOAHashMain::btnClearTableClick);
-  connect(edtAddDeleteKey, &QLineEdit::textChanged, this, &TOAHashMain::edtAddDeleteKeyChange);
-  connect(btnAddKey, &QPushButton::clicked, this, &TOAHashMain::btnAddKeyClick);
-  connect(btnDeleteKey, &QPushButton::clicked, this, &TOAHashMain::btnDeleteKeyClick);
-  connect(btnFindKey, &QPushButton::clicked, this, &TOAHashMain::btnFindKeyClick);
+  connect(btnCreateHashTable, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnCreateHashTableClick));
+  connect(btnClearTable, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnClearTableClick));
+  connect(edtAddDeleteKey, &QLineEdit::textChanged, this, Guarded(&TOAHashMain::edtAddDeleteKeyChange));
+  connect(btnAddKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnAddKeyClick));
+  connect(btnDeleteKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnDeleteKeyClick));
+  connect(btnFindKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnFindKeyClick));
 
-  connect(lstKeys, &QListWidget::itemClicked, this, &TOAHashMain::lstKeysClick);
-  connect(lstKeys, &QListWidget::itemDoubleClicked, this, &TOAHashMain::lstKeysDblClick);
+  connect(lstKeys, &QListWidget::itemClicked, this, Guarded(&TOAHashMain::lstKeysClick));
+  connect(lstKeys, &QListWidget::itemDoubleClicked, this, Guarded(&TOAHashMain::lstKeysDblClick));
   lstKeys->installEventFilter(this);
   lstKeys->viewport()->installEventFilter(this);
 
-  connect(btnSelectAll, &QPushButton::clicked, this, &TOAHashMain::btnSelectAllClick);
-  connect(btnClearAll, &QPushButton::clicked, this, &TOAHashMain::btnClearAllClick);
+  connect(btnSelectAll, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnSelectAllClick));
+  connect(btnClearAll, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnClearAllClick));
   connect(btnStartPerformanceTest, &QPushButton::clicked, this,
-          &TOAHashMain::btnStartPerformanceTestClick);
+          Guarded(&TOAHashMain::btnStartPerformanceTestClick));
   connect(btnStartDistributionTest, &QPushButton::clicked, this,
-          &TOAHashMain::btnStartDistributionTestClick);
-  connect(btnLoadFile, &QPushButton::clicked, this, &TOAHashMain::btnLoadFileClick);
-  connect(ledtKeysFilename, &QLineEdit::textChanged, this, &TOAHashMain::ledtKeysFilenameChange);
-  connect(chkShowDistributions, &QCheckBox::toggled, this, &TOAHashMain::chkShowDistributionsClick);
-  connect(chkWordWrap, &QCheckBox::toggled, this, &TOAHashMain::chkWordWrapClick);
-  connect(btnFont, &QPushButton::clicked, this, &TOAHashMain::btnFontClick);
-  connect(btnClearResults, &QPushButton::clicked, this, &TOAHashMain::btnClearResultsClick);
+          Guarded(&TOAHashMain::btnStartDistributionTestClick));
+  connect(btnLoadFile, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnLoadFileClick));
+  connect(ledtKeysFilename, &QLineEdit::textChanged, this, Guarded(&TOAHashMain::ledtKeysFilenameChange));
+  connect(chkShowDistributions, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkShowDistributionsClick));
+  connect(chkWordWrap, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkWordWrapClick));
+  connect(btnFont, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnFontClick));
+  connect(btnClearResults, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnClearResultsClick));
 }
 
 bool TOAHashMain::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == lstKeys && Event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(Event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      lstKeysKeyPress('\r');
+      Guarded(&TOAHashMain::lstKeysKeyPress)('\r');
       return true;  // consumed: the list does not act on Enter
     }
     const QString text = key->text();
     if (text.size() == 1 && text.at(0).unicode() < 128)
-      lstKeysKeyPress(static_cast<char>(text.at(0).unicode()));
+      Guarded(&TOAHashMain::lstKeysKeyPress)(static_cast<char>(text.at(0).unicode()));
     return false;
   }
   if (Watched == lstKeys->viewport() && Event->type() == QEvent::MouseMove) {
-    lstKeysMouseMove(static_cast<QMouseEvent *>(Event)->position().toPoint());
+    Guarded(&TOAHashMain::lstKeysMouseMove)(static_cast<QMouseEvent *>(Event)->position().toPoint());
     return false;
   }
   if (Watched == lstHashTable && Event->type() == QEvent::KeyRelease) {
     const auto *key = static_cast<QKeyEvent *>(Event);
-    if (!key->isAutoRepeat()) lstHashTableKeyUp(key->key());
+    if (!key->isAutoRepeat()) Guarded(&TOAHashMain::lstHashTableKeyUp)(key->key());
     return false;
   }
   return QMainWindow::eventFilter(Watched, Event);
@@ -667,7 +665,7 @@ void TOAHashMain::showEvent(QShowEvent *Event) {
   PlaceOnScreen();
   // The first activation, once; queued so that the window is on screen first,
   // and independent of whether the platform ever reports activation.
-  QMetaObject::invokeMethod(this, &TOAHashMain::FormActivate, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { Guarded(&TOAHashMain::FormActivate)(); }, Qt::QueuedConnection);
 }
 
 // Outer size 1000 x 750 where the frame is known, centred on the screen.

@@ -8,6 +8,7 @@
 
 #include "PageState.h"
 #include "SlotListView.h"
+#include "SlotwiseApplication.h"
 
 #include <QMainWindow>
 
@@ -232,6 +233,20 @@ class TOAHashMain : public QMainWindow {
   void FillSettingsLists();
   void LoadReferencePages();
   void PlaceOnScreen();
+
+  // A handler wrapped so that what it throws goes to the general error report
+  // right here, instead of unwinding through Qt's own frames (which are not
+  // exception-safe and leak on the way) to the application's notify().
+  template <typename... Args>
+  auto Guarded(void (TOAHashMain::*Handler)(Args...)) {
+    return [this, Handler](Args... Arguments) {
+      try {
+        (this->*Handler)(Arguments...);
+      } catch (...) {
+        SlotwiseApplication::ReportCurrentException();
+      }
+    };
+  }
 
   bool Shown = false;
 };
