@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 inline constexpr int MAX_KEYLEN = 32;  // bytes of a slot's key buffer, terminator included
@@ -97,6 +98,13 @@ struct OAHTCounters {
 std::size_t GetSlotMemoryLimit() noexcept;
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
 
+// Raw memory for slot arrays; null when the system refuses. Large blocks are
+// mapped on their own and asked for transparent huge pages: a table of
+// millions of slots is probed at random, and with small pages nearly every
+// probe would also miss the address translation cache.
+void *AllocateSlotMemory(std::size_t Bytes) noexcept;
+void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept;
+
 // Copies the first Length (at most MAX_KEYLEN - 1) bytes of Key into Buffer and
 // ends them with a zero byte. Out of line: inlined where the key is a short
 // literal, g++ warns about the copy on the path that literal never takes.
@@ -152,7 +160,17 @@ class OAHashTable {
     char Buffer[MAX_KEYLEN];
   };
 
-  using SlotArray = std::unique_ptr<OAHTSlot<T>[]>;
+  struct SlotRelease {
+    std::uint32_t Size = 0;
+    void operator()(OAHTSlot<T> *Array) const noexcept {
+      if constexpr (!std::is_trivially_destructible_v<OAHTSlot<T>>)
+        for (std::uint32_t i = 0; i < Size; ++i) Array[i].~OAHTSlot<T>();
+      ReleaseSlotMemory(Array, SlotBytes(Size));
+    }
+  };
+  using SlotArray = std::unique_ptr<OAHTSlot<T>[], SlotRelease>;
+  static_assert(alignof(OAHTSlot<T>) <= alignof(std::max_align_t),
+                "slot memory comes from malloc or mmap, aligned for any standard type");
 
   std::uint32_t TableSize = 0;
   std::uint32_t Count = 0;
@@ -225,10 +243,12 @@ typename OAHashTable<T>::SlotArray OAHashTable<T>::AllocateSlots(std::uint32_t S
   const std::size_t limit = GetSlotMemoryLimit();
   if (SlotBytes(Size) > limit || inUse > limit - SlotBytes(Size))
     Fail(OAHTErrorCode::NoMemory, FailMessage);
+  void *memory = AllocateSlotMemory(SlotBytes(Size));
+  if (memory == nullptr) Fail(OAHTErrorCode::NoMemory, FailMessage);
+  auto *first = static_cast<OAHTSlot<T> *>(memory);
   // Default-initialised: only State is written (InitTable), as a fresh slot needs.
-  SlotArray array(new (std::nothrow) OAHTSlot<T>[Size]);
-  if (!array) Fail(OAHTErrorCode::NoMemory, FailMessage);
-  return array;
+  for (std::uint32_t i = 0; i < Size; ++i) new (first + i) OAHTSlot<T>;
+  return SlotArray(first, SlotRelease{Size});
 }
 
 template <typename T>
@@ -254,6 +274,12 @@ std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate)
 
   const std::uint32_t start = Probes;
   OAHTSlot<T> *array = Slots.get();
+  if (step > 1) {
+    // Under double hashing the second probe lands far away: fetch it while the
+    // home slot is being read, so a collision costs one memory wait, not two.
+    const std::uint64_t second = static_cast<std::uint64_t>(home) + step;
+    __builtin_prefetch(&array[second >= size ? second - size : second]);
+  }
   Candidate = -1;
   std::uint32_t i = home;
   do {

@@ -56,8 +56,13 @@ const Keys &TheKeys() {
     k.Absent.reserve(KeyCount);
     for (std::size_t i = 0; i < KeyCount; ++i) k.Present.push_back(word(static_cast<char>('a' + rng() % 26), i));
     for (std::size_t i = 0; i < KeyCount; ++i) k.Absent.push_back(word(static_cast<char>('A' + rng() % 26), i));
-    k.Lookup = k.Present;
-    std::shuffle(k.Lookup.begin(), k.Lookup.end(), rng);
+    // Copied in the shuffled order, so that keys too long to live inside their
+    // std::string are allocated in the order they are read.
+    std::vector<std::size_t> order(KeyCount);
+    for (std::size_t i = 0; i < KeyCount; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    k.Lookup.reserve(KeyCount);
+    for (std::size_t i : order) k.Lookup.push_back(k.Present[i]);
     return k;
   }();
   return keys;
