@@ -2,6 +2,7 @@
 // The ratio load / wc and the peak memory of the load are reported as counters.
 
 #include "BenchSupport.h"
+#include "HugePageHeap.h"
 #include "KeysFile.h"
 
 #include <benchmark/benchmark.h>
@@ -95,4 +96,12 @@ BENCHMARK(BM_LoadKeysFile)->Arg(10'000'000)->Iterations(1)->UseManualTime()->Uni
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Measured as the program runs: with the huge-page heap it switches on at start.
+int main(int argc, char **argv) {
+  RestartWithHugePageHeap(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
