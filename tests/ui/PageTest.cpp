@@ -30,13 +30,6 @@
 
 namespace {
 
-template <typename W = QWidget>
-W *Find(TOAHashMain &window, const char *name) {
-  auto *widget = window.findChild<W *>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
-
 QStringList Lines(SlotListView *view) {
   QStringList lines;
   for (int i = 0; i < view->LineCount(); ++i) lines << view->model()->index(i, 0).data().toString();

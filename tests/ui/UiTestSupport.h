@@ -35,6 +35,14 @@ inline testing::Environment *const SlotwiseAppEnvironmentInstance =
     testing::AddGlobalTestEnvironment(new SlotwiseAppEnvironment);
 
 // Records every box; answers the file and font dialogs as told.
+// The window's control of that objectName and kind; a missing one fails the test.
+template <typename W = QWidget>
+W *Find(TOAHashMain &window, const char *name) {
+  auto *widget = window.findChild<W *>(QLatin1String(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
 class FakeDialogs : public Dialogs {
  public:
   struct Error {

@@ -37,13 +37,6 @@
 
 namespace {
 
-template <typename W = QWidget>
-W *Find(TOAHashMain &window, const char *name) {
-  auto *widget = window.findChild<W *>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
-
 // A window on screen whose first activation has run.
 class ShownWindow : public WithFakeDialogs {
  protected:
