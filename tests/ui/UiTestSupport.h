@@ -34,7 +34,6 @@ class SlotwiseAppEnvironment : public testing::Environment {
 inline testing::Environment *const SlotwiseAppEnvironmentInstance =
     testing::AddGlobalTestEnvironment(new SlotwiseAppEnvironment);
 
-// Records every box; answers the file and font dialogs as told.
 // The window's control of that objectName and kind; a missing one fails the test.
 template <typename W = QWidget>
 W *Find(TOAHashMain &window, const char *name) {
@@ -43,6 +42,7 @@ W *Find(TOAHashMain &window, const char *name) {
   return widget;
 }
 
+// Records every box; answers the file and font dialogs as told.
 class FakeDialogs : public Dialogs {
  public:
   struct Error {
