@@ -60,6 +60,8 @@ ProgressIndicator::ProgressIndicator(TOAHashMain &Window, QString Activity)
 ProgressIndicator::~ProgressIndicator() { Bar->hide(); }
 
 void ProgressIndicator::Show(const WorkProgress &Progress) {
+  if (SinceShown.isValid() && SinceShown.elapsed() < 100) return;
+  SinceShown.start();
   // Per mille, so that totals above the range of an int still fit the bar.
   const int value = Progress.Total == 0 ? 0
                                         : static_cast<int>(std::min<std::uint64_t>(

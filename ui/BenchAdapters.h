@@ -9,6 +9,7 @@
 #include "BenchIO.h"
 #include "DistributionTest.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QProgressBar;
@@ -49,6 +50,9 @@ class ProgressIndicator {
  private:
   QProgressBar *Bar;
   QString Activity;
+  // Redrawn about ten times a second: faster than that nobody can read it,
+  // and every redraw costs the window's time, not the work's.
+  QElapsedTimer SinceShown;
 };
 
 // The window's event processing behind a throttle: a call returns at once
