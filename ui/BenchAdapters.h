@@ -4,7 +4,7 @@
 // of functions, the window's events behind a throttle, the status bar's
 // progress indicator, and the distribution test's host.
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "BenchIO.h"
 #include "DistributionTest.h"

@@ -2,7 +2,7 @@
 // in bench/; these read the controls, keep the running flags and buttons
 // right, and hand the work over through the adapters of BenchAdapters.h.
 
-#include "BenchAdapters.h"  // first: the table header must precede Qt's macros
+#include "BenchAdapters.h"
 
 #include "Dialogs.h"
 #include "KeysFile.h"

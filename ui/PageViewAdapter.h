@@ -3,7 +3,7 @@
 // statistics labels, the key box, the slot listing and the key palette.
 // Holds nothing but the window, so a handler makes one on the spot.
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "PageView.h"
 

@@ -1,4 +1,3 @@
-// The table header first: it names a variable "slots", which Qt defines as a macro.
 #include "OAHashTable.h"
 
 #include "SlotwiseApplication.h"

@@ -3,7 +3,7 @@
 // on the table in a loop. Double hashing with FNV as the step (with linear
 // probing "Simple" packs a million short keys into one cluster for hours).
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "../bench/BenchSupport.h"
 #include "DistributionTest.h"

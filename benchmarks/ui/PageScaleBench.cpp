@@ -5,7 +5,7 @@
 // for every operation, its time at the two larger sizes over its time at the
 // smallest.
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "PageOperations.h"
 #include "SlotwiseApplication.h"

@@ -2,7 +2,7 @@
 // activation done, as the program does it; then the window alone, warm.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. under xvfb-run).
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "SlotwiseApplication.h"
 

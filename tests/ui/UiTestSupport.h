@@ -3,7 +3,7 @@
 // program (created before the first test, offscreen under ctest) and a fake
 // of the window's dialogs that records instead of blocking.
 
-#include "OAHashTableMain.h"  // first: the table header must precede Qt's macros
+#include "OAHashTableMain.h"
 
 #include "Dialogs.h"
 #include "SlotwiseApplication.h"
