@@ -65,8 +65,8 @@ class CoarseClock final : public Clock {
 // How far a long piece of work has come, for a progress indicator.
 struct WorkProgress {
   std::uint64_t Done = 0;
-  std::uint64_t Total = 0;     // 0: unknown
-  int Step = 0;                // step Step of Steps (1-based); 0 when the work has one step
+  std::uint64_t Total = 0;  // 0: unknown
+  int Step = 0;             // step Step of Steps (1-based); 0 when the work has one step
   int Steps = 0;
   const char *Label = nullptr;  // what the current step is about, or null
 };

@@ -13,8 +13,8 @@ using ProbeDistribution = std::map<int, int>;
 
 struct ReportOptions {
   bool ShowDistributions = false;
-  bool ShowProbeNumbers = false;     // only with ShowDistributions
-  bool IncludePercentages = false;   // only with ShowDistributions
+  bool ShowProbeNumbers = false;    // only with ShowDistributions
+  bool IncludePercentages = false;  // only with ShowDistributions
 };
 
 // The integer part of X * 100 + 0.5, formed in extended precision from the

@@ -46,8 +46,8 @@ std::string DistributionHeaderLine(const DistributionSettings &Settings,
 }
 
 DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Keys,
-                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name, int Step,
-                              int Steps) {
+                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name,
+                              int Step, int Steps) {
   DistributionResult result;
   WorkProgress progress;
   progress.Total = KeyCount;
@@ -92,9 +92,10 @@ void RunDistribution(HashFunction Function, std::string_view Name, HashFunction 
   const DistributionResult result =
       InsertKeys(*table, Keys, Settings.KeyCount, IO, name.c_str(), Step, Steps);
 
-  IO.Output.AppendLine(ReportLine(Name, result.Average, result.Distribution,
-                                  result.Counters.Count, IO.Host.Options()));
-  if (result.Counters.Expansions > 0) IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
+  IO.Output.AppendLine(ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
+                                  IO.Host.Options()));
+  if (result.Counters.Expansions > 0)
+    IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
   if (IO.Host.DumpWanted()) IO.Host.DumpTable(std::move(table), Function, Secondary);
 }

@@ -76,8 +76,8 @@ struct DistributionResult {
 // updated (while the host says so), the window may run, and a stop ends the walk.
 // `Step` and `Steps` only label the progress.
 DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Keys,
-                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name = nullptr,
-                              int Step = 0, int Steps = 0);
+                              std::uint32_t KeyCount, DistributionIO &IO,
+                              const char *Name = nullptr, int Step = 0, int Steps = 0);
 
 // Tests one function: builds its table, inserts the keys, appends its lines,
 // then hands the table to the first page or destroys it. A failing insertion

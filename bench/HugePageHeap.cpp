@@ -1,8 +1,8 @@
 #include "HugePageHeap.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 void RestartWithHugePageHeap(char **Argv) noexcept {
   static const char Marker[] = "SLOTWISE_HUGE_PAGE_HEAP";

@@ -55,7 +55,8 @@ namespace {
 
 constexpr std::array<bool, 256> SeparatorTable = [] {
   std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = IsKeySeparator(static_cast<unsigned char>(c));
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] = IsKeySeparator(static_cast<unsigned char>(c));
   return t;
 }();
 

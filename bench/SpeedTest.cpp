@@ -25,8 +25,8 @@ SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText, std::string_vie
   s.Iterations = StrToInt(IterationsText);
   const int longest = MaxTestKeyLength();
   if (s.KeyLength < 2 || s.KeyLength > longest)
-    throw BenchSettingsError(Format("Invalid key length %d: it must be from 2 to %d.", s.KeyLength,
-                                    longest));
+    throw BenchSettingsError(
+        Format("Invalid key length %d: it must be from 2 to %d.", s.KeyLength, longest));
   return s;
 }
 

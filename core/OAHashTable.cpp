@@ -1,9 +1,9 @@
 #include "OAHashTable.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <atomic>
+#include <cstdlib>
 
 namespace {
 std::atomic<std::size_t> LimitOverride{0};
@@ -23,14 +23,18 @@ std::size_t GetSlotMemoryLimit() noexcept {
   return physical;
 }
 
-void SetSlotMemoryLimit(std::size_t Bytes) noexcept { LimitOverride.store(Bytes, std::memory_order_relaxed); }
+void SetSlotMemoryLimit(std::size_t Bytes) noexcept {
+  LimitOverride.store(Bytes, std::memory_order_relaxed);
+}
 
 namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this, malloc's own blocks are as good.
 constexpr std::size_t MappedFrom = 2 * HugePage;
 
-std::size_t MappedBytes(std::size_t Bytes) noexcept { return (Bytes + HugePage - 1) / HugePage * HugePage; }
+std::size_t MappedBytes(std::size_t Bytes) noexcept {
+  return (Bytes + HugePage - 1) / HugePage * HugePage;
+}
 }  // namespace
 
 void *AllocateSlotMemory(std::size_t Bytes) noexcept {
@@ -38,13 +42,15 @@ void *AllocateSlotMemory(std::size_t Bytes) noexcept {
   // Map one huge page more than needed and trim, so the block starts on a
   // huge-page boundary and every part of it can be backed by huge pages.
   const std::size_t length = MappedBytes(Bytes);
-  void *raw = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void *raw =
+      mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
   if (aligned > start) munmap(raw, aligned - start);
   const std::uintptr_t end = start + length + HugePage;
-  if (end > aligned + length) munmap(reinterpret_cast<void *>(aligned + length), end - (aligned + length));
+  if (end > aligned + length)
+    munmap(reinterpret_cast<void *>(aligned + length), end - (aligned + length));
   void *block = reinterpret_cast<void *>(aligned);
   madvise(block, length, MADV_HUGEPAGE);  // a hint: without it the block still works
   return block;

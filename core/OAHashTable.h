@@ -124,8 +124,8 @@ class OAHashTable {
   void Clear();
 
   [[nodiscard]] OAHTCounters GetStats() const noexcept {
-    return {Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc,
-            Settings.SecondaryHashFunc};
+    return {
+        Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc};
   }
   // Valid until the next Insert or Remove (either may replace the array).
   [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
@@ -267,7 +267,8 @@ std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate)
   const std::uint32_t size = TableSize;
   std::uint32_t home = Settings.PrimaryHashFunc(Key.Text, size);
   std::uint32_t step = 1;
-  if (Settings.SecondaryHashFunc != nullptr) step = Settings.SecondaryHashFunc(Key.Text, size - 1) + 1;
+  if (Settings.SecondaryHashFunc != nullptr)
+    step = Settings.SecondaryHashFunc(Key.Text, size - 1) + 1;
   // The catalogue's functions stay in range; this only guards the array.
   if (home >= size) home %= size;
   if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;

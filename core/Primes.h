@@ -27,7 +27,8 @@ constexpr std::array<std::uint32_t, N> PrimesUpTo(std::uint32_t limit) {
 inline constexpr std::size_t PrimeCount = 565;
 // Every prime from 2 to 4099. Trial division by these decides primality up to
 // 4099 squared, which bounds the search of GetClosestPrime.
-inline constexpr std::array<std::uint32_t, PrimeCount> Primes = detail::PrimesUpTo<PrimeCount>(4099);
+inline constexpr std::array<std::uint32_t, PrimeCount> Primes =
+    detail::PrimesUpTo<PrimeCount>(4099);
 static_assert(Primes.front() == 2 && Primes.back() == 4099,
               "exactly 565 primes lie between 2 and 4099; the last entry must be 4099");
 

@@ -22,11 +22,13 @@ void UpdatePage(PageState &State, PageView &View) {
   const OAHTCounters c = State.CurrentTable->GetStats();
   View.ShowStatistics(StatisticsOf(c));
   // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion, !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  View.EnableControls(PageControls::Deletion,
+                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
-    if (const auto current = View.PaletteCurrent()) ShowKeyHash(State, View, View.PaletteText(*current));
+    if (const auto current = View.PaletteCurrent())
+      ShowKeyHash(State, View, View.PaletteText(*current));
   }
 }
 
@@ -73,7 +75,9 @@ void RefreshPage(PageState &State, PageView &View) {
   View.ProcessEvents();
 }
 
-void ShowStatistics(PageView &View, const PageTable &Table) { View.ShowStatistics(StatisticsOf(Table.GetStats())); }
+void ShowStatistics(PageView &View, const PageTable &Table) {
+  View.ShowStatistics(StatisticsOf(Table.GetStats()));
+}
 
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
   // Computed first: a key the hash function cannot read leaves the label as it was.
@@ -125,7 +129,8 @@ void ClickListingLine(const PageState &State, PageView &View) {
 }
 
 void ClickPalette(const PageState &State, PageView &View) {
-  if (const auto current = View.PaletteCurrent()) ShowKeyHash(State, View, View.PaletteText(*current));
+  if (const auto current = View.PaletteCurrent())
+    ShowKeyHash(State, View, View.PaletteText(*current));
 }
 
 void HoverPalette(const PageState &State, PageView &View, std::optional<std::size_t> Position) {

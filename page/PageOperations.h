@@ -39,8 +39,10 @@ void ClearTable(PageState &State, PageView &View);
 void FillKeyPalette(PageView &View);
 
 // Handlers of the listing and the palette.
-void ClickListingLine(const PageState &State, PageView &View);  // key of the current line into the key box
-void ClickPalette(const PageState &State, PageView &View);      // hash values of the current palette key
+void ClickListingLine(const PageState &State,
+                      PageView &View);  // key of the current line into the key box
+void ClickPalette(const PageState &State,
+                  PageView &View);  // hash values of the current palette key
 void HoverPalette(const PageState &State, PageView &View, std::optional<std::size_t> Position);
 
 // The key operations. The first four report the table's failures in the page's

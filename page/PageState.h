@@ -11,12 +11,12 @@ using PageTable = OAHashTable<char *>;
 using PageSlot = OAHTSlot<char *>;
 
 struct PageState {
-  std::unique_ptr<PageTable> CurrentTable;  // none until the first creation
-  HashFunction CurrentPrimary = nullptr;    // the page's copies, used for display
-  HashFunction CurrentSecondary = nullptr;  // none: linear probing
-  std::string EmptySlotText = "****************";    // placeholder of an unoccupied slot
+  std::unique_ptr<PageTable> CurrentTable;            // none until the first creation
+  HashFunction CurrentPrimary = nullptr;              // the page's copies, used for display
+  HashFunction CurrentSecondary = nullptr;            // none: linear probing
+  std::string EmptySlotText = "****************";     // placeholder of an unoccupied slot
   std::string DeletedSlotText = "-----DELETED-----";  // placeholder of a deleted slot
-  bool AddingKeys = false;  // the selected palette keys are being added
+  bool AddingKeys = false;                            // the selected palette keys are being added
   // The listing shows the distribution test's dump lines until the next refresh.
   bool ShowingDump = false;
 };

@@ -100,12 +100,14 @@ std::string KeyHashText(const PageState &State, std::string_view Key) {
 StatisticsTexts StatisticsOf(const OAHTCounters &C) {
   char ave[64] = "0.00";
   if (C.Count != 0)
-    std::snprintf(ave, sizeof ave, "%1.3f", static_cast<double>(C.Probes) / static_cast<double>(C.Count));
+    std::snprintf(ave, sizeof ave, "%1.3f",
+                  static_cast<double>(C.Probes) / static_cast<double>(C.Count));
   char load[64];
-  std::snprintf(load, sizeof load, "%1.3f",
-                C.TableSize != 0 ? static_cast<double>(C.Count) / static_cast<double>(C.TableSize) : 0.0);
+  std::snprintf(
+      load, sizeof load, "%1.3f",
+      C.TableSize != 0 ? static_cast<double>(C.Count) / static_cast<double>(C.TableSize) : 0.0);
   return {std::to_string(C.Probes), ave, std::to_string(C.Expansions), std::to_string(C.TableSize),
-          std::to_string(C.Count), load};
+          std::to_string(C.Count),  load};
 }
 
 StatisticsTexts InitialStatistics() { return {"0", "0.00", "0", "0", "0", "0.00"}; }

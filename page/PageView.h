@@ -54,10 +54,11 @@ class PageView {
   virtual void SetKeyText(const std::string &Text) = 0;
 
   // The slot listing.
-  virtual void ResetListing() = 0;                           // count and texts may have changed
-  virtual std::vector<std::size_t> SelectedLines() = 0;      // ascending
+  virtual void ResetListing() = 0;                       // count and texts may have changed
+  virtual std::vector<std::size_t> SelectedLines() = 0;  // ascending
   virtual std::optional<std::size_t> CurrentLine() = 0;
-  virtual void HighlightLine(std::size_t Line) = 0;  // add to the selection, make current, scroll to
+  virtual void HighlightLine(
+      std::size_t Line) = 0;  // add to the selection, make current, scroll to
 
   // The key palette, kept in ascending byte order by the page.
   virtual std::size_t PaletteCount() = 0;

@@ -63,9 +63,10 @@ void ProgressIndicator::Show(const WorkProgress &Progress) {
   if (SinceShown.isValid() && SinceShown.elapsed() < 100) return;
   SinceShown.start();
   // Per mille, so that totals above the range of an int still fit the bar.
-  const int value = Progress.Total == 0 ? 0
-                                        : static_cast<int>(std::min<std::uint64_t>(
-                                              1000, Progress.Done * 1000 / Progress.Total));
+  const int value =
+      Progress.Total == 0
+          ? 0
+          : static_cast<int>(std::min<std::uint64_t>(1000, Progress.Done * 1000 / Progress.Total));
   Bar->setValue(value);
   QString text = Activity;
   if (Progress.Steps > 0) {
@@ -81,7 +82,8 @@ void ProgressIndicator::Show(const WorkProgress &Progress) {
   Bar->setFormat(text);
 }
 
-WindowPump::WindowPump(ProgressIndicator *Progress) : Events(Progress), Throttle(Time, Events, 10) {}
+WindowPump::WindowPump(ProgressIndicator *Progress)
+    : Events(Progress), Throttle(Time, Events, 10) {}
 
 void WindowPump::Window::ProcessEvents() { QCoreApplication::processEvents(); }
 
@@ -90,7 +92,9 @@ void WindowPump::Window::ProcessEvents(const WorkProgress &P) {
   QCoreApplication::processEvents();
 }
 
-bool DistributionWindowHost::ShowDistributions() const { return W.chkShowDistributions->isChecked(); }
+bool DistributionWindowHost::ShowDistributions() const {
+  return W.chkShowDistributions->isChecked();
+}
 
 ReportOptions DistributionWindowHost::Options() const {
   return {W.chkShowDistributions->isChecked(), W.chkShowProbeNumber->isChecked(),

@@ -14,7 +14,8 @@ void QtDialogs::ShowError(QWidget *parent, const QString &title, const QString &
 QString QtDialogs::GetOpenFileName(QWidget *parent) {
   // "*" rather than "*.*": here a key file often has no extension, and "*.*"
   // would hide it. The dialog only accepts existing files.
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("All files (*)"));
+  return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                      QStringLiteral("All files (*)"));
 }
 
 bool QtDialogs::GetFont(QWidget *parent, QFont &font) {

@@ -119,8 +119,8 @@ void AddItems(QComboBox *box, std::initializer_list<const char *> items, int sel
 
 // A spinner whose own edit is the attached edit: it shows the position and
 // cannot be typed into, so only the arrows (mouse, arrow keys, wheel) move it.
-QSpinBox *Spinner(QWidget *parent, const char *name, const char *editName, int minimum,
-                  int maximum, int value, QLineEdit *&edit) {
+QSpinBox *Spinner(QWidget *parent, const char *name, const char *editName, int minimum, int maximum,
+                  int value, QLineEdit *&edit) {
   auto *spin = Named(new QSpinBox(parent), name);
   spin->setRange(minimum, maximum);
   spin->setValue(value);
@@ -156,8 +156,8 @@ QIcon MakeIcon() {
   p.setPen(Qt::black);
   p.setBrush(Qt::white);
   p.drawRect(1, 1, 29, 29);
-  const QColor fills[] = {Qt::white, Qt::blue, Qt::white, Qt::red, Qt::darkGreen, Qt::white,
-                          Qt::blue,  Qt::white, Qt::gray,  Qt::white, Qt::red,     Qt::white,
+  const QColor fills[] = {Qt::white, Qt::blue,     Qt::white, Qt::red,   Qt::darkGreen, Qt::white,
+                          Qt::blue,  Qt::white,    Qt::gray,  Qt::white, Qt::red,       Qt::white,
                           Qt::white, Qt::darkBlue, Qt::white, Qt::yellow};
   for (int i = 0; i < 16; ++i) {
     const int x = 3 + (i % 4) * 7, y = 3 + (i / 4) * 7;
@@ -224,9 +224,8 @@ void TOAHashMain::BuildToolBar() {
   columns->setContentsMargins(6, 0, 4, 0);
   columns->setSpacing(2);
   lblColumns = Label(pnlColumns, "lblColumns", "Columns: ");
-  spnDisplayColumns =
-      Spinner(pnlColumns, "spnDisplayColumns", "edtDisplayColumns", 0, SlotListView::MaxColumns, 0,
-              edtDisplayColumns);
+  spnDisplayColumns = Spinner(pnlColumns, "spnDisplayColumns", "edtDisplayColumns", 0,
+                              SlotListView::MaxColumns, 0, edtDisplayColumns);
   columns->addWidget(lblColumns);
   columns->addWidget(spnDisplayColumns);
   columns->addStretch();
@@ -291,8 +290,8 @@ void TOAHashMain::BuildHashTablePage() {
     sizes->addWidget(label, row, 0);
     sizes->addWidget(box, row, 1, Qt::AlignRight);
   };
-  settingRow(0, lblInitialTableSize, "lblInitialTableSize", "&Initial table size:",
-             lstInitialTableSize, "lstInitialTableSize");
+  settingRow(0, lblInitialTableSize, "lblInitialTableSize",
+             "&Initial table size:", lstInitialTableSize, "lstInitialTableSize");
   settingRow(1, lblMaxLoadFactor, "lblMaxLoadFactor", "Max load &factor:", lstMaxLoadFactor,
              "lstMaxLoadFactor");
   settingRow(2, lblGrowthFactor, "lblGrowthFactor", "Gro&wth factor:", lstGrowthFactor,
@@ -324,7 +323,8 @@ void TOAHashMain::BuildHashTablePage() {
                  lstSecondaryHashFunction, "lstSecondaryHashFunction");
 
   left->addSpacing(4);
-  btnCreateHashTable = Button(pnlLeft, "btnCreateHashTable", "&Create hash table", LeftControlWidth, 25);
+  btnCreateHashTable =
+      Button(pnlLeft, "btnCreateHashTable", "&Create hash table", LeftControlWidth, 25);
   btnClearTable = Button(pnlLeft, "btnClearTable", "Clear &table", LeftControlWidth, 25);
   left->addWidget(btnCreateHashTable);
   left->addWidget(btnClearTable);
@@ -482,7 +482,8 @@ void TOAHashMain::BuildPerformancePage() {
   dist->addWidget(lstPerfSecondaryHashFunction);
 
   ledtKeysFilename = Named(new QLineEdit(grpDistribution), "ledtKeysFilename");
-  ledtKeysFilenameLabel = Label(grpDistribution, "ledtKeysFilenameLabel", "&File (containing keys)");
+  ledtKeysFilenameLabel =
+      Label(grpDistribution, "ledtKeysFilenameLabel", "&File (containing keys)");
   ledtKeysFilenameLabel->setBuddy(ledtKeysFilename);
   btnLoadFile = Button(grpDistribution, "btnLoadFile", "...", 27, 25);
   btnLoadFile->setFont(SansFont(12));
@@ -569,8 +570,8 @@ void TOAHashMain::BuildReferencePages() {
   fill(TabSheet1, mmoInformation);
 
   shtToDo = TabPage(pgeMain, "shtToDo", "To do");
-  mmoToDo = Memo(shtToDo, "mmoToDo", SansFont(8), false, Qt::ScrollBarAlwaysOff,
-                 Qt::ScrollBarAlwaysOff);
+  mmoToDo =
+      Memo(shtToDo, "mmoToDo", SansFont(8), false, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
   fill(shtToDo, mmoToDo);
 
   shtProbeCounts = TabPage(pgeMain, "shtProbeCounts", "Knuth's formulas");
@@ -595,22 +596,28 @@ void TOAHashMain::LoadReferencePages() {
 }
 
 void TOAHashMain::ConnectEvents() {
-  connect(btnAddSelectedKeys, &QToolButton::clicked, this, Guarded(&TOAHashMain::btnAddSelectedKeysClick));
+  connect(btnAddSelectedKeys, &QToolButton::clicked, this,
+          Guarded(&TOAHashMain::btnAddSelectedKeysClick));
   connect(btnDeleteSelectedEntries, &QToolButton::clicked, this,
           Guarded(&TOAHashMain::btnDeleteSelectedEntriesClick));
-  connect(spnDisplayColumns, &QSpinBox::valueChanged, this, Guarded(&TOAHashMain::spnDisplayColumnsClick));
+  connect(spnDisplayColumns, &QSpinBox::valueChanged, this,
+          Guarded(&TOAHashMain::spnDisplayColumnsClick));
   connect(chkOwnerDraw, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkOwnerDrawClick));
   connect(spnFontSize, &QSpinBox::valueChanged, this, Guarded(&TOAHashMain::spnFontSizeClick));
   connect(chkBold, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkBoldClick));
 
-  connect(lstHashTable, &QAbstractItemView::clicked, this, Guarded(&TOAHashMain::lstHashTableClick));
-  connect(lstHashTable, &QAbstractItemView::doubleClicked, this, Guarded(&TOAHashMain::lstHashTableDblClick));
+  connect(lstHashTable, &QAbstractItemView::clicked, this,
+          Guarded(&TOAHashMain::lstHashTableClick));
+  connect(lstHashTable, &QAbstractItemView::doubleClicked, this,
+          Guarded(&TOAHashMain::lstHashTableDblClick));
   lstHashTable->SetDrawItemHook(Guarded(&TOAHashMain::lstHashTableDrawItem));
   lstHashTable->installEventFilter(this);
 
-  connect(btnCreateHashTable, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnCreateHashTableClick));
+  connect(btnCreateHashTable, &QPushButton::clicked, this,
+          Guarded(&TOAHashMain::btnCreateHashTableClick));
   connect(btnClearTable, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnClearTableClick));
-  connect(edtAddDeleteKey, &QLineEdit::textChanged, this, Guarded(&TOAHashMain::edtAddDeleteKeyChange));
+  connect(edtAddDeleteKey, &QLineEdit::textChanged, this,
+          Guarded(&TOAHashMain::edtAddDeleteKeyChange));
   connect(btnAddKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnAddKeyClick));
   connect(btnDeleteKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnDeleteKeyClick));
   connect(btnFindKey, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnFindKeyClick));
@@ -627,32 +634,36 @@ void TOAHashMain::ConnectEvents() {
   connect(btnStartDistributionTest, &QPushButton::clicked, this,
           Guarded(&TOAHashMain::btnStartDistributionTestClick));
   connect(btnLoadFile, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnLoadFileClick));
-  connect(ledtKeysFilename, &QLineEdit::textChanged, this, Guarded(&TOAHashMain::ledtKeysFilenameChange));
-  connect(chkShowDistributions, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkShowDistributionsClick));
+  connect(ledtKeysFilename, &QLineEdit::textChanged, this,
+          Guarded(&TOAHashMain::ledtKeysFilenameChange));
+  connect(chkShowDistributions, &QCheckBox::toggled, this,
+          Guarded(&TOAHashMain::chkShowDistributionsClick));
   connect(chkWordWrap, &QCheckBox::toggled, this, Guarded(&TOAHashMain::chkWordWrapClick));
   connect(btnFont, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnFontClick));
-  connect(btnClearResults, &QPushButton::clicked, this, Guarded(&TOAHashMain::btnClearResultsClick));
+  connect(btnClearResults, &QPushButton::clicked, this,
+          Guarded(&TOAHashMain::btnClearResultsClick));
 }
 
 bool TOAHashMain::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == lstKeys && Event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(Event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      Guarded(&TOAHashMain::lstKeysKeyPress)('\r');
+      Guarded (&TOAHashMain::lstKeysKeyPress)('\r');
       return true;  // consumed: the list does not act on Enter
     }
     const QString text = key->text();
     if (text.size() == 1 && text.at(0).unicode() < 128)
-      Guarded(&TOAHashMain::lstKeysKeyPress)(static_cast<char>(text.at(0).unicode()));
+      Guarded (&TOAHashMain::lstKeysKeyPress)(static_cast<char>(text.at(0).unicode()));
     return false;
   }
   if (Watched == lstKeys->viewport() && Event->type() == QEvent::MouseMove) {
-    Guarded(&TOAHashMain::lstKeysMouseMove)(static_cast<QMouseEvent *>(Event)->position().toPoint());
+    Guarded (&TOAHashMain::lstKeysMouseMove)(
+        static_cast<QMouseEvent *>(Event)->position().toPoint());
     return false;
   }
   if (Watched == lstHashTable && Event->type() == QEvent::KeyRelease) {
     const auto *key = static_cast<QKeyEvent *>(Event);
-    if (!key->isAutoRepeat()) Guarded(&TOAHashMain::lstHashTableKeyUp)(key->key());
+    if (!key->isAutoRepeat()) Guarded (&TOAHashMain::lstHashTableKeyUp)(key->key());
     return false;
   }
   return QMainWindow::eventFilter(Watched, Event);
@@ -665,7 +676,8 @@ void TOAHashMain::showEvent(QShowEvent *Event) {
   PlaceOnScreen();
   // The first activation, once; queued so that the window is on screen first,
   // and independent of whether the platform ever reports activation.
-  QMetaObject::invokeMethod(this, [this] { Guarded(&TOAHashMain::FormActivate)(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Guarded (&TOAHashMain::FormActivate)(); }, Qt::QueuedConnection);
 }
 
 // Outer size 1000 x 750 where the frame is known, centred on the screen.
@@ -742,7 +754,8 @@ void TOAHashMain::FillSettingsLists() {
   lstPerfSecondaryHashFunction->setCurrentIndex(0);
 
   AddItems(lstInitialTableSize,
-           {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"}, 0);
+           {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
+           0);
   AddItems(lstMaxLoadFactor,
            {"0.100", "0.200", "0.250", "0.333", "0.400", "0.500", "0.667", "0.750", "0.800",
             "0.850", "0.900", "0.950"},

@@ -47,7 +47,8 @@ void TOAHashMain::lstHashTableDblClick() {
 
 // Draws line i from slot i as it is now, also while the listing shows a dump.
 // The toolkit forbids processing events while painting, so this does not.
-void TOAHashMain::lstHashTableDrawItem(int Line, QPainter *Painter, const QRect &Rect, bool Selected) {
+void TOAHashMain::lstHashTableDrawItem(int Line, QPainter *Painter, const QRect &Rect,
+                                       bool Selected) {
   TraceHandler("lstHashTableDrawItem");
   if (Line < 0) return;
   const auto line = static_cast<std::size_t>(Line);
@@ -79,7 +80,8 @@ void TOAHashMain::lstHashTableDrawItem(int Line, QPainter *Painter, const QRect 
   Painter->fillRect(Rect, background);
   Painter->setPen(ink);
   Painter->setFont(lstHashTable->font());
-  Painter->drawText(Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+  Painter->drawText(Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    QString::fromStdString(text));
 }
 
 void TOAHashMain::lstHashTableKeyUp(int Key) {

@@ -113,8 +113,9 @@ void TOAHashMain::btnLoadFileClick() {
 
   const std::unique_ptr<KeysFileSource> source = KeysFileSource::Open(KeysFileName);
   if (!source) {
-    AppDialogs().ShowError(this, ErrorBoxTitle(),
-                           QStringLiteral("Unable to open file:\n\n") + name + QStringLiteral("\n"));
+    AppDialogs().ShowError(
+        this, ErrorBoxTitle(),
+        QStringLiteral("Unable to open file:\n\n") + name + QStringLiteral("\n"));
     return;
   }
 

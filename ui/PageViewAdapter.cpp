@@ -38,8 +38,12 @@ QListWidgetItem *PaletteItem(const std::string &Key) {
 
 }  // namespace
 
-std::string PageViewAdapter::InitialTableSizeText() { return Bytes(W.lstInitialTableSize->currentText()); }
-std::string PageViewAdapter::MaxLoadFactorText() { return Bytes(W.lstMaxLoadFactor->currentText()); }
+std::string PageViewAdapter::InitialTableSizeText() {
+  return Bytes(W.lstInitialTableSize->currentText());
+}
+std::string PageViewAdapter::MaxLoadFactorText() {
+  return Bytes(W.lstMaxLoadFactor->currentText());
+}
 std::string PageViewAdapter::GrowthFactorText() { return Bytes(W.lstGrowthFactor->currentText()); }
 int PageViewAdapter::PrimaryHashPosition() { return W.lstPrimaryHashFunction->currentIndex(); }
 int PageViewAdapter::SecondaryHashPosition() { return W.lstSecondaryHashFunction->currentIndex(); }
@@ -57,8 +61,9 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
       W.btnCreateHashTable->setEnabled(Enabled);
       break;
     case PageControls::TableTools:
-      for (QWidget *w : std::initializer_list<QWidget *>{W.btnAddSelectedKeys, W.btnDeleteSelectedEntries,
-                                                         W.edtDisplayColumns, W.spnDisplayColumns})
+      for (QWidget *w :
+           std::initializer_list<QWidget *>{W.btnAddSelectedKeys, W.btnDeleteSelectedEntries,
+                                            W.edtDisplayColumns, W.spnDisplayColumns})
         w->setEnabled(Enabled);
       break;
     case PageControls::Deletion:
@@ -88,10 +93,14 @@ void PageViewAdapter::SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) 
   W.barLoadFactor->setValue(static_cast<int>(std::min(pos, max)));
 }
 
-void PageViewAdapter::SetKeyHashText(const std::string &Text) { W.lblKeyHash->setText(Shown(Text)); }
+void PageViewAdapter::SetKeyHashText(const std::string &Text) {
+  W.lblKeyHash->setText(Shown(Text));
+}
 
 std::string PageViewAdapter::KeyText() { return Bytes(W.edtAddDeleteKey->text()); }
-void PageViewAdapter::SetKeyText(const std::string &Text) { W.edtAddDeleteKey->setText(Shown(Text)); }
+void PageViewAdapter::SetKeyText(const std::string &Text) {
+  W.edtAddDeleteKey->setText(Shown(Text));
+}
 
 void PageViewAdapter::ResetListing() { W.lstHashTable->ResetLines(); }
 
@@ -151,7 +160,9 @@ void PageViewAdapter::InsertPaletteItem(std::size_t Position, const std::string 
   W.lstKeys->insertItem(static_cast<int>(Position), PaletteItem(Key));
 }
 
-void PageViewAdapter::RemovePaletteItem(std::size_t Position) { delete W.lstKeys->takeItem(static_cast<int>(Position)); }
+void PageViewAdapter::RemovePaletteItem(std::size_t Position) {
+  delete W.lstKeys->takeItem(static_cast<int>(Position));
+}
 
 void PageViewAdapter::SelectOnlyPaletteItem(std::size_t Position) {
   W.lstKeys->setCurrentRow(static_cast<int>(Position), QItemSelectionModel::ClearAndSelect);

@@ -372,77 +372,77 @@ static_assert(std::size(HashFunctionSource) == 352, "the source page has 352 lin
 constexpr const char *ProgramInformation[] = {
     "Interactive hash table:",
     "This section allows you to specify all of the parameters to the constructor of the "
-        "hash table. You can then add keys to the table and delete keys, testing any "
-        "scenario.",
+    "hash table. You can then add keys to the table and delete keys, testing any "
+    "scenario.",
     "",
     "Hash function performance:",
     "This section tests the speed and distribution of the different hash functions.",
     "",
     "For performance testing (speed), you can select which hash functions to test as "
-        "well as the length of the key and the number of iterations. The key is a random "
-        "character string that is generated at run-time. The same seed is used for the "
-        "random number generator so keys of the same length will have the same characters.",
+    "well as the length of the key and the number of iterations. The key is a random "
+    "character string that is generated at run-time. The same seed is used for the "
+    "random number generator so keys of the same length will have the same characters.",
     "",
     "The distribution test creates a hash table of the appropriate size and then inserts "
-        "the keys into the table. After inserting all of the keys, the average number of "
-        "probes per key is displayed.",
+    "the keys into the table. After inserting all of the keys, the average number of "
+    "probes per key is displayed.",
     "",
     "Specifying the max load factor determines the size of the table. For example, if "
-        "you want to insert 1000 keys into a table and have the load factor be 0.50, the "
-        "table that is created will be of size 2000. This will give you a load factor of "
-        "0.50 after the 1000 keys are inserted. The pre-sizing is done to eliminate the "
-        "possibility of growing the hash table, which adds unnecessary overhead.",
+    "you want to insert 1000 keys into a table and have the load factor be 0.50, the "
+    "table that is created will be of size 2000. This will give you a load factor of "
+    "0.50 after the 1000 keys are inserted. The pre-sizing is done to eliminate the "
+    "possibility of growing the hash table, which adds unnecessary overhead.",
     "",
     "The keys for the distribution test must be in a text file with one key per line. "
-        "The keys must be unique (no duplicates). The maximum length of a key is 30 "
-        "characters. This is hard-coded in the OAHashTable code. (MAX_KEYLEN in OAHashTable) "
-        "Each key in the file will be treated as a character string.",
+    "The keys must be unique (no duplicates). The maximum length of a key is 30 "
+    "characters. This is hard-coded in the OAHashTable code. (MAX_KEYLEN in OAHashTable) "
+    "Each key in the file will be treated as a character string.",
     "",
     "You can choose to resolve collisions by linear probing or double hashing by "
-        "choosing an appropriate secondary hash function. You'll definitely see the benefit "
-        "when using double hashing.",
+    "choosing an appropriate secondary hash function. You'll definitely see the benefit "
+    "when using double hashing.",
     "",
     "If you want to see the distribution numbers, check the “Show distributions” box. "
-        "You'll see a line something like this:",
+    "You'll see a line something like this:",
     "",
     "        Super Fast: 1.530 (6447 2450 717 237 77 46 16 6 4)",
     "",
     "The numbers in parentheses are the distributions. According to the example, 6477 "
-        "items required one probe (meaning they were in their correct slots), 2450 items "
-        "required two probes (meaning that they were one probe away from the proper slot, "
-        "717 items requires three probes, etc. This is what gives the average of 1.530 "
-        "probes per item. Displaying these distributions can give you some insight into how "
-        "well or poor a hash function performs. This information is not obvious from just "
-        "the average probe count. Try it with some hash functions using only linear probing. "
-        "If you enable “Include percentages”, then you will get additional information:",
+    "items required one probe (meaning they were in their correct slots), 2450 items "
+    "required two probes (meaning that they were one probe away from the proper slot, "
+    "717 items requires three probes, etc. This is what gives the average of 1.530 "
+    "probes per item. Displaying these distributions can give you some insight into how "
+    "well or poor a hash function performs. This information is not obvious from just "
+    "the average probe count. Try it with some hash functions using only linear probing. "
+    "If you enable “Include percentages”, then you will get additional information:",
     "",
     "        Super Fast: 1.530 (6447[64/64%] 2450[24/89%] 717[7/96%] 237[2/99%] "
-        "77[1/99%] 46[0/100%] 16[0/100%] 6[0/100%] 4[0/100%])",
+    "77[1/99%] 46[0/100%] 16[0/100%] 6[0/100%] 4[0/100%])",
     "",
     "Specifically, you get two numbers in square brackets. These numbers are the "
-        "percentage that the probe count represents and the cumulative percentage. In other "
-        "words, in the example above, the first 64 in  64/64% means that 64% of the time, 1 "
-        "probe was all that was required (e.g 6447 is 64% of 10000). The second number is "
-        "the cumulative. (The first pair of numbers will always be the same.) In the second "
-        "set of numbers, the 24 indicates that two probes were required in 24% of the time "
-        "and the 89 represents that, cumulatively, 1 or 2 probes were required 89% of the  "
-        "time (i.e. 64.47% + 24.5% is 89%, with rounding). The sum of all of the percentages "
-        "will always be 100%.",
+    "percentage that the probe count represents and the cumulative percentage. In other "
+    "words, in the example above, the first 64 in  64/64% means that 64% of the time, 1 "
+    "probe was all that was required (e.g 6447 is 64% of 10000). The second number is "
+    "the cumulative. (The first pair of numbers will always be the same.) In the second "
+    "set of numbers, the 24 indicates that two probes were required in 24% of the time "
+    "and the 89 represents that, cumulatively, 1 or 2 probes were required 89% of the  "
+    "time (i.e. 64.47% + 24.5% is 89%, with rounding). The sum of all of the percentages "
+    "will always be 100%.",
     "",
     "To see the actual hash table that was constructed, check the “Dump table” box. This "
-        "will dump the contents of the hash table to the list box in the first tab (labeled "
-        "“Interactive hash table”). This functionality was kind of an afterthought, and "
-        "rather than create a whole other UI for that, I just reused the existing UI. Be "
-        "careful, though. Attempting to display a very large hash table in the UI could "
-        "cause the program to appear to hang. The UI components are not really good at "
-        "displaying tens or hundreds of thousands (or worse, millions) of items. This "
-        "feature was mainly “designed” as a debugging tool during development, but I left "
-        "the functionality in the program because it does provide a glimpse of what the hash "
-        "table looks like. Use it with smaller data sets and relatively short keys.",
+    "will dump the contents of the hash table to the list box in the first tab (labeled "
+    "“Interactive hash table”). This functionality was kind of an afterthought, and "
+    "rather than create a whole other UI for that, I just reused the existing UI. Be "
+    "careful, though. Attempting to display a very large hash table in the UI could "
+    "cause the program to appear to hang. The UI components are not really good at "
+    "displaying tens or hundreds of thousands (or worse, millions) of items. This "
+    "feature was mainly “designed” as a debugging tool during development, but I left "
+    "the functionality in the program because it does provide a glimpse of what the hash "
+    "table looks like. Use it with smaller data sets and relatively short keys.",
     "",
     "Hash function source code:",
     "This just displays the source code for the hash functions that are used in the "
-        "program. This is simply for reference.",
+    "program. This is simply for reference.",
     "",
     "Information:",
     "The text you are reading...",
@@ -455,7 +455,7 @@ static_assert(std::size(ProgramInformation) == 37, "the information page has 37 
 
 constexpr const char *ToDo[] = {
     "Add palette of keys that are sorted by primary/secondary hash. Makes it easy to find "
-        "a key with certain properties.",
+    "a key with certain properties.",
     "Make the colors user-definable",
 };
 

@@ -17,7 +17,9 @@ int FloorDiv(qint64 a, qint64 b) {
   return static_cast<int>(std::clamp<qint64>(q, INT_MIN, INT_MAX));
 }
 
-int ClampToInt(qint64 v) { return static_cast<int>(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2)); }
+int ClampToInt(qint64 v) {
+  return static_cast<int>(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2));
+}
 
 }  // namespace
 
@@ -75,15 +77,16 @@ void SlotListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
   } else {
     // The toolkit's look, drawn directly: a listing repaints hundreds of lines
     // at a time and the general item painting costs several times as much.
-    const QPalette::ColorGroup group = !option.state.testFlag(QStyle::State_Enabled)
-                                           ? QPalette::Disabled
-                                       : option.state.testFlag(QStyle::State_Active)
-                                           ? QPalette::Active
-                                           : QPalette::Inactive;
+    const QPalette::ColorGroup group =
+        !option.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+        : option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                      : QPalette::Inactive;
     if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
-    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
   }
   // The focus frame is the toolkit's in both modes, drawn over the line.
@@ -101,7 +104,8 @@ void SlotListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 // ---------------------------------------------------------------------------
 
-SlotListView::SlotListView(QWidget *parent) : QAbstractItemView(parent), Lines(new SlotListModel(this)) {
+SlotListView::SlotListView(QWidget *parent)
+    : QAbstractItemView(parent), Lines(new SlotListModel(this)) {
   setModel(Lines);
   setItemDelegate(new SlotListDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -438,8 +442,8 @@ void SlotListView::paintEvent(QPaintEvent *event) {
   QPainter painter(viewport());
   const int count = LineCount();
   const int first = FirstVisibleLine();
-  const int last = static_cast<int>(
-      std::min<qint64>(count, static_cast<qint64>(first) + VisibleLineCount()));
+  const int last =
+      static_cast<int>(std::min<qint64>(count, static_cast<qint64>(first) + VisibleLineCount()));
   const QModelIndex current = currentIndex();
   const bool focused = hasFocus();
   QAbstractItemDelegate *delegate = itemDelegate();

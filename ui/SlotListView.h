@@ -116,8 +116,8 @@ class SlotListView : public QAbstractItemView {
   bool KeepSelection = false;  // SetCurrentLine moves the current line only
   // Layout, recomputed by Relayout().
   int RowPixels = 16;
-  int Rows = 1;          // rows per column (column mode) or visible rows (0 columns)
-  int ColumnPixels = 1;  // width of one column
+  int Rows = 1;           // rows per column (column mode) or visible rows (0 columns)
+  int ColumnPixels = 1;   // width of one column
   int LayoutColumns = 0;  // columns of content (column mode)
 };
 

@@ -49,10 +49,9 @@ constexpr std::size_t SecondaryEntry = 13;  // FNV
 double DirectSeconds(const DistributionSettings &S) {
   const double t0 = ThreadSeconds();
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    PageTable table(OAHTSettings<char *>(static_cast<std::int32_t>(S.TableSize),
-                                         HashCatalogue[e].Function,
-                                         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0,
-                                         DeletionPolicy::Pack, nullptr));
+    PageTable table(OAHTSettings<char *>(
+        static_cast<std::int32_t>(S.TableSize), HashCatalogue[e].Function,
+        HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
     for (const std::string &k : Keys()) table.Insert(k.c_str(), const_cast<char *>(k.c_str()));
     benchmark::DoNotOptimize(table.GetStats().Probes);
   }
@@ -87,7 +86,12 @@ void BM_DistributionVsDirect(benchmark::State &State) {
   }
   State.SetLabel(show ? "with distributions" : "average only");
 }
-BENCHMARK(BM_DistributionVsDirect)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistributionVsDirect)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -92,7 +92,11 @@ void BM_LoadKeysFile(benchmark::State &State) {
   }
   fs::remove_all(file.parent_path());
 }
-BENCHMARK(BM_LoadKeysFile)->Arg(10'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadKeysFile)
+    ->Arg(10'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,8 +65,11 @@ void BM_TimingLoopOverhead(benchmark::State &State) {
   }
   State.SetLabel(HashCatalogue[entry].Name);
 }
-BENCHMARK(BM_TimingLoopOverhead)->DenseRange(FirstBenchmarkEntry, HashCatalogueSize - 1)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimingLoopOverhead)
+    ->DenseRange(FirstBenchmarkEntry, HashCatalogueSize - 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <cstdint>
 #include <string>
-#include <time.h>
 
 namespace {
 
@@ -51,7 +51,8 @@ void CallHash(benchmark::State &State, HashFunction Function, const std::string 
     benchmark::ClobberMemory();
   }
   const double elapsed = ThreadCpuNanoseconds() - start;
-  const auto bytes = static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Key.size());
+  const auto bytes =
+      static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Key.size());
   State.SetBytesProcessed(bytes);
   // Of CPU time, like the CPU column: the machine may be shared.
   State.counters["bytes/ns"] = static_cast<double>(bytes) / elapsed;
@@ -64,8 +65,9 @@ int main(int argc, char **argv) {
     const HashCatalogueEntry &e = HashCatalogue[entry];
     for (std::size_t length : {8, 256, 4096}) {
       const std::string key = e.Function == ReflexiveHash ? NumericKey(length) : LetterKey(length);
-      benchmark::RegisterBenchmark(("Hash/" + std::string(e.Name) + "/" + std::to_string(length)).c_str(),
-                                   [f = e.Function, key](benchmark::State &s) { CallHash(s, f, key); });
+      benchmark::RegisterBenchmark(
+          ("Hash/" + std::string(e.Name) + "/" + std::to_string(length)).c_str(),
+          [f = e.Function, key](benchmark::State &s) { CallHash(s, f, key); });
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -54,8 +54,10 @@ const Keys &TheKeys() {
     };
     k.Present.reserve(KeyCount);
     k.Absent.reserve(KeyCount);
-    for (std::size_t i = 0; i < KeyCount; ++i) k.Present.push_back(word(static_cast<char>('a' + rng() % 26), i));
-    for (std::size_t i = 0; i < KeyCount; ++i) k.Absent.push_back(word(static_cast<char>('A' + rng() % 26), i));
+    for (std::size_t i = 0; i < KeyCount; ++i)
+      k.Present.push_back(word(static_cast<char>('a' + rng() % 26), i));
+    for (std::size_t i = 0; i < KeyCount; ++i)
+      k.Absent.push_back(word(static_cast<char>('A' + rng() % 26), i));
     // Copied in the shuffled order, so that keys too long to live inside their
     // std::string are allocated in the order they are read.
     std::vector<std::size_t> order(KeyCount);
@@ -69,7 +71,9 @@ const Keys &TheKeys() {
 }
 
 struct FnvHasher {
-  std::size_t operator()(const std::string &Key) const noexcept { return FNVHash(Key.c_str(), 0xFFFFFFFFu); }
+  std::size_t operator()(const std::string &Key) const noexcept {
+    return FNVHash(Key.c_str(), 0xFFFFFFFFu);
+  }
 };
 using StringSet = std::unordered_set<std::string, FnvHasher>;
 using Table = OAHashTable<char *>;
@@ -79,8 +83,8 @@ enum class Op { Insert, Grow, FindHit, FindMiss, Remove };
 // Sized so that a million keys reach the maximum load without growing.
 std::unique_ptr<Table> MakeTable(HashFunction Secondary, double MaxLoad, bool Presized) {
   const auto size = Presized ? static_cast<std::int32_t>(std::ceil(KeyCount / MaxLoad)) + 1 : 1000;
-  return std::make_unique<Table>(OAHTSettings<char *>(size, FNVHash, Secondary, MaxLoad, 2.0,
-                                                      DeletionPolicy::Mark, nullptr));
+  return std::make_unique<Table>(
+      OAHTSettings<char *>(size, FNVHash, Secondary, MaxLoad, 2.0, DeletionPolicy::Mark, nullptr));
 }
 
 std::unique_ptr<StringSet> MakeSet(double MaxLoad, bool Presized) {
@@ -100,8 +104,9 @@ void Fill(StringSet &S) {
 void Finish(benchmark::State &State) {
   State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations() * KeyCount));
   // The inverse rate, of CPU time: time per key.
-  State.counters["per key"] = benchmark::Counter(static_cast<double>(State.iterations() * KeyCount),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["per key"] =
+      benchmark::Counter(static_cast<double>(State.iterations() * KeyCount),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad) {
@@ -148,7 +153,8 @@ void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, dou
     }
   }
   Finish(State);
-  State.counters["probes/key"] = static_cast<double>(probes) / static_cast<double>(State.iterations() * KeyCount);
+  State.counters["probes/key"] =
+      static_cast<double>(probes) / static_cast<double>(State.iterations() * KeyCount);
 }
 
 void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {
@@ -191,11 +197,16 @@ void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {
 
 const char *OpName(Op Operation) {
   switch (Operation) {
-    case Op::Insert: return "Insert";
-    case Op::Grow: return "InsertGrowing";
-    case Op::FindHit: return "FindHit";
-    case Op::FindMiss: return "FindMiss";
-    case Op::Remove: return "Remove";
+    case Op::Insert:
+      return "Insert";
+    case Op::Grow:
+      return "InsertGrowing";
+    case Op::FindHit:
+      return "FindHit";
+    case Op::FindMiss:
+      return "FindMiss";
+    case Op::Remove:
+      return "Remove";
   }
   return "?";
 }
@@ -212,7 +223,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run &r : Reports) {
       if (r.error_occurred) continue;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Iteration || median) Seconds[r.run_name.str()] = r.GetAdjustedCPUTime();
+      if (r.run_type == Run::RT_Iteration || median)
+        Seconds[r.run_name.str()] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(Reports);
   }
@@ -233,13 +245,15 @@ int main(int argc, char **argv) {
     for (double load : {0.5, 0.9}) {
       const std::string suffix = std::string(OpName(op)) + "/load:" + LoadName(load);
       const std::string setName = "UnorderedSet/" + suffix;
-      benchmark::RegisterBenchmark(setName.c_str(), [op, load](benchmark::State &s) { SetRun(s, op, load); })
-          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(setName.c_str(), [op, load](benchmark::State &s) {
+        SetRun(s, op, load);
+      })->Unit(benchmark::kMillisecond);
       for (const auto &p : probing) {
         const std::string tableName = std::string("OAHashTable") + p.Name + "/" + suffix;
-        benchmark::RegisterBenchmark(tableName.c_str(),
-                                     [op, load, f = p.Secondary](benchmark::State &s) { TableRun(s, op, f, load); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(tableName.c_str(), [op, load,
+                                                         f = p.Secondary](benchmark::State &s) {
+          TableRun(s, op, f, load);
+        })->Unit(benchmark::kMillisecond);
         pairs.emplace_back(tableName, setName);
       }
     }
@@ -252,7 +266,9 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\nSpeed-up over std::unordered_set (set time / table time; goal at load 0.5: >= 1.5 for Insert and FindHit)\n");
+  std::printf(
+      "\nSpeed-up over std::unordered_set (set time / table time; goal at load 0.5: >= 1.5 for "
+      "Insert and FindHit)\n");
   for (const auto &[table, set] : pairs) {
     const auto t = reporter.Seconds.find(table), s = reporter.Seconds.find(set);
     if (t == reporter.Seconds.end() || s == reporter.Seconds.end()) continue;

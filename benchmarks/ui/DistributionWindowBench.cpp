@@ -41,9 +41,9 @@ struct Times {
 Times Direct(const std::list<std::string> &Keys, std::uint32_t TableSize) {
   const double c0 = ThreadSeconds(), w0 = WallSeconds();
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    PageTable table(OAHTSettings<char *>(static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
-                                         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0,
-                                         DeletionPolicy::Pack, nullptr));
+    PageTable table(OAHTSettings<char *>(
+        static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
+        HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
     for (const std::string &k : Keys) table.Insert(k.c_str(), const_cast<char *>(k.c_str()));
     benchmark::DoNotOptimize(table.GetStats().Probes);
   }
@@ -80,7 +80,12 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
   }
   State.SetLabel(show ? "distributions, numbers, percentages" : "averages only");
 }
-BENCHMARK(BM_DistributionThroughWindow)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistributionThroughWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

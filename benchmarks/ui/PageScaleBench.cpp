@@ -94,7 +94,8 @@ void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
     P.Window.btnAddKeyClick();
     P.Repaint();
     State.PauseTiming();
-    if (P.Window.lstHashTable->SelectedLines().size() != 1) State.SkipWithError("key not highlighted");
+    if (P.Window.lstHashTable->SelectedLines().size() != 1)
+      State.SkipWithError("key not highlighted");
     P.Window.Page.CurrentTable->Remove(key.c_str());
     State.ResumeTiming();
   }
@@ -112,7 +113,8 @@ void Scroll(benchmark::State &State, ScaledPage &P) {
   QScrollBar *bar = P.Window.lstHashTable->horizontalScrollBar();
   std::uint64_t turn = 0;
   for (auto _ : State) {
-    bar->setValue(static_cast<int>((turn++ * 2654435761u) % static_cast<std::uint64_t>(bar->maximum() + 1)));
+    bar->setValue(
+        static_cast<int>((turn++ * 2654435761u) % static_cast<std::uint64_t>(bar->maximum() + 1)));
     P.Repaint();
   }
 }
@@ -183,9 +185,12 @@ int main(int argc, char **argv) {
   Pages pages;
   RatioReporter reporter;
   const std::pair<const char *, Operation> operations[] = {
-      {"Refresh", Refresh},       {"AddKeyHighlighted", AddKeyHighlighted},
-      {"FindKeyHighlighted", FindKeyHighlighted}, {"Scroll", Scroll},
-      {"Columns", Columns},       {"OwnerDrawn", OwnerDrawn},
+      {"Refresh", Refresh},
+      {"AddKeyHighlighted", AddKeyHighlighted},
+      {"FindKeyHighlighted", FindKeyHighlighted},
+      {"Scroll", Scroll},
+      {"Columns", Columns},
+      {"OwnerDrawn", OwnerDrawn},
       {"DeleteSelectedLines", DeleteSelectedLines},
   };
   // Size by size, so that each table is built once.
@@ -193,7 +198,8 @@ int main(int argc, char **argv) {
     for (const auto &[name, operation] : operations) {
       const std::string runName = std::string(name) + "/" + std::to_string(size);
       reporter.SizeOfRun[runName] = size;
-      benchmark::RegisterBenchmark(runName.c_str(), [&pages, size, op = operation](benchmark::State &s) {
+      benchmark::RegisterBenchmark(runName.c_str(), [&pages, size,
+                                                     op = operation](benchmark::State &s) {
         op(s, pages.At(size));
       })->Unit(benchmark::kMicrosecond);
     }

@@ -23,7 +23,8 @@ TEST(ReportLineTest, SuperFastExample) {
        "        Super Fast: 1.530 (1:6447[64/64%] 2:2450[24/89%] 3:717[7/96%] 4:237[2/99%] "
        "5:77[1/99%] 6:46[0/100%] 7:16[0/100%] 8:6[0/100%] 9:4[0/100%])"},
   };
-  for (const Case &c : cases) EXPECT_EQ(ReportLine("Super Fast", 1.5303, SuperFast, 10000, c.Options), c.Want);
+  for (const Case &c : cases)
+    EXPECT_EQ(ReportLine("Super Fast", 1.5303, SuperFast, 10000, c.Options), c.Want);
 }
 
 TEST(ReportLineTest, AverageAndNameColumns) {

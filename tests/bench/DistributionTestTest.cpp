@@ -25,13 +25,17 @@ TEST(DistributionSettingsTest, CountSizeAndLoad) {
   const Case cases[] = {
       {"1000", "0.500", 5000, 1000, 2003,
        "Count: 1000, Tablesize: 2003, LF: 0.499, Resolution: None (Linear probing)"},
-      {"10000000", "0.500", 400, 400, 809, "Count: 400, Tablesize: 809, LF: 0.494, Resolution: None (Linear probing)"},
+      {"10000000", "0.500", 400, 400, 809,
+       "Count: 400, Tablesize: 809, LF: 0.494, Resolution: None (Linear probing)"},
       // The quotient is truncated before sizing: 100 / 0.333 = 300.3 -> 300 -> 307.
-      {"100", "0.333", 100, 100, 307, "Count: 100, Tablesize: 307, LF: 0.326, Resolution: None (Linear probing)"},
+      {"100", "0.333", 100, 100, 307,
+       "Count: 100, Tablesize: 307, LF: 0.326, Resolution: None (Linear probing)"},
       // Above 1 the table is smaller than the keys and grows.
-      {"100", "2", 100, 100, 53, "Count: 100, Tablesize: 53, LF: 1.887, Resolution: None (Linear probing)"},
+      {"100", "2", 100, 100, 53,
+       "Count: 100, Tablesize: 53, LF: 1.887, Resolution: None (Linear probing)"},
       // One key still gets the smallest table there is.
-      {"100", "0.5", 1, 1, 3, "Count: 1, Tablesize: 3, LF: 0.333, Resolution: None (Linear probing)"},
+      {"100", "0.5", 1, 1, 3,
+       "Count: 1, Tablesize: 3, LF: 0.333, Resolution: None (Linear probing)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Header);
@@ -53,7 +57,8 @@ TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
   for (const auto &[maxKeys, factor] : std::initializer_list<std::pair<const char *, const char *>>{
            {"many", "0.5"}, {"100", "half"}, {"100", "nan"}, {"100", "0,5"}}) {
     SCOPED_TRACE(std::string(maxKeys) + " " + factor);
-    EXPECT_THROW(static_cast<void>(ParseDistributionSettings(maxKeys, factor, 100)), ConversionError);
+    EXPECT_THROW(static_cast<void>(ParseDistributionSettings(maxKeys, factor, 100)),
+                 ConversionError);
   }
   // A table that fits in the address space but not in the memory given to tables.
   SetSlotMemoryLimit(1 << 20);
@@ -77,7 +82,8 @@ TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
   const auto keys = NumberedKeys(3000);
   DistributionRig rig;
   rig.Host.Show = true;
-  PageTable table(OAHTSettings<char *>(3203, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  PageTable table(
+      OAHTSettings<char *>(3203, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
   const DistributionResult r = InsertKeys(table, keys, 2900, rig.IO);
   EXPECT_EQ(r.Counters.Count, 2900u);
   long long keysSeen = 0, probes = 0;
@@ -105,7 +111,8 @@ TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
   DistributionRig rig;
   rig.Host.Show = true;
   rig.Pump.OnCall = [&](int call) { rig.Host.Show = call < 50 || call >= 150; };
-  PageTable table(OAHTSettings<char *>(211, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  PageTable table(
+      OAHTSettings<char *>(211, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
   const DistributionResult r = InsertKeys(table, keys, 200, rig.IO);
   long long measured = 0, probes = 0;
   for (const auto &[j, c] : r.Distribution) {
@@ -125,7 +132,8 @@ TEST(RunDistributionTestTest, LinesOfARun) {
   RunDistributionTest(keys, s, 0, rig.IO);
   ASSERT_EQ(rig.Sink.Lines.size(), 6u);
   EXPECT_EQ(rig.Sink.Lines[0], "");
-  EXPECT_EQ(rig.Sink.Lines[1], "Count: 1000, Tablesize: 2003, LF: 0.499, Resolution: None (Linear probing)");
+  EXPECT_EQ(rig.Sink.Lines[1],
+            "Count: 1000, Tablesize: 2003, LF: 0.499, Resolution: None (Linear probing)");
   EXPECT_EQ(rig.Sink.Lines[2], std::string(53, '='));
   EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
   EXPECT_EQ(rig.Sink.Lines[4].substr(0, 20), "              DJB2: ");
@@ -190,8 +198,8 @@ TEST(RunDistributionTestTest, GrowthAddsTheExpansionsLine) {
 TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
   // Keys are C strings to the table: a NUL byte ends the key there, so "dup\0a"
   // and "dup\0b" are both "dup".
-  std::list<std::string> keys = {"one", "two", std::string("dup\0a", 5), "three",
-                                 std::string("dup\0b", 5), "four"};
+  std::list<std::string> keys = {
+      "one", "two", std::string("dup\0a", 5), "three", std::string("dup\0b", 5), "four"};
   DistributionRig rig;
   rig.Host.Ticks.Tick("Simple");
   rig.Host.Ticks.Tick("FNV");

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -127,8 +127,7 @@ TEST(ReadKeysTest, FailuresPropagate) {
 class KeysFileSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("slotwise-keys-" + std::to_string(::getpid()));
+    Dir = std::filesystem::temp_directory_path() / ("slotwise-keys-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Dir);
   }
   void TearDown() override { std::filesystem::remove_all(Dir); }
@@ -151,7 +150,8 @@ TEST_F(KeysFileSourceTest, ReadsARegularFile) {
 
 TEST_F(KeysFileSourceTest, RefusesWhatIsNotARegularFile) {
   // A folder has no keys, and a device would never end.
-  for (const std::string &name : {(Dir / "missing.txt").string(), Dir.string(), std::string("/dev/zero")}) {
+  for (const std::string &name :
+       {(Dir / "missing.txt").string(), Dir.string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(KeysFileSource::Open(name), nullptr);
   }

@@ -29,7 +29,8 @@ struct GoldenRow {
 // blocks, a signed third tail byte and unsigned bytes inside blocks.
 const GoldenRow GoldenRows[] = {
     {"abc", 101, {1, Throws, 92, 44, 44, 57, 57, 37, 88, 45, 63, 0, 11, 68, 85}},
-    {"abc", 0xFFFFFFFFu,
+    {"abc",
+     0xFFFFFFFFu,
      {1, Throws, 294, 1577058, 1577058, 1042721936, 1042721936, 26499, 108966, 1411000547, 2083,
       96354, 1134309195, 3535673738, 3014}},
     {"abc", 7, {1, Throws, 0, 0, 0, 6, 4, 4, 4, 5, 4, 6, 5, 2, 4}},
@@ -40,8 +41,11 @@ const GoldenRow GoldenRows[] = {
     {"abcd", 101, {1, Throws, 91, 32, 32, 82, 74, 86, 75, 37, 64, 100, 23, 54, 20}},
     {"abcde", 101, {1, Throws, 91, 24, 88, 18, 74, 63, 51, 78, 17, 70, 57, 71, 100}},
     {"ab\xE9", 101, {1, Throws, 71, 23, 23, 36, 36, 16, 67, 24, 54, 80, 69, 35, 64}},
-    {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9", 101, {1, Throws, 8, 52, 99, 13, 27, 65, 37, 32, 17, 11, 80, 63, 2}},
-    {"The quick brown fox jumps", 1000003,
+    {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9",
+     101,
+     {1, Throws, 8, 52, 99, 13, 27, 65, 37, 32, 17, 11, 80, 63, 2}},
+    {"The quick brown fox jumps",
+     1000003,
      {1, Throws, 2402, 436646, 691490, 876258, 978246, 451313, 784067, 504064, 76272, 83090, 894684,
       660787, 674834}},
     {"123", 101, {1, 22, 49, 34, 34, 95, 30, 63, 17, 95, 30, 8, 70, 26, 11}},
@@ -80,7 +84,8 @@ TEST(HashFunctions, GoldenValuesOverTheWholeCatalogue) {
 }
 
 TEST(HashFunctions, ConstantIgnoresTheTableSize) {
-  for (std::uint32_t size : {1u, 2u, 3u, 101u, 0xFFFFFFFFu}) EXPECT_EQ(ConstantHash("abc", size), 1u);
+  for (std::uint32_t size : {1u, 2u, 3u, 101u, 0xFFFFFFFFu})
+    EXPECT_EQ(ConstantHash("abc", size), 1u);
 }
 
 TEST(HashFunctions, CatalogueNamesFunctionsAndOrder) {
@@ -145,11 +150,11 @@ TEST(HashFunctions, ReflexiveAcceptedTexts) {
 
 TEST(HashFunctions, ReflexiveRejectedTexts) {
   const char *const rejected[] = {
-      "",           "-",           "+",          "$",         "0x",  "x",    "-$",
-      "abc",        "42 ",         "4 2",        "\t42",      "--1", "+-1",  "1.5",
-      "12a",        "2147483648",  "-2147483649", "99999999999999999999",
+      "",           "-",    "+",   "$",          "0x",          "x",
+      "-$",         "abc",  "42 ", "4 2",        "\t42",        "--1",
+      "+-1",        "1.5",  "12a", "2147483648", "-2147483649", "99999999999999999999",
       "$123456789",  // nine significant hexadecimal digits
-      "$G",         "0x-1",        "$ 1",
+      "$G",         "0x-1", "$ 1",
   };
   for (const char *key : rejected) {
     SCOPED_TRACE(Printable(key));

@@ -70,8 +70,10 @@ class Checker {
     for (std::uint32_t i = 0; i < s.TableSize; ++i) {
       if (slots[i].State != OAHTSlotState::Occupied) continue;
       ++occupied;
-      ASSERT_TRUE(stored.emplace(slots[i].Key, slots[i].Data).second) << "stored twice: " << slots[i].Key;
-      ASSERT_TRUE(Reachable(slots, s.TableSize, i)) << "unreachable: " << slots[i].Key << " in slot " << i;
+      ASSERT_TRUE(stored.emplace(slots[i].Key, slots[i].Data).second)
+          << "stored twice: " << slots[i].Key;
+      ASSERT_TRUE(Reachable(slots, s.TableSize, i))
+          << "unreachable: " << slots[i].Key << " in slot " << i;
     }
     ASSERT_EQ(occupied, s.Count);
     ASSERT_EQ(stored, Model);
@@ -104,7 +106,8 @@ struct Outcome {
 
 // One episode: a fresh table from size 5 and a mix that leans to inserts, so
 // most operations run while the table is still growing.
-void RunMix(const Config &C, DeletionPolicy Policy, std::uint64_t Seed, int Operations, Outcome &Out) {
+void RunMix(const Config &C, DeletionPolicy Policy, std::uint64_t Seed, int Operations,
+            Outcome &Out) {
   std::vector<std::string> pool = KeyPool();
   Table t(OAHTSettings<char *>(5, C.Primary, C.Secondary, C.MaxLoad, C.Growth, Policy, RecordFree));
   const Checker checker(C, t);

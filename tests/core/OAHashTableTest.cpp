@@ -27,7 +27,8 @@ constexpr std::size_t SlotSize = sizeof(OAHTSlot<char *>);
 
 Settings MakeSettings(std::int32_t Size, HashFunction Primary = SimpleHash,
                       HashFunction Secondary = nullptr, double MaxLoad = 0.8, double Growth = 2.0,
-                      DeletionPolicy Policy = DeletionPolicy::Mark, FreeProcType FreeProc = nullptr) {
+                      DeletionPolicy Policy = DeletionPolicy::Mark,
+                      FreeProcType FreeProc = nullptr) {
   return Settings(Size, Primary, Secondary, MaxLoad, Growth, Policy, FreeProc);
 }
 
@@ -45,17 +46,22 @@ std::string Slots(const Table &T) {
 
 std::string Stats(const Table &T) {
   const OAHTCounters c = T.GetStats();
-  return "size " + std::to_string(c.TableSize) + ", count " + std::to_string(c.Count) + ", probes " +
-         std::to_string(c.Probes) + ", expansions " + std::to_string(c.Expansions);
+  return "size " + std::to_string(c.TableSize) + ", count " + std::to_string(c.Count) +
+         ", probes " + std::to_string(c.Probes) + ", expansions " + std::to_string(c.Expansions);
 }
 
 const char *CodeName(OAHTErrorCode Code) {
   switch (Code) {
-    case OAHTErrorCode::KeyNotFound: return "KeyNotFound";
-    case OAHTErrorCode::DuplicateKey: return "DuplicateKey";
-    case OAHTErrorCode::NoMemory: return "NoMemory";
-    case OAHTErrorCode::InvalidSettings: return "InvalidSettings";
-    case OAHTErrorCode::NoFreeSlot: return "NoFreeSlot";
+    case OAHTErrorCode::KeyNotFound:
+      return "KeyNotFound";
+    case OAHTErrorCode::DuplicateKey:
+      return "DuplicateKey";
+    case OAHTErrorCode::NoMemory:
+      return "NoMemory";
+    case OAHTErrorCode::InvalidSettings:
+      return "InvalidSettings";
+    case OAHTErrorCode::NoFreeSlot:
+      return "NoFreeSlot";
   }
   return "?";
 }
@@ -93,7 +99,8 @@ TEST(OAHashTable, FreshTable) {
   EXPECT_EQ(Stats(t), "size 11, count 0, probes 0, expansions 0");
   EXPECT_EQ(t.GetStats().PrimaryHashFunc, SimpleHash);
   EXPECT_EQ(t.GetStats().SecondaryHashFunc, DJB1Hash);
-  for (std::uint32_t i = 0; i < 11; ++i) EXPECT_EQ(t.GetTable()[i].State, OAHTSlotState::Unoccupied);
+  for (std::uint32_t i = 0; i < 11; ++i)
+    EXPECT_EQ(t.GetTable()[i].State, OAHTSlotState::Unoccupied);
 }
 
 // The numeric values are shown and compared outside the table (error codes,
@@ -256,7 +263,8 @@ TEST(OAHashTable, InsertOfAKeyReadFromTheTableItselfSurvivesGrowth) {
   Table t(MakeSettings(5));
   t.Insert("a", &data);
   InsertAll(t, {"f", "k", "b"});
-  EXPECT_EQ(ErrorOf([&] { t.Insert(t.GetTable()[2].Key, nullptr); }), "DuplicateKey: The key already exists.");
+  EXPECT_EQ(ErrorOf([&] { t.Insert(t.GetTable()[2].Key, nullptr); }),
+            "DuplicateKey: The key already exists.");
   ASSERT_EQ(t.GetStats().TableSize, 11u);
 
   Table u(MakeSettings(5));
@@ -326,8 +334,10 @@ TEST(OAHashTable, SettingsOutsideTheLimitsAreRejected) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const char *const size = "InvalidSettings: Invalid initial table size ";
-  const std::string load = "InvalidSettings: Invalid maximum load factor: it must be above 0 and at most 1.";
-  const std::string growth = "InvalidSettings: Invalid growth factor: it must be a finite number above 1.";
+  const std::string load =
+      "InvalidSettings: Invalid maximum load factor: it must be above 0 and at most 1.";
+  const std::string growth =
+      "InvalidSettings: Invalid growth factor: it must be a finite number above 1.";
   const struct {
     const char *Name;
     Settings S;
@@ -403,7 +413,8 @@ TEST(OAHashTable, FreeProcRunsOnRemoveClearAndDestructionOnly) {
       EXPECT_EQ(Freed, expected);
 
       for (std::uint32_t i = 0; i < t.GetStats().TableSize; ++i)
-        if (t.GetTable()[i].State == OAHTSlotState::Occupied) expected.push_back(t.GetTable()[i].Data);
+        if (t.GetTable()[i].State == OAHTSlotState::Occupied)
+          expected.push_back(t.GetTable()[i].Data);
       ASSERT_EQ(expected.size(), 6u);
       t.Clear();
       EXPECT_EQ(Freed, expected);  // every stored value once, in index order
@@ -475,7 +486,8 @@ TEST(OAHashTable, GrowthCountsTheOldArrayAgainstTheLimit) {
 TEST(OAHashTable, GrowthBeyondTheLargestSizeIsRefused) {
   Table t(MakeSettings(5, SimpleHash, nullptr, 0.2, 1e10));
   t.Insert("a", nullptr);
-  EXPECT_EQ(ErrorOf([&] { t.Insert("b", nullptr); }), "NoMemory: Insufficient memory to grow table.");
+  EXPECT_EQ(ErrorOf([&] { t.Insert("b", nullptr); }),
+            "NoMemory: Insufficient memory to grow table.");
   EXPECT_EQ(Slots(t), "2: a (1)");
   EXPECT_EQ(Stats(t), "size 5, count 1, probes 1, expansions 0");
 }
@@ -499,14 +511,19 @@ TEST(OAHashTable, FailedNestedGrowthLeavesTheTableAsItWas) {
     const std::string before = Slots(t);
     {
       SlotMemoryLimit limit(c.Limit);
-      EXPECT_EQ(ErrorOf([&] { t.Insert("c", nullptr); }), "NoMemory: Insufficient memory to grow table.");
+      EXPECT_EQ(ErrorOf([&] { t.Insert("c", nullptr); }),
+                "NoMemory: Insufficient memory to grow table.");
     }
     EXPECT_EQ(Slots(t), before);
     const OAHTCounters s = t.GetStats();
     EXPECT_EQ(s.TableSize, 11u);
     EXPECT_EQ(s.Count, 2u);
     EXPECT_EQ(s.Expansions, 2u);
-    EXPECT_EQ(ErrorOf([&] { t.Find("a"); t.Find("b"); }), "no error");
+    EXPECT_EQ(ErrorOf([&] {
+                t.Find("a");
+                t.Find("b");
+              }),
+              "no error");
     EXPECT_EQ(ErrorOf([&] { t.Find("c"); }), "KeyNotFound: Item not found in table.");
 
     // With the limit back the same insert works as in an untouched table.
@@ -532,7 +549,11 @@ TEST(OAHashTable, PackWalkFallsBackWhenItsGrowthIsRefused) {
   EXPECT_EQ(Slots(t), "13: b (1), 14: c (1)");
   EXPECT_EQ(t.GetStats().TableSize, 17u);
   EXPECT_EQ(t.GetStats().Count, 2u);
-  EXPECT_EQ(ErrorOf([&] { t.Find("b"); t.Find("c"); }), "no error");
+  EXPECT_EQ(ErrorOf([&] {
+              t.Find("b");
+              t.Find("c");
+            }),
+            "no error");
 }
 
 // Without a limit the same walk grows mid-way and goes on in the new array.
@@ -542,7 +563,11 @@ TEST(OAHashTable, PackWalkContinuesInTheGrownTable) {
   t.Remove("a");
   EXPECT_GT(t.GetStats().Expansions, 4u);
   EXPECT_EQ(t.GetStats().Count, 2u);
-  EXPECT_EQ(ErrorOf([&] { t.Find("b"); t.Find("c"); }), "no error");
+  EXPECT_EQ(ErrorOf([&] {
+              t.Find("b");
+              t.Find("c");
+            }),
+            "no error");
   EXPECT_EQ(ErrorOf([&] { t.Find("a"); }), "KeyNotFound: Item not found in table.");
 }
 

@@ -70,7 +70,9 @@ class FakePageView : public PageView {
     CurrentListing.reset();
     Log.push_back("ResetListing");
   }
-  std::vector<std::size_t> SelectedLines() override { return {SelectedListing.begin(), SelectedListing.end()}; }
+  std::vector<std::size_t> SelectedLines() override {
+    return {SelectedListing.begin(), SelectedListing.end()};
+  }
   std::optional<std::size_t> CurrentLine() override { return CurrentListing; }
   void HighlightLine(std::size_t Line) override {
     SelectedListing.insert(Line);
@@ -80,7 +82,9 @@ class FakePageView : public PageView {
 
   std::size_t PaletteCount() override { return Palette.size(); }
   std::string PaletteText(std::size_t Position) override { return Palette.at(Position); }
-  std::vector<std::size_t> PaletteSelection() override { return {PaletteSelected.begin(), PaletteSelected.end()}; }
+  std::vector<std::size_t> PaletteSelection() override {
+    return {PaletteSelected.begin(), PaletteSelected.end()};
+  }
   std::optional<std::size_t> PaletteCurrent() override { return PaletteCurrentItem; }
   void SetPalette(const std::vector<std::string> &Keys) override {
     Palette = Keys;
@@ -164,10 +168,13 @@ struct PageFixture {
   }
   [[nodiscard]] std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < page::ListingLineCount(State); ++i) lines.push_back(page::ListingLine(State, i));
+    for (std::size_t i = 0; i < page::ListingLineCount(State); ++i)
+      lines.push_back(page::ListingLine(State, i));
     return lines;
   }
-  [[nodiscard]] bool InTable(const std::string &Key) const { return page::SlotOfKey(State, Key).has_value(); }
+  [[nodiscard]] bool InTable(const std::string &Key) const {
+    return page::SlotOfKey(State, Key).has_value();
+  }
   [[nodiscard]] bool InPalette(const std::string &Key) const {
     return std::find(View.Palette.begin(), View.Palette.end(), Key) != View.Palette.end();
   }

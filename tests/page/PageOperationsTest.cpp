@@ -32,9 +32,10 @@ TEST(RefreshPage, StepsInOrderEndingWithTheEvents) {
   p.Create();
   p.View.Log.clear();
   page::RefreshPage(p.State, p.View);
-  EXPECT_EQ(p.View.Log, (std::vector<std::string>{"Enable LeftPanel on", "Enable CreateButton on",
-                                                  "Enable TableTools on", "Statistics", "Enable Deletion on",
-                                                  "ResetListing", "LoadBar", "KeyHash", "ProcessEvents"}));
+  EXPECT_EQ(p.View.Log,
+            (std::vector<std::string>{"Enable LeftPanel on", "Enable CreateButton on",
+                                      "Enable TableTools on", "Statistics", "Enable Deletion on",
+                                      "ResetListing", "LoadBar", "KeyHash", "ProcessEvents"}));
   EXPECT_EQ(p.View.KeyHash, "Key: 101001, Hash:   1");  // the palette's current key
 }
 
@@ -102,7 +103,8 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
       {"size not a number", "abc", "0.750", "2.00", 0, "'abc' is not a valid integer value"},
       {"factor not a number", "5", "0,75", "2.00", 0, "'0,75' is not a valid floating point value"},
       {"empty growth factor", "5", "0.750", "", 0, "'' is not a valid floating point value"},
-      {"size the table rejects", "1", "0.750", "2.00", 0, "Invalid initial table size 1: it must be from 3 to 2147483647."},
+      {"size the table rejects", "1", "0.750", "2.00", 0,
+       "Invalid initial table size 1: it must be from 3 to 2147483647."},
       {"load factor the table rejects", "5", "0", "2.00", 0,
        "Invalid maximum load factor: it must be above 0 and at most 1."},
       {"no memory", "100003", "0.750", "2.00", 4096, "Insufficient memory to create table."},
@@ -151,7 +153,8 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
 TEST(ClearTable, KeepsSizeAndCountersAndOffersEveryKeyAgain) {
   PageFixture p;
   p.Create();
-  for (const char *k : {"101001", "102001", "103001", "104001"}) p.AddKey(k);  // the 4th grows to 11
+  for (const char *k : {"101001", "102001", "103001", "104001"})
+    p.AddKey(k);  // the 4th grows to 11
   p.View.SelectPaletteKeys({"105001", "106001"});
   page::AddSelectedKeys(p.State, p.View);
   const OAHTCounters before = p.Stats();
@@ -244,7 +247,12 @@ TEST(KeyOperations, FailuresGoToTheErrorBoxBeforeTheRefresh) {
       {"add twice", 2, 0, {"101001"}, page::AddKey, "101001", "The key already exists."},
       {"find absent", 2, 0, {"101001"}, page::FindKey, "102001", "Item not found in table."},
       {"delete absent", 2, 0, {"101001"}, page::DeleteKey, "102001", "Key not in table."},
-      {"no memory to grow", 2, 300, {"101001", "102001", "103001"}, page::AddKey, "104001",
+      {"no memory to grow",
+       2,
+       300,
+       {"101001", "102001", "103001"},
+       page::AddKey,
+       "104001",
        "Insufficient memory to grow table."},
       {"key the hash function cannot read", 1, 0, {"7"}, page::AddKey, "abc", "Unknown exception"},
       {"find with such a key", 1, 0, {"7"}, page::FindKey, "abc", "Unknown exception"},
@@ -476,7 +484,8 @@ void RunNested(PageFixture &p, Nested What) {
       break;
     }
     case Nested::DeleteEntries:
-      for (std::size_t i = 0; i < page::ListingLineCount(p.State); ++i) p.View.SelectedListing.insert(i);
+      for (std::size_t i = 0; i < page::ListingLineCount(p.State); ++i)
+        p.View.SelectedListing.insert(i);
       page::DeleteSelectedEntries(p.State, p.View);
       break;
   }
@@ -493,7 +502,8 @@ TEST(Reentry, AnotherHandlerDuringTheEventsOfAnOperation) {
       {"clear", page::ClearTable},
   };
   for (const auto &outer : outers) {
-    for (Nested inner : {Nested::Create, Nested::Clear, Nested::AddKeys, Nested::Adopt, Nested::DeleteEntries}) {
+    for (Nested inner :
+         {Nested::Create, Nested::Clear, Nested::AddKeys, Nested::Adopt, Nested::DeleteEntries}) {
       for (bool failing : {false, true}) {  // a failure runs the events inside the error box too
         SCOPED_TRACE(testing::Message() << outer.Name << ", nested " << static_cast<int>(inner)
                                         << (failing ? ", failing" : ""));
@@ -504,7 +514,8 @@ TEST(Reentry, AnotherHandlerDuringTheEventsOfAnOperation) {
         page::AddSelectedKeys(p.State, p.View);
         p.AddKey("120001");
         p.View.Key = failing ? "130001" : (outer.Run == page::AddKey ? "110001" : "120001");
-        p.View.SelectedListing = {*page::SlotOfKey(p.State, "150001"), *page::SlotOfKey(p.State, "120001")};
+        p.View.SelectedListing = {*page::SlotOfKey(p.State, "150001"),
+                                  *page::SlotOfKey(p.State, "120001")};
         if (failing && outer.Run == page::AddKey) p.View.Key = "120001";
         if (failing && outer.Run == page::AddSelectedKeys) p.View.SelectPaletteKeys({"120001"});
         const bool adopting = inner == Nested::Adopt;

@@ -49,14 +49,33 @@ TEST(SlotLine, FormatsOfEveryKindOfSlot) {
       {"first key at home", {}, {"101001", "110001"}, {}, 1, "[  1]  101001 (  1;  1)"},
       {"second key one step on", {}, {"101001", "110001"}, {}, 2, "[  2]  110001 (  1;  2)"},
       {"empty slot, linear", {}, {"101001"}, {}, 0, "[  0] *****************"},
-      {"deleted slot, linear, Mark", {.Pack = false}, {"101001"}, {"101001"}, 1, "[  1] -----DELETED-----"},
+      {"deleted slot, linear, Mark",
+       {.Pack = false},
+       {"101001"},
+       {"101001"},
+       1,
+       "[  1] -----DELETED-----"},
       {"double hashing", {.Secondary = 3}, {"101001"}, {}, 1, "[  1]  101001 (  1:  4;  1)"},
       {"empty slot, double", {.Secondary = 3}, {}, {}, 0, "[  0] *********************"},
-      {"deleted slot, double under Pack", {.Secondary = 3}, {"101001"}, {"101001"}, 1,
+      {"deleted slot, double under Pack",
+       {.Secondary = 3},
+       {"101001"},
+       {"101001"},
+       1,
        "[  1] -------DELETED-------"},
-      {"key over 7 characters widens its line", {}, {"abcdefghij"}, {}, 0, "[  0] abcdefghij (  0;  1)"},
+      {"key over 7 characters widens its line",
+       {},
+       {"abcdefghij"},
+       {},
+       0,
+       "[  0] abcdefghij (  0;  1)"},
       {"key over 31 characters as stored", {}, {Long40}, {}, 0, "[  0] " + Stored31 + " (  0;  1)"},
-      {"four-digit slot number", {.Size = "1009"}, {"}}}}}}}}"}, {}, 1000, "[1000] }}}}}}}} (1000;  1)"},
+      {"four-digit slot number",
+       {.Size = "1009"},
+       {"}}}}}}}}"},
+       {},
+       1000,
+       "[1000] }}}}}}}} (1000;  1)"},
       {"four-digit placeholder", {.Size = "1009"}, {}, {}, 1008, "[1008] *****************"},
       {"past the end of the table", {}, {}, {}, 5, ""},
   };
@@ -88,7 +107,8 @@ TEST(DumpLine, FormatsAndWhenTheListingShowsThem) {
 
 TEST(DumpLine, HashesWithTheTablesOwnFunctionsWhateverThePageHolds) {
   PageFixture p = Page({}, {"101001"});
-  p.State.CurrentPrimary = &ConstantHash;  // never the case after an adoption, but the dump must not care
+  p.State.CurrentPrimary =
+      &ConstantHash;  // never the case after an adoption, but the dump must not care
   EXPECT_EQ(page::DumpLine(p.State, 1), "[  1]  101001 (  1)");
   Put(*p.State.CurrentTable, "abcdefghij");
   EXPECT_EQ(page::DumpLine(p.State, 0), "[  0] abcdefghij (  0)");
@@ -135,10 +155,11 @@ TEST(InkOfLine, ColourFollowsTheProbesOfTheSlot) {
     page::LineInk Expected;
   };
   const Case cases[] = {
-      {1, false, page::LineInk::Black}, {2, false, page::LineInk::Blue},    {3, false, page::LineInk::Red},
-      {4, false, page::LineInk::Grey},  {5, false, page::LineInk::Grey},    {6, false, page::LineInk::Black},
-      {0, false, page::LineInk::Black}, {2, true, page::LineInk::Selected}, {0, true, page::LineInk::Selected},
-      {6, true, page::LineInk::Selected},
+      {1, false, page::LineInk::Black},   {2, false, page::LineInk::Blue},
+      {3, false, page::LineInk::Red},     {4, false, page::LineInk::Grey},
+      {5, false, page::LineInk::Grey},    {6, false, page::LineInk::Black},
+      {0, false, page::LineInk::Black},   {2, true, page::LineInk::Selected},
+      {0, true, page::LineInk::Selected}, {6, true, page::LineInk::Selected},
   };
   ASSERT_EQ(page::SlotLine(p.State, 6), "[  6] -----DELETED-----");
   for (const auto &c : cases) {
@@ -175,8 +196,10 @@ TEST(Statistics, TextsOfTheCounters) {
   const Case cases[] = {
       {{.Count = 2, .TableSize = 5, .Probes = 3}, {"3", "1.500", "0", "5", "2", "0.400"}},
       // An empty table: two decimals for the average, three for the load.
-      {{.Count = 0, .TableSize = 13, .Probes = 7, .Expansions = 2}, {"7", "0.00", "2", "13", "0", "0.000"}},
-      {{.Count = 3, .TableSize = 7, .Probes = 2, .Expansions = 1}, {"2", "0.667", "1", "7", "3", "0.429"}},
+      {{.Count = 0, .TableSize = 13, .Probes = 7, .Expansions = 2},
+       {"7", "0.00", "2", "13", "0", "0.000"}},
+      {{.Count = 3, .TableSize = 7, .Probes = 2, .Expansions = 1},
+       {"2", "0.667", "1", "7", "3", "0.429"}},
       // Counters are unsigned 32-bit: no negative texts near the top.
       {{.Count = 1, .TableSize = 4294967291u, .Probes = 4294967295u},
        {"4294967295", "4294967295.000", "0", "4294967291", "1", "0.000"}},
@@ -191,7 +214,8 @@ TEST(PaletteKeys, BothSetsInAscendingOrder) {
     std::size_t Count;
     const char *First, *Hundredth, *Last;
   };
-  const Case cases[] = {{false, 1098, "101001", "200101", "299901"}, {true, 2000, "000000", "000099", "001999"}};
+  const Case cases[] = {{false, 1098, "101001", "200101", "299901"},
+                        {true, 2000, "000000", "000099", "001999"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Sequential);
     const auto keys = page::PaletteKeys(c.Sequential);
@@ -214,7 +238,7 @@ TEST(SlotOfKey, FindsEveryKeyWhereTheTableKeepsIt) {
     bool Pack;
   };
   const Config configs[] = {
-      {"linear, Pack", 2, 0, true},   {"linear, Mark", 2, 0, false}, {"double", 9, 3, false},
+      {"linear, Pack", 2, 0, true},     {"linear, Mark", 2, 0, false},     {"double", 9, 3, false},
       {"all keys collide", 0, 0, true}, {"collide, double", 0, 10, false},
   };
   for (const auto &cfg : configs) {
@@ -246,7 +270,8 @@ TEST(SlotOfKey, FindsEveryKeyWhereTheTableKeepsIt) {
       std::string longer(slots[i].Key);
       const bool full = longer.size() == 31;
       longer.append("tail beyond the stored 31 characters");
-      EXPECT_EQ(page::SlotOfKey(p.State, longer), full ? std::optional<std::size_t>(i) : std::nullopt);
+      EXPECT_EQ(page::SlotOfKey(p.State, longer),
+                full ? std::optional<std::size_t>(i) : std::nullopt);
     }
     for (int k = 0; k < 200; ++k) {
       std::string key = "k";

@@ -51,34 +51,73 @@ class Monkey : public WithFakeDialogs {
 
   QString TypedText() {
     static const std::vector<QString> texts = {
-        "5", "7", "12", "101", "0", "-1", "2", "3", "abc", "", " 42", "42 ", "$FF", "0x1F",
-        "2147483648", "0.5", "0.750", "1", "1.0", "1.5", "2.00", "0", "-0.5", "nan", "inf",
-        "1e-3", "1,5", "0.1", "1.1", "3.00", "101001", "110001", "8", "16", "64", "10",
-        "1000", "100"};
+        "5",      "7",      "12",   "101",  "0",          "-1",   "2",     "3",   "abc", "",
+        " 42",    "42 ",    "$FF",  "0x1F", "2147483648", "0.5",  "0.750", "1",   "1.0", "1.5",
+        "2.00",   "0",      "-0.5", "nan",  "inf",        "1e-3", "1,5",   "0.1", "1.1", "3.00",
+        "101001", "110001", "8",    "16",   "64",         "10",   "1000",  "100"};
     return Pick(texts);
   }
   QString KeyText() {
-    static const std::vector<QString> keys = {
-        "101001", "110001", "102001", "a", "f", "k", "b", "", " ", "-5", "$FF",
-        QString(40, QLatin1Char('z')), QString(31, QLatin1Char('y')), QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
-        "12345678", "0x10", "key with blanks"};
+    static const std::vector<QString> keys = {"101001",
+                                              "110001",
+                                              "102001",
+                                              "a",
+                                              "f",
+                                              "k",
+                                              "b",
+                                              "",
+                                              " ",
+                                              "-5",
+                                              "$FF",
+                                              QString(40, QLatin1Char('z')),
+                                              QString(31, QLatin1Char('y')),
+                                              QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
+                                              "12345678",
+                                              "0x10",
+                                              "key with blanks"};
     return Pick(keys);
   }
 
   void RandomAction() {
     switch (Between(0, 24)) {
-      case 0: W.lstInitialTableSize->setEditText(TypedText()); break;
-      case 1: W.lstMaxLoadFactor->setEditText(TypedText()); break;
-      case 2: W.lstGrowthFactor->setEditText(TypedText()); break;
-      case 3: W.lstPrimaryHashFunction->setCurrentIndex(Between(0, W.lstPrimaryHashFunction->count() - 1)); break;
-      case 4: W.lstSecondaryHashFunction->setCurrentIndex(Between(0, W.lstSecondaryHashFunction->count() - 1)); break;
-      case 5: (Between(0, 1) ? W.radMark : W.radPack)->setChecked(true); break;
-      case 6: W.btnCreateHashTable->click(); break;
-      case 7: W.btnClearTable->click(); break;
-      case 8: W.edtAddDeleteKey->setText(KeyText()); break;
-      case 9: W.btnAddKey->click(); break;
-      case 10: W.btnDeleteKey->click(); break;
-      case 11: W.btnFindKey->click(); break;
+      case 0:
+        W.lstInitialTableSize->setEditText(TypedText());
+        break;
+      case 1:
+        W.lstMaxLoadFactor->setEditText(TypedText());
+        break;
+      case 2:
+        W.lstGrowthFactor->setEditText(TypedText());
+        break;
+      case 3:
+        W.lstPrimaryHashFunction->setCurrentIndex(
+            Between(0, W.lstPrimaryHashFunction->count() - 1));
+        break;
+      case 4:
+        W.lstSecondaryHashFunction->setCurrentIndex(
+            Between(0, W.lstSecondaryHashFunction->count() - 1));
+        break;
+      case 5:
+        (Between(0, 1) ? W.radMark : W.radPack)->setChecked(true);
+        break;
+      case 6:
+        W.btnCreateHashTable->click();
+        break;
+      case 7:
+        W.btnClearTable->click();
+        break;
+      case 8:
+        W.edtAddDeleteKey->setText(KeyText());
+        break;
+      case 9:
+        W.btnAddKey->click();
+        break;
+      case 10:
+        W.btnDeleteKey->click();
+        break;
+      case 11:
+        W.btnFindKey->click();
+        break;
       case 12: {  // a few palette keys, then "Add keys"
         W.lstKeys->clearSelection();
         const int n = Between(0, 4);
@@ -94,45 +133,70 @@ class Monkey : public WithFakeDialogs {
         W.lstHashTable->ClearSelection();
         const int count = W.lstHashTable->LineCount();
         for (int i = 0; i < 3 && count > 0; ++i) W.lstHashTable->SelectLine(Between(0, count - 1));
-        if (Between(0, 1)) W.btnDeleteSelectedEntries->click();
-        else W.lstHashTableKeyUp(Qt::Key_Delete);
+        if (Between(0, 1))
+          W.btnDeleteSelectedEntries->click();
+        else
+          W.lstHashTableKeyUp(Qt::Key_Delete);
         break;
       }
-      case 14: W.chkOwnerDraw->toggle(); break;
-      case 15: W.chkUseSequentialKeys->toggle(); break;
-      case 16: W.spnDisplayColumns->setValue(Between(0, 10)); break;
-      case 17: W.spnFontSize->setValue(Between(2, 48)); break;
-      case 18: W.chkHighlightKey->toggle(); break;
+      case 14:
+        W.chkOwnerDraw->toggle();
+        break;
+      case 15:
+        W.chkUseSequentialKeys->toggle();
+        break;
+      case 16:
+        W.spnDisplayColumns->setValue(Between(0, 10));
+        break;
+      case 17:
+        W.spnFontSize->setValue(Between(2, 48));
+        break;
+      case 18:
+        W.chkHighlightKey->toggle();
+        break;
       case 19: {  // a speed run with typed settings
-        W.lstKeyLength->setEditText(Pick(std::vector<QString>{"8", "64", "1", "0", "-3", "abc", "256"}));
+        W.lstKeyLength->setEditText(
+            Pick(std::vector<QString>{"8", "64", "1", "0", "-3", "abc", "256"}));
         W.lstIterations->setEditText(Pick(std::vector<QString>{"0", "-5", "10", "1000", "x"}));
-        if (Between(0, 1)) W.btnSelectAll->click();
-        else W.btnClearAll->click();
+        if (Between(0, 1))
+          W.btnSelectAll->click();
+        else
+          W.btnClearAll->click();
         W.btnStartPerformanceTest->click();
         break;
       }
       case 20: {  // load a file, one that does not exist, or cancel
-        Fake.FileAnswer = Pick(std::vector<QString>{Dir.filePath("keys.txt"), Dir.filePath("dups.txt"),
-                                                    Dir.filePath("missing.txt"), Dir.path(), QString()});
+        Fake.FileAnswer =
+            Pick(std::vector<QString>{Dir.filePath("keys.txt"), Dir.filePath("dups.txt"),
+                                      Dir.filePath("missing.txt"), Dir.path(), QString()});
         W.btnLoadFile->click();
         break;
       }
       case 21: {  // a distribution run with typed settings, maybe dumped
         W.lstMaxKeys->setEditText(Pick(std::vector<QString>{"100", "3", "0", "-1", "x", "2"}));
-        W.lstPerfMaxLoadFactor->setEditText(Pick(std::vector<QString>{"0.500", "0.9", "1.5", "0", "x", "0.01"}));
-        W.lstPerfSecondaryHashFunction->setCurrentIndex(Between(0, W.lstPerfSecondaryHashFunction->count() - 1));
+        W.lstPerfMaxLoadFactor->setEditText(
+            Pick(std::vector<QString>{"0.500", "0.9", "1.5", "0", "x", "0.01"}));
+        W.lstPerfSecondaryHashFunction->setCurrentIndex(
+            Between(0, W.lstPerfSecondaryHashFunction->count() - 1));
         W.chkDumpTable->setChecked(Between(0, 1) == 1);
         W.chkShowDistributions->setChecked(Between(0, 1) == 1);
         W.chkIncludePercentages->setChecked(Between(0, 1) == 1);
         W.chkShowProbeNumber->setChecked(Between(0, 1) == 1);
         for (int i = 0; i < W.lstPerfHashFunctions->count(); ++i)
-          W.lstPerfHashFunctions->item(i)->setCheckState(Between(0, 3) == 0 ? Qt::Checked : Qt::Unchecked);
+          W.lstPerfHashFunctions->item(i)->setCheckState(Between(0, 3) == 0 ? Qt::Checked
+                                                                            : Qt::Unchecked);
         W.btnStartDistributionTest->click();
         break;
       }
-      case 22: W.btnClearResults->click(); break;
-      case 23: W.lstHashTableClick(); break;
-      case 24: W.lstKeysDblClick(); break;
+      case 22:
+        W.btnClearResults->click();
+        break;
+      case 23:
+        W.lstHashTableClick();
+        break;
+      case 24:
+        W.lstKeysDblClick();
+        break;
     }
     QApplication::processEvents();
   }

@@ -71,7 +71,8 @@ class PageWindow : public WithFakeDialogs {
   }
   void SelectPalette(const QStringList &keys) {
     Palette->clearSelection();
-    for (const QString &k : keys) Palette->setCurrentItem(PaletteItem(k), QItemSelectionModel::Select);
+    for (const QString &k : keys)
+      Palette->setCurrentItem(PaletteItem(k), QItemSelectionModel::Select);
   }
   QStringList PaletteTexts() {
     QStringList texts;
@@ -86,7 +87,7 @@ class PageWindow : public WithFakeDialogs {
   std::vector<int> SelectedListing() { return Listing->SelectedLines(); }
   QString Label(const char *name) { return Find<QLabel>(W, name)->text(); }
   QStringList Statistics() {
-    return {Label("lblProbes"),   Label("lblAveProbes"), Label("lblExpansions"),
+    return {Label("lblProbes"),    Label("lblAveProbes"), Label("lblExpansions"),
             Label("lblTableSize"), Label("lblItemCount"), Label("lblLoadFactor")};
   }
   void DoubleClickLine(int line) {
@@ -110,8 +111,9 @@ TEST_F(PageWindow, StartUpTableAndPalette) {
   EXPECT_EQ(Palette->item(99)->text(), "200101");
   EXPECT_EQ(Palette->currentItem()->text(), "101001");
   EXPECT_EQ(SelectedPalette(), QStringList{"101001"});
-  for (const char *name : {"btnAddKey", "btnDeleteKey", "btnFindKey", "btnClearTable", "lstInitialTableSize",
-                           "btnAddSelectedKeys", "btnDeleteSelectedEntries", "spnDisplayColumns"})
+  for (const char *name :
+       {"btnAddKey", "btnDeleteKey", "btnFindKey", "btnClearTable", "lstInitialTableSize",
+        "btnAddSelectedKeys", "btnDeleteSelectedEntries", "spnDisplayColumns"})
     EXPECT_TRUE(Find(W, name)->isEnabled()) << name;
   EXPECT_EQ(Find<QProgressBar>(W, "barLoadFactor")->maximum(), 5);
 }
@@ -126,8 +128,9 @@ TEST(PageBeforeTheFirstTable, OnlyCreationIsOffered) {
   EXPECT_EQ(w.lblKeyHash->text(), "");
   EXPECT_EQ(w.lstHashTable->LineCount(), 0);
   EXPECT_TRUE(w.btnCreateHashTable->isEnabled());
-  for (QWidget *off : std::initializer_list<QWidget *>{w.btnAddKey, w.btnClearTable, w.lstInitialTableSize,
-                                                       w.pnlStatistics, w.btnAddSelectedKeys, w.spnDisplayColumns})
+  for (QWidget *off :
+       std::initializer_list<QWidget *>{w.btnAddKey, w.btnClearTable, w.lstInitialTableSize,
+                                        w.pnlStatistics, w.btnAddSelectedKeys, w.spnDisplayColumns})
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   EXPECT_EQ(w.lstKeys->count(), 1098);
 }
@@ -144,7 +147,8 @@ TEST_F(PageWindow, AKeyTheHashFunctionCannotReadLeavesTheLabelAsItWas) {
   // Adding it fails inside the table's search: the page's own box.
   Click(Find<QPushButton>(W, "btnAddKey"));
   ASSERT_EQ(Fake.Errors.size(), 2u);
-  EXPECT_EQ(Fake.Errors[1].Text, "Exception thrown by OAHashTable. The error message is:\n\nUnknown exception\n");
+  EXPECT_EQ(Fake.Errors[1].Text,
+            "Exception thrown by OAHashTable. The error message is:\n\nUnknown exception\n");
 }
 
 TEST_F(PageWindow, TypedKeysTheirLinesStatisticsAndHighlight) {
@@ -153,7 +157,8 @@ TEST_F(PageWindow, TypedKeysTheirLinesStatisticsAndHighlight) {
   TypeKey("110001");
   EXPECT_EQ(Label("lblKeyHash"), "Key: 110001, Hash:   1");
   Click(Find<QPushButton>(W, "btnAddKey"));
-  EXPECT_EQ(Lines(Listing).mid(1, 2), QStringList({"[  1]  101001 (  1;  1)", "[  2]  110001 (  1;  2)"}));
+  EXPECT_EQ(Lines(Listing).mid(1, 2),
+            QStringList({"[  1]  101001 (  1;  1)", "[  2]  110001 (  1;  2)"}));
   EXPECT_EQ(Statistics(), QStringList({"3", "1.500", "0", "5", "2", "0.400"}));
   EXPECT_TRUE(SelectedListing().empty());
   EXPECT_EQ(Find<QProgressBar>(W, "barLoadFactor")->value(), 2);
@@ -207,7 +212,8 @@ TEST_F(PageWindow, TableErrorsInThePagesOwnBox) {
     Click(Find<QPushButton>(W, c.Button));
     ASSERT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Fake.Errors[0].Title, "Error");
-    EXPECT_EQ(Fake.Errors[0].Text, "Exception thrown by OAHashTable. The error message is:\n\n" + c.Message + "\n");
+    EXPECT_EQ(Fake.Errors[0].Text,
+              "Exception thrown by OAHashTable. The error message is:\n\n" + c.Message + "\n");
     EXPECT_EQ(Label("lblItemCount"), "1");
     EXPECT_TRUE(SelectedListing().empty());
   }
@@ -259,7 +265,8 @@ TEST_F(PageWindow, PaletteAddsAndTheSelectionAfterwards) {
 TEST_F(PageWindow, HoverAndClickShowTheHashValues) {
   QTest::mouseMove(Palette->viewport(), Palette->visualItemRect(PaletteItem("102001")).center());
   EXPECT_EQ(Label("lblKeyHash"), "Key: 102001, Hash:   2");
-  QTest::mouseClick(Palette->viewport(), Qt::LeftButton, {}, Palette->visualItemRect(PaletteItem("103001")).center());
+  QTest::mouseClick(Palette->viewport(), Qt::LeftButton, {},
+                    Palette->visualItemRect(PaletteItem("103001")).center());
   EXPECT_EQ(Label("lblKeyHash"), "Key: 103001, Hash:   3");
 }
 
@@ -280,7 +287,8 @@ TEST_F(PageWindow, DeletedEntriesGoBackIntoThePalette) {
   const QStringList lines = Lines(Listing);
   Listing->ClearSelection();
   for (int i = 0; i < 5; ++i)
-    if (lines[i].contains("110001") || lines[i].contains("103001") || i == 4) Listing->SelectLine(i);
+    if (lines[i].contains("110001") || lines[i].contains("103001") || i == 4)
+      Listing->SelectLine(i);
   ASSERT_EQ(SelectedListing().size(), 3u);
   Listing->setFocus();
   QTest::keyClick(Listing, Qt::Key_Delete);
@@ -327,8 +335,9 @@ TEST_F(PageWindow, ColoursFollowTheProbesOfEachLine) {
     QRgb Background, Ink;
   };
   const Case cases[] = {
-      {1, base, qRgb(0, 0, 0)},   {2, base, qRgb(0, 0, 255)}, {3, base, qRgb(255, 0, 0)},
-      {4, base, qRgb(128, 128, 128)}, {5, base, qRgb(0, 0, 0)},  // "-----DELETED-----"
+      {1, base, qRgb(0, 0, 0)},   {2, base, qRgb(0, 0, 255)},
+      {3, base, qRgb(255, 0, 0)}, {4, base, qRgb(128, 128, 128)},
+      {5, base, qRgb(0, 0, 0)},  // "-----DELETED-----"
       {0, base, qRgb(0, 0, 0)},   {6, highlight, qRgb(255, 255, 255)},
   };
   ASSERT_EQ(Lines(Listing)[5], "[  5] -----DELETED-----");
@@ -361,7 +370,8 @@ TEST_F(PageWindow, ADumpedTableIsListedInTheDumpFormatsUntilTheNextRefresh) {
   table->Insert(data, data);
   W.Page.EmptySlotText = "*****************";  // the test's width with a secondary function
   DumpTable(W, std::move(table), &SimpleHash, &SimpleHash);
-  EXPECT_EQ(Lines(Listing).mid(0, 2), QStringList({"[  0] *****************", "[  1]  101001 (  1:  4)"}));
+  EXPECT_EQ(Lines(Listing).mid(0, 2),
+            QStringList({"[  0] *****************", "[  1]  101001 (  1:  4)"}));
   EXPECT_EQ(Statistics(), QStringList({"1", "1.000", "0", "5", "1", "0.200"}));
 
   AddKey("102001");  // the page works on the handed-over table, in its own formats
@@ -380,8 +390,10 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
     std::function<void()> Queue;
   };
   const Case cases[] = {
-      {"create", [&] { QMetaObject::invokeMethod(create, &QAbstractButton::click, Qt::QueuedConnection); }},
-      {"clear", [&] { QMetaObject::invokeMethod(clear, &QAbstractButton::click, Qt::QueuedConnection); }},
+      {"create",
+       [&] { QMetaObject::invokeMethod(create, &QAbstractButton::click, Qt::QueuedConnection); }},
+      {"clear",
+       [&] { QMetaObject::invokeMethod(clear, &QAbstractButton::click, Qt::QueuedConnection); }},
       {"second add keys",
        [&] {
          QMetaObject::invokeMethod(
@@ -399,8 +411,8 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
          QMetaObject::invokeMethod(
              &W,
              [&] {
-               auto t = std::make_unique<PageTable>(
-                   OAHTSettings<char *>(3, &FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+               auto t = std::make_unique<PageTable>(OAHTSettings<char *>(
+                   3, &FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
                DumpTable(W, std::move(t), &FNVHash, nullptr);
              },
              Qt::QueuedConnection);
@@ -420,7 +432,8 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
         },
         [&] {
           Listing->ClearSelection();
-          if (auto slot = page::SlotOfKey(W.Page, "120001")) Listing->SelectLine(static_cast<int>(*slot));
+          if (auto slot = page::SlotOfKey(W.Page, "120001"))
+            Listing->SelectLine(static_cast<int>(*slot));
           Find<QToolButton>(W, "btnDeleteSelectedEntries")->click();
         },
         [&] {

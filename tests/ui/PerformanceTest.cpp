@@ -272,7 +272,8 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
     const QString line = W.lstHashTable->model()->index(i, 0).data().toString();
     char want[96];
     if (cells[i].State == OAHTSlotState::Occupied)
-      std::snprintf(want, sizeof want, "[%3d] %7s (%3u)", i, cells[i].Key, DEKHash(cells[i].Key, 41));
+      std::snprintf(want, sizeof want, "[%3d] %7s (%3u)", i, cells[i].Key,
+                    DEKHash(cells[i].Key, 41));
     else
       std::snprintf(want, sizeof want, "[%3d] *************", i);
     ASSERT_EQ(line.toStdString(), want);

@@ -25,7 +25,8 @@ TEST(HashFunctionSource, OpensWithTheDisplayNoteAndEndsWithTwoEmptyLines) {
       "  This code is for display purposes only so that you can",
       "  see what the various hash functions are doing. Although",
       "  you can freely edit this code, the changes will not affect",
-      "  the compiled algorithms. A future enhancement to this ",  // trailing blank is part of the text
+      "  the compiled algorithms. A future enhancement to this ",  // trailing blank is part of the
+                                                                   // text
       "  program will allow you to add hash functions to the compiled",
       "  program via DLL plug-ins.",
       "",
@@ -33,7 +34,8 @@ TEST(HashFunctionSource, OpensWithTheDisplayNoteAndEndsWithTwoEmptyLines) {
       "*/",
       "",
   };
-  for (std::size_t i = 0; i < Opening.size(); ++i) EXPECT_EQ(Lines[i], Opening[i]) << "line " << i + 1;
+  for (std::size_t i = 0; i < Opening.size(); ++i)
+    EXPECT_EQ(Lines[i], Opening[i]) << "line " << i + 1;
 
   EXPECT_EQ(Lines[349], "}");
   EXPECT_EQ(Lines[350], "");
@@ -42,9 +44,9 @@ TEST(HashFunctionSource, OpensWithTheDisplayNoteAndEndsWithTwoEmptyLines) {
 
 struct SourceBlock {
   const char *Signature;
-  std::size_t CommentLines;            // lines between the separators and the signature
-  std::vector<std::string> Quoted;     // attribution lines that must read exactly so
-  std::size_t Lines;                   // separators and closing empty lines included
+  std::size_t CommentLines;         // lines between the separators and the signature
+  std::vector<std::string> Quoted;  // attribution lines that must read exactly so
+  std::size_t Lines;                // separators and closing empty lines included
 };
 
 const std::vector<SourceBlock> &ExpectedBlocks() {
@@ -54,16 +56,22 @@ const std::vector<SourceBlock> &ExpectedBlocks() {
       {"unsigned PJWHash(const char *Key, unsigned TableSize)", 0, {}, 38},
       {"unsigned SimpleHash(const char *Key, unsigned TableSize)", 0, {}, 21},
       {"unsigned RSHash(const char *Key, unsigned TableSize)", 0, {}, 24},
-      {"unsigned RSHashMod(const char *Key, unsigned TableSize)", 1,
-       {"// Same as above but performing the modulo once at the end"}, 25},
+      {"unsigned RSHashMod(const char *Key, unsigned TableSize)",
+       1,
+       {"// Same as above but performing the modulo once at the end"},
+       25},
       {"unsigned UHash(const char *Key, unsigned TableSize)", 0, {}, 28},
-      {"unsigned UHashMod(const char *Key, unsigned TableSize)", 1,
-       {"// Same as above but performing the modulo once at the end"}, 29},
+      {"unsigned UHashMod(const char *Key, unsigned TableSize)",
+       1,
+       {"// Same as above but performing the modulo once at the end"},
+       29},
       {"unsigned DJB1Hash(const char *Key, unsigned TableSize)", 1, {}, 15},
       {"unsigned DJB2Hash(const char *Key, unsigned TableSize)", 1, {}, 16},
       {"unsigned DEKHash(const char *Key, unsigned TableSize)", 1, {}, 16},
-      {"unsigned KRHash(const char *Key, unsigned TableSize)", 1,
-       {"// K&R Hash page 144 in the white book (second edition)"}, 17},
+      {"unsigned KRHash(const char *Key, unsigned TableSize)",
+       1,
+       {"// K&R Hash page 144 in the white book (second edition)"},
+       17},
       {"unsigned FNVHash(const char *Key, unsigned TableSize)", 2, {}, 19},
       // Author and reference lines, then the twelve-line preprocessor block.
       {"uint32_t SFHash (const char * data, unsigned TableSize)", 2 + 12, {}, 64},
@@ -159,10 +167,12 @@ TEST(HashFunctionSource, BodiesAreIndentedWithBlanksInSteps) {
 std::string TwoDecimals(double Value) {
   char Buffer[128];
   // Sixty digits hold every fractional digit of a double of this size exactly.
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, 60);
+  const auto Result =
+      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, 60);
   const std::string Exact(Buffer, Result.ptr);
   const auto Point = Exact.find('.');
-  long long Hundredths = std::stoll(Exact.substr(0, Point)) * 100 + std::stoll(Exact.substr(Point + 1, 2));
+  long long Hundredths =
+      std::stoll(Exact.substr(0, Point)) * 100 + std::stoll(Exact.substr(Point + 1, 2));
   if (Exact[Point + 3] >= '5') ++Hundredths;
   char Text[32];
   std::snprintf(Text, sizeof Text, "%lld.%02lld", Hundredths / 100, Hundredths % 100);
@@ -174,9 +184,9 @@ TEST(KnuthFormulas, RoundingHelperRoundsHalvesAwayOnTheExactDouble) {
     double Value;
     const char *Shown;
   } Cases[] = {
-      {1.125, "1.13"},                        // exact tie
-      {std::nextafter(3.625, 0.0), "3.62"},   // just below a tie
-      {2.675, "2.67"},                        // the double lies below 2.675
+      {1.125, "1.13"},                       // exact tie
+      {std::nextafter(3.625, 0.0), "3.62"},  // just below a tie
+      {2.675, "2.67"},                       // the double lies below 2.675
       {200.49999999999966, "200.50"},
       {1.0, "1.00"},
   };
@@ -193,9 +203,9 @@ TEST(KnuthFormulas, RowsMatchTheFormulas) {
     const double LinearMiss = 0.5 * (1 + 1 / ((1 - a) * (1 - a)));
     const double DoubleHit = (1 / a) * std::log(1 / (1 - a));
     const double DoubleMiss = 1 / (1 - a);
-    const char *Label = p == 5 || p == 90 ? "Nearly"
-                        : p == 10         ? "empty"
-                        : p == 50         ? "Half"
+    const char *Label = p == 5 || p == 90    ? "Nearly"
+                        : p == 10            ? "empty"
+                        : p == 50            ? "Half"
                         : p == 55 || p == 95 ? "full"
                                              : "";
     char Expected[128];
@@ -215,9 +225,15 @@ TEST(KnuthFormulas, HeaderWordsStandInTheirColumns) {
     const char *Word;
     std::size_t Column;  // counted from 1
   } Cases[] = {
-      {0, "Linear Probing", 25},   {0, "Double Hashing", 46}, {1, "Load", 14},
-      {1, "Number of Probes", 24}, {1, "Number of Probes", 45}, {2, "Factor%", 13},
-      {2, "Hit", 26},              {2, "Miss", 35},             {2, "Hit", 47},
+      {0, "Linear Probing", 25},
+      {0, "Double Hashing", 46},
+      {1, "Load", 14},
+      {1, "Number of Probes", 24},
+      {1, "Number of Probes", 45},
+      {2, "Factor%", 13},
+      {2, "Hit", 26},
+      {2, "Miss", 35},
+      {2, "Hit", 47},
       {2, "Miss", 56},
   };
   for (const auto &Case : Cases) {
@@ -254,8 +270,9 @@ TEST(ProgramInformation, HoldsItsParagraphsVerbatim) {
       {17, "If you want to see the distribution numbers, check the " + Open + "Show distributions" +
                Close + " box. You'll see a line something like this:"},
       {19, "        Super Fast: 1.530 (6447 2450 717 237 77 46 16 6 4)"},
-      {23, "        Super Fast: 1.530 (6447[64/64%] 2450[24/89%] 717[7/96%] 237[2/99%] 77[1/99%] "
-           "46[0/100%] 16[0/100%] 6[0/100%] 4[0/100%])"},
+      {23,
+       "        Super Fast: 1.530 (6447[64/64%] 2450[24/89%] 717[7/96%] 237[2/99%] 77[1/99%] "
+       "46[0/100%] 16[0/100%] 6[0/100%] 4[0/100%])"},
       {32, "Information:"},
       {33, "The text you are reading..."},
       {34, ""},

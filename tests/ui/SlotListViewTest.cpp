@@ -139,8 +139,9 @@ TEST_F(ListingTest, ShiftAndDragSelectLinesInLineOrderAcrossColumns) {
   // Dragging from the second column back into the first.
   Click(rows + 2);
   QTest::mousePress(View.viewport(), Qt::LeftButton, {}, Centre(rows + 2));
-  QMouseEvent move(QEvent::MouseMove, QPointF(Centre(rows - 2)), View.viewport()->mapToGlobal(QPointF(Centre(rows - 2))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(Centre(rows - 2)),
+                   View.viewport()->mapToGlobal(QPointF(Centre(rows - 2))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(View.viewport(), &move);
   QTest::mouseRelease(View.viewport(), Qt::LeftButton, {}, Centre(rows - 2));
   EXPECT_EQ(View.SelectedLines(), Range(rows - 2, rows + 2));
@@ -180,9 +181,8 @@ TEST_F(ListingTest, ArrowKeysFollowTheLineOrder) {
   };
   const Step steps[] = {
       {rows - 1, Qt::Key_Down, rows},  // bottom of a column to the top of the next
-      {rows, Qt::Key_Up, rows - 1},    {0, Qt::Key_Right, rows},
-      {rows + 1, Qt::Key_Left, 1},     {0, Qt::Key_Left, 0},
-      {49, Qt::Key_Right, 49},         {7, Qt::Key_End, 49},
+      {rows, Qt::Key_Up, rows - 1},   {0, Qt::Key_Right, rows}, {rows + 1, Qt::Key_Left, 1},
+      {0, Qt::Key_Left, 0},           {49, Qt::Key_Right, 49},  {7, Qt::Key_End, 49},
       {7, Qt::Key_Home, 0},
   };
   for (const Step &s : steps) {
@@ -258,7 +258,8 @@ TEST_F(ListingTest, ASourceThatShrankIsNeverAskedForLinesItNoLongerHas) {
 
 TEST_F(ListingTest, ModelKeepsTheItemModelContract) {
   Lines(25);
-  QAbstractItemModelTester tester(View.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(View.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   Count = 3;
   View.ResetLines();
   Count = 0;

@@ -50,9 +50,9 @@ class FakeDialogs : public Dialogs {
     QString Text;
   };
   std::vector<Error> Errors;
-  QString FileAnswer;                 // empty: the user cancels
-  bool FontConfirmed = false;         // false: the user cancels
-  QFont FontAnswer;                   // chosen when confirmed
+  QString FileAnswer;          // empty: the user cancels
+  bool FontConfirmed = false;  // false: the user cancels
+  QFont FontAnswer;            // chosen when confirmed
   int FileRequests = 0;
   int FontRequests = 0;
 

@@ -213,9 +213,22 @@ TEST(WindowControls, ToolBarHoldsItsItemsLeftToRight) {
 
 TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
   TOAHashMain window;
-  const QStringList catalogue = {"None (Linear probing)", "Constant (1)", "Reflexive", "Simple",
-                                 "RS", "RS (Fast)", "Universal", "Universal (Fast)", "PJW",
-                                 "DJB1", "DJB2", "Knuth", "K&R", "FNV", "Super Fast", "STLPort"};
+  const QStringList catalogue = {"None (Linear probing)",
+                                 "Constant (1)",
+                                 "Reflexive",
+                                 "Simple",
+                                 "RS",
+                                 "RS (Fast)",
+                                 "Universal",
+                                 "Universal (Fast)",
+                                 "PJW",
+                                 "DJB1",
+                                 "DJB2",
+                                 "Knuth",
+                                 "K&R",
+                                 "FNV",
+                                 "Super Fast",
+                                 "STLPort"};
   const QStringList loadFactors = {"0.100", "0.200", "0.250", "0.333", "0.400", "0.500",
                                    "0.667", "0.750", "0.800", "0.850", "0.900", "0.950"};
   struct Case {
@@ -227,9 +240,12 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
   const Case cases[] = {
       {window.lstInitialTableSize,
        {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
-       0, true},
+       0,
+       true},
       {window.lstMaxLoadFactor, loadFactors, 7, true},
-      {window.lstGrowthFactor, {"1.10", "1.25", "1.33", "1.50", "1.67", "1.75", "2.00", "3.00"}, 6,
+      {window.lstGrowthFactor,
+       {"1.10", "1.25", "1.33", "1.50", "1.67", "1.75", "2.00", "3.00"},
+       6,
        true},
       {window.lstPrimaryHashFunction, catalogue.mid(1), 2, false},
       {window.lstSecondaryHashFunction, catalogue, 0, false},
@@ -238,7 +254,8 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
       {window.lstKeyLength,
        {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
         "32768"},
-       5, true},
+       5,
+       true},
       {window.lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2, true},
       {window.lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5, true},
   };
@@ -374,14 +391,27 @@ TEST_F(ShownWindow, TabReachesEveryControlOfTheToolBarAndTheFirstPage) {
     reached.insert(focus);
     QTest::keyClick(focus, Qt::Key_Tab);
   }
-  const std::vector<QWidget *> wanted = {
-      Window.btnAddSelectedKeys, Window.btnDeleteSelectedEntries, Window.edtDisplayColumns,
-      Window.chkHighlightKey, Window.chkOwnerDraw, Window.chkUseSequentialKeys,
-      Window.edtFontSize, Window.chkBold, Window.lstInitialTableSize, Window.lstMaxLoadFactor,
-      Window.lstGrowthFactor, Window.lstPrimaryHashFunction,
-      Window.lstSecondaryHashFunction, Window.btnCreateHashTable, Window.btnClearTable,
-      Window.edtAddDeleteKey, Window.btnAddKey, Window.btnDeleteKey, Window.btnFindKey,
-      Window.lstKeys, Window.lstHashTable};
+  const std::vector<QWidget *> wanted = {Window.btnAddSelectedKeys,
+                                         Window.btnDeleteSelectedEntries,
+                                         Window.edtDisplayColumns,
+                                         Window.chkHighlightKey,
+                                         Window.chkOwnerDraw,
+                                         Window.chkUseSequentialKeys,
+                                         Window.edtFontSize,
+                                         Window.chkBold,
+                                         Window.lstInitialTableSize,
+                                         Window.lstMaxLoadFactor,
+                                         Window.lstGrowthFactor,
+                                         Window.lstPrimaryHashFunction,
+                                         Window.lstSecondaryHashFunction,
+                                         Window.btnCreateHashTable,
+                                         Window.btnClearTable,
+                                         Window.edtAddDeleteKey,
+                                         Window.btnAddKey,
+                                         Window.btnDeleteKey,
+                                         Window.btnFindKey,
+                                         Window.lstKeys,
+                                         Window.lstHashTable};
   for (QWidget *widget : wanted) {
     const bool found = reached.count(widget) > 0 || reached.count(widget->focusProxy()) > 0 ||
                        (qobject_cast<QComboBox *>(widget) != nullptr &&
@@ -462,7 +492,9 @@ QListWidgetItem *AnyPaletteItem(QListWidget *list) {
 TEST_F(ShownWindow, FirstActivationRunsOnceOnly) {
   TOAHashMain window;
   int activations = 0;
-  window.HandlerTrace = [&](const char *name) { activations += std::string(name) == "FormActivate"; };
+  window.HandlerTrace = [&](const char *name) {
+    activations += std::string(name) == "FormActivate";
+  };
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::processEvents();
@@ -494,7 +526,8 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
          w.spnDisplayColumns->setEnabled(true);
          ClickSpinnerArrow(w.spnDisplayColumns, true);
        }},
-      {"chkOwnerDrawClick", w.shtHashTable, [&] { QTest::mouseClick(w.chkOwnerDraw, Qt::LeftButton); }},
+      {"chkOwnerDrawClick", w.shtHashTable,
+       [&] { QTest::mouseClick(w.chkOwnerDraw, Qt::LeftButton); }},
       {"spnFontSizeClick", w.shtHashTable, [&] { QTest::keyClick(w.spnFontSize, Qt::Key_Up); }},
       {"chkBoldClick", w.shtHashTable, [&] { QTest::mouseClick(w.chkBold, Qt::LeftButton); }},
       {"lstHashTableClick", w.shtHashTable,
@@ -522,7 +555,8 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
        }},
       {"btnCreateHashTableClick", w.shtHashTable,
        [&] { QTest::mouseClick(w.btnCreateHashTable, Qt::LeftButton); }},
-      {"btnClearTableClick", w.shtHashTable, [&] { QTest::mouseClick(w.btnClearTable, Qt::LeftButton); }},
+      {"btnClearTableClick", w.shtHashTable,
+       [&] { QTest::mouseClick(w.btnClearTable, Qt::LeftButton); }},
       {"edtAddDeleteKeyChange", w.shtHashTable, [&] { QTest::keyClicks(w.edtAddDeleteKey, "7"); }},
       {"btnAddKeyClick", w.shtHashTable, [&] { QTest::mouseClick(w.btnAddKey, Qt::LeftButton); }},
       {"btnDeleteKeyClick", w.shtHashTable,
@@ -552,17 +586,22 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
          QListWidgetItem *item = AnyPaletteItem(w.lstKeys);
          QTest::mouseMove(w.lstKeys->viewport(), w.lstKeys->visualItemRect(item).center());
        }},
-      {"btnSelectAllClick", w.shtPerformance, [&] { QTest::mouseClick(w.btnSelectAll, Qt::LeftButton); }},
-      {"btnClearAllClick", w.shtPerformance, [&] { QTest::mouseClick(w.btnClearAll, Qt::LeftButton); }},
+      {"btnSelectAllClick", w.shtPerformance,
+       [&] { QTest::mouseClick(w.btnSelectAll, Qt::LeftButton); }},
+      {"btnClearAllClick", w.shtPerformance,
+       [&] { QTest::mouseClick(w.btnClearAll, Qt::LeftButton); }},
       {"btnStartPerformanceTestClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.btnStartPerformanceTest, Qt::LeftButton); }},
       {"btnStartDistributionTestClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.btnStartDistributionTest, Qt::LeftButton); }},
-      {"btnLoadFileClick", w.shtPerformance, [&] { QTest::mouseClick(w.btnLoadFile, Qt::LeftButton); }},
-      {"ledtKeysFilenameChange", w.shtPerformance, [&] { QTest::keyClicks(w.ledtKeysFilename, "k"); }},
+      {"btnLoadFileClick", w.shtPerformance,
+       [&] { QTest::mouseClick(w.btnLoadFile, Qt::LeftButton); }},
+      {"ledtKeysFilenameChange", w.shtPerformance,
+       [&] { QTest::keyClicks(w.ledtKeysFilename, "k"); }},
       {"chkShowDistributionsClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.chkShowDistributions, Qt::LeftButton); }},
-      {"chkWordWrapClick", w.shtPerformance, [&] { QTest::mouseClick(w.chkWordWrap, Qt::LeftButton); }},
+      {"chkWordWrapClick", w.shtPerformance,
+       [&] { QTest::mouseClick(w.chkWordWrap, Qt::LeftButton); }},
       {"btnFontClick", w.shtPerformance, [&] { QTest::mouseClick(w.btnFont, Qt::LeftButton); }},
       {"btnClearResultsClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.btnClearResults, Qt::LeftButton); }},
@@ -637,7 +676,10 @@ TEST_F(ShownWindow, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
 
 TEST_F(ShownWindow, AnExceptionFromAPostedCallIsShown) {
   QMetaObject::invokeMethod(
-      &Window, [] { throw OAHashTableException(OAHTErrorCode::NoMemory, "Insufficient memory to grow table."); },
+      &Window,
+      [] {
+        throw OAHashTableException(OAHTErrorCode::NoMemory, "Insufficient memory to grow table.");
+      },
       Qt::QueuedConnection);
   QApplication::processEvents();
   ASSERT_EQ(Fake.Errors.size(), 1u);
@@ -768,13 +810,17 @@ TEST_F(ShownWindow, DISABLED_RenderPages) {
   for (int i = 0; i < Window.pgeMain->count(); ++i) {
     Window.pgeMain->setCurrentIndex(i);
     QApplication::processEvents();
-    Window.grab().save(dir + QString("/page%1-%2.png").arg(i).arg(Window.pgeMain->widget(i)->objectName()));
+    Window.grab().save(
+        dir + QString("/page%1-%2.png").arg(i).arg(Window.pgeMain->widget(i)->objectName()));
   }
   // A long listing in a few layouts, with a range selected across columns.
   Window.pgeMain->setCurrentIndex(0);
-  Window.lstHashTable->SetLineSource([] { return std::size_t{1000000}; }, [](std::size_t i) {
-    return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i, 100000 + i, i % 997, 1 + i % 4).toStdString();
-  });
+  Window.lstHashTable->SetLineSource([] { return std::size_t{1000000}; },
+                                     [](std::size_t i) {
+                                       return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i,
+                                                                100000 + i, i % 997, 1 + i % 4)
+                                           .toStdString();
+                                     });
   Window.lstHashTable->setFocus();
   Window.lstHashTable->SetCurrentLine(30);
   QTest::keyClick(Window.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
