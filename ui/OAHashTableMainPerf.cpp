@@ -1,13 +1,13 @@
 // Handlers of the page "Hash function performance". The tests themselves live
-// in bench/; these read the controls, keep the running flags and buttons
-// right, and hand the work over through the adapters of BenchAdapters.h.
+// in perf/; these read the controls, keep the running flags and buttons
+// right, and hand the work over through the adapters of PerfAdapters.h.
 
-#include "BenchAdapters.h"
+#include "PerfAdapters.h"
 
 #include "Dialogs.h"
 #include "KeysFile.h"
 #include "SlotwiseApplication.h"
-#include "SpeedTest.h"
+#include "SpeedRun.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 
 #include "OAHashTableMain.h"
 
-#include "../bench/BenchSupport.h"
-#include "DistributionTest.h"
+#include "../perf/BenchSupport.h"
+#include "DistributionRun.h"
 #include "SlotwiseApplication.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // advance for the chosen load factor, takes the first n keys of the keys file;
 // the probes of each insertion are counted and reported.
 
-#include "BenchIO.h"
+#include "PerfIO.h"
 #include "DistributionReport.h"
 #include "HashFunctions.h"
 #include "OAHashTable.h"
@@ -23,7 +23,7 @@ struct DistributionSettings {
 };
 
 // Reads the typed maximum of keys and load factor (in that order). Throws
-// ConversionError for texts that are not numbers and BenchSettingsError for a
+// ConversionError for texts that are not numbers and RunSettingsError for a
 // maximum below 1, a load factor of 0 or below, or a table that would not fit
 // in the table's memory limit. Below 3 slots the table size is raised to 3,
 // the smallest size a table accepts.

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the window in the tests of the benchmark logic.
 
-#include "BenchIO.h"
-#include "DistributionTest.h"
+#include "PerfIO.h"
+#include "DistributionRun.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // window every 1000 calls. Reported as the ratio loop / bare per function.
 
 #include "BenchSupport.h"
-#include "SpeedTest.h"
+#include "SpeedRun.h"
 
 #include <benchmark/benchmark.h>
 

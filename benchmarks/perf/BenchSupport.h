@@ -1,7 +1,7 @@
 #pragma once
 // Shared bits of the benchmark programs of the test logic.
 
-#include "BenchIO.h"
+#include "PerfIO.h"
 
 #include <fstream>
 #include <list>

@@ -4,7 +4,7 @@
 // bytes) packs a million short keys into one cluster and takes hours.
 
 #include "BenchSupport.h"
-#include "DistributionTest.h"
+#include "DistributionRun.h"
 
 #include <benchmark/benchmark.h>
 

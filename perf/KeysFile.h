@@ -4,7 +4,7 @@
 // space), in file order. Every other byte, NUL and bytes above 127 included,
 // belongs to a key; keys have no length limit here.
 
-#include "BenchIO.h"
+#include "PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>

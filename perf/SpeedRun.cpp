@@ -1,4 +1,4 @@
-#include "SpeedTest.h"
+#include "SpeedRun.h"
 
 #include "Conversions.h"
 #include "Format.h"
@@ -25,7 +25,7 @@ SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText, std::string_vie
   s.Iterations = StrToInt(IterationsText);
   const int longest = MaxTestKeyLength();
   if (s.KeyLength < 2 || s.KeyLength > longest)
-    throw BenchSettingsError(
+    throw RunSettingsError(
         Format("Invalid key length %d: it must be from 2 to %d.", s.KeyLength, longest));
   return s;
 }

@@ -1,4 +1,4 @@
-#include "BenchAdapters.h"
+#include "PerfAdapters.h"
 
 #include "PageViewAdapter.h"
 

@@ -6,8 +6,8 @@
 
 #include "OAHashTableMain.h"
 
-#include "BenchIO.h"
-#include "DistributionTest.h"
+#include "PerfIO.h"
+#include "DistributionRun.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "DistributionTest.h"
+#include "DistributionRun.h"
 
-#include "BenchFakes.h"
+#include "PerfFakes.h"
 #include "Conversions.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
            {"0", "0.5"}, {"-3", "0.5"}, {"100", "0"}, {"100", "-0.5"}, {"10000000", "1e-300"}}) {
     SCOPED_TRACE(std::string(maxKeys) + " " + factor);
     EXPECT_THROW(static_cast<void>(ParseDistributionSettings(maxKeys, factor, 10000000)),
-                 BenchSettingsError);
+                 RunSettingsError);
   }
   for (const auto &[maxKeys, factor] : std::initializer_list<std::pair<const char *, const char *>>{
            {"many", "0.5"}, {"100", "half"}, {"100", "nan"}, {"100", "0,5"}}) {
@@ -63,7 +63,7 @@ TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
   // A table that fits in the address space but not in the memory given to tables.
   SetSlotMemoryLimit(1 << 20);
   EXPECT_THROW(static_cast<void>(ParseDistributionSettings("1000000", "0.5", 1000000)),
-               BenchSettingsError);
+               RunSettingsError);
   SetSlotMemoryLimit(0);
 }
 

@@ -139,9 +139,9 @@ class ThrottledPump final : public EventPump {
 
 // Thrown for typed settings that cannot give a run (a key length below 2, a
 // load factor of 0 ...). Checked before anything is written or changed.
-class BenchSettingsError : public std::exception {
+class RunSettingsError : public std::exception {
  public:
-  explicit BenchSettingsError(std::string Message) : Message(std::move(Message)) {}
+  explicit RunSettingsError(std::string Message) : Message(std::move(Message)) {}
   [[nodiscard]] const char *what() const noexcept override { return Message.c_str(); }
 
  private:

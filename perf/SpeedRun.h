@@ -2,7 +2,7 @@
 // The speed test: every ticked hash function is called many times on one
 // pseudo-random key, and the elapsed wall-clock time of each is reported.
 
-#include "BenchIO.h"
+#include "PerfIO.h"
 #include "HashFunctions.h"
 
 #include <cstdint>
@@ -52,7 +52,7 @@ struct SpeedSettings {
 [[nodiscard]] int MaxTestKeyLength() noexcept;
 
 // Reads the two typed texts. Throws ConversionError for a text that is not a
-// whole number and BenchSettingsError for a key length below 2 (the functions
+// whole number and RunSettingsError for a key length below 2 (the functions
 // reduce modulo the length or one less) or above MaxTestKeyLength().
 [[nodiscard]] SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText,
                                                std::string_view IterationsText);

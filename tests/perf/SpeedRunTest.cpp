@@ -1,6 +1,6 @@
-#include "SpeedTest.h"
+#include "SpeedRun.h"
 
-#include "BenchFakes.h"
+#include "PerfFakes.h"
 #include "Conversions.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(SpeedSettingsTest, TypedValues) {
 
   for (const char *bad : {"1", "0", "-5", "2147483647"}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW(static_cast<void>(ParseSpeedSettings(bad, "1000")), BenchSettingsError);
+    EXPECT_THROW(static_cast<void>(ParseSpeedSettings(bad, "1000")), RunSettingsError);
   }
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("abc", "1000")), ConversionError);
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "1e5")), ConversionError);

@@ -1,4 +1,4 @@
-#include "DistributionTest.h"
+#include "DistributionRun.h"
 
 #include "Conversions.h"
 #include "Format.h"
@@ -14,24 +14,24 @@ DistributionSettings ParseDistributionSettings(std::string_view MaxKeysText,
   const std::int32_t maxKeys = StrToInt(MaxKeysText);
   const double factor = StrToFloat(LoadFactorText);
   if (maxKeys < 1)
-    throw BenchSettingsError(
+    throw RunSettingsError(
         Format("Invalid maximum of keys %d: it must be at least 1.", static_cast<int>(maxKeys)));
   if (!(factor > 0.0))
-    throw BenchSettingsError(Format("Invalid load factor %g: it must be above 0.", factor));
+    throw RunSettingsError(Format("Invalid load factor %g: it must be above 0.", factor));
 
   DistributionSettings s;
   s.KeyCount = static_cast<std::uint32_t>(
       std::min<std::size_t>(static_cast<std::size_t>(maxKeys), LoadedKeyCount));
   const double wanted = std::trunc(static_cast<double>(s.KeyCount) / factor);
   if (!(wanted <= static_cast<double>(INT_MAX)))
-    throw BenchSettingsError(
+    throw RunSettingsError(
         Format("Load factor %g is too small for %u keys: the table would need more than %d slots.",
                factor, s.KeyCount, INT_MAX));
   // A table needs at least 3 slots; a file of one or two keys still gets a run.
   s.TableSize = GetClosestPrime(std::max(static_cast<std::uint32_t>(wanted), 3u));
   const double bytes = static_cast<double>(s.TableSize) * sizeof(OAHTSlot<char *>);
   if (bytes > static_cast<double>(GetSlotMemoryLimit()))
-    throw BenchSettingsError(Format(
+    throw RunSettingsError(Format(
         "Load factor %g is too small for %u keys: a table of %u slots does not fit in memory.",
         factor, s.KeyCount, s.TableSize));
   s.LoadFactor = static_cast<double>(s.KeyCount) / static_cast<double>(s.TableSize);

@@ -1,6 +1,6 @@
 #include "KeysFile.h"
 
-#include "BenchFakes.h"
+#include "PerfFakes.h"
 
 #include <gtest/gtest.h>
 
