@@ -1,11 +1,9 @@
 #include "PageViewAdapter.h"
 
 #include "Dialogs.h"
-#include "PageOperations.h"
+#include "MainToolBar.h"
 #include "PageText.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -15,8 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
-#include <QToolButton>
 
 #include <algorithm>
 #include <climits>
@@ -48,8 +44,8 @@ std::string PageViewAdapter::GrowthFactorText() { return Bytes(W.lstGrowthFactor
 int PageViewAdapter::PrimaryHashPosition() { return W.lstPrimaryHashFunction->currentIndex(); }
 int PageViewAdapter::SecondaryHashPosition() { return W.lstSecondaryHashFunction->currentIndex(); }
 bool PageViewAdapter::PackSelected() { return W.radPack->isChecked(); }
-bool PageViewAdapter::HighlightKeyTicked() { return W.chkHighlightKey->isChecked(); }
-bool PageViewAdapter::SequentialKeysTicked() { return W.chkUseSequentialKeys->isChecked(); }
+bool PageViewAdapter::HighlightKeyTicked() { return W.Tools.HighlightKey(); }
+bool PageViewAdapter::SequentialKeysTicked() { return W.Tools.SequentialKeys(); }
 
 void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
   switch (Group) {
@@ -61,13 +57,10 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
       W.btnCreateHashTable->setEnabled(Enabled);
       break;
     case PageControls::TableTools:
-      for (QWidget *w :
-           std::initializer_list<QWidget *>{W.btnAddSelectedKeys, W.btnDeleteSelectedEntries,
-                                            W.edtDisplayColumns, W.spnDisplayColumns})
-        w->setEnabled(Enabled);
+      W.Tools.EnableTableTools(Enabled);
       break;
     case PageControls::Deletion:
-      W.btnDeleteSelectedEntries->setEnabled(Enabled);
+      W.Tools.EnableDeletion(Enabled);
       W.btnDeleteKey->setEnabled(Enabled);
       break;
   }
@@ -171,30 +164,7 @@ void PageViewAdapter::SelectOnlyPaletteItem(std::size_t Position) {
 void PageViewAdapter::FocusPalette() { W.lstKeys->setFocus(); }
 
 void PageViewAdapter::ShowError(const std::string &Title, const std::string &Text) {
-  AppDialogs().ShowError(&W, Shown(Title), Shown(Text));
+  AppDialogs().ShowError(W.window(), Shown(Title), Shown(Text));
 }
 
 void PageViewAdapter::ProcessEvents() { QCoreApplication::processEvents(); }
-
-void ConnectSlotListing(TOAHashMain &Window) {
-  const PageState *state = &Window.Page;
-  Window.lstHashTable->SetLineSource([state] { return page::ListingLineCount(*state); },
-                                     [state](std::size_t line) -> std::string {
-                                       // Painting must not throw; stored keys always hash.
-                                       try {
-                                         return page::ListingLine(*state, line);
-                                       } catch (...) {
-                                         return {};
-                                       }
-                                     });
-}
-
-void DumpTable(TOAHashMain &Window, std::unique_ptr<PageTable> Table, HashFunction Primary,
-               HashFunction Secondary) {
-  page::AdoptTable(Window.Page, std::move(Table), Primary, Secondary);
-  Window.lstHashTable->ResetLines();
-  if (Window.Page.CurrentTable) {
-    PageViewAdapter view(Window);
-    page::ShowStatistics(view, *Window.Page.CurrentTable);
-  }
-}

@@ -1,15 +1,16 @@
 #pragma once
-// The interactive page's view of the window: its settings controls, the
-// statistics labels, the key box, the slot listing and the key palette.
-// Holds nothing but the window, so a handler makes one on the spot.
+// The interactive page's view of its controls: the settings, the statistics
+// labels, the key box, the slot listing and the key palette, and the tool
+// bar's ticks and table tools. Holds nothing but the page, so a handler makes
+// one on the spot.
 
-#include "OAHashTableMain.h"
+#include "TablePage.h"
 
 #include "PageView.h"
 
 class PageViewAdapter : public PageView {
  public:
-  explicit PageViewAdapter(TOAHashMain &Window) : W(Window) {}
+  explicit PageViewAdapter(TablePage &Page) : W(Page) {}
 
   std::string InitialTableSizeText() override;
   std::string MaxLoadFactorText() override;
@@ -47,14 +48,5 @@ class PageViewAdapter : public PageView {
   void ProcessEvents() override;
 
  private:
-  TOAHashMain &W;
+  TablePage &W;
 };
-
-// Points the slot listing at the page state: its line count and its lines.
-void ConnectSlotListing(TOAHashMain &Window);
-
-// The distribution test's hand-over: the table becomes the page's, the listing
-// shows it in the dump formats until the page's next refresh, and the
-// statistics show its numbers.
-void DumpTable(TOAHashMain &Window, std::unique_ptr<PageTable> Table, HashFunction Primary,
-               HashFunction Secondary);

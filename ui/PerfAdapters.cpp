@@ -1,6 +1,6 @@
 #include "PerfAdapters.h"
 
-#include "PageViewAdapter.h"
+#include "TablePage.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -40,16 +40,16 @@ bool PerfFunctionChoice::IsTicked(int Item) const {
   return item != nullptr && item->checkState() == Qt::Checked;
 }
 
-ProgressIndicator::ProgressIndicator(TOAHashMain &Window, QString Activity)
+ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Activity)
     : Activity(std::move(Activity)) {
-  Bar = Window.barStatus->findChild<QProgressBar *>(QStringLiteral("barWorkProgress"));
+  Bar = StatusBar.findChild<QProgressBar *>(QStringLiteral("barWorkProgress"));
   if (Bar == nullptr) {
-    Bar = new QProgressBar(Window.barStatus);
+    Bar = new QProgressBar(&StatusBar);
     Bar->setObjectName(QStringLiteral("barWorkProgress"));
     Bar->setMaximumHeight(15);
     Bar->setMinimumWidth(320);
     // A permanent widget sits at the right and leaves the status text visible.
-    Window.barStatus->addPermanentWidget(Bar);
+    StatusBar.addPermanentWidget(Bar);
   }
   Bar->setRange(0, 1000);
   Bar->setValue(0);
@@ -103,7 +103,9 @@ ReportOptions DistributionWindowHost::Options() const {
 
 bool DistributionWindowHost::DumpWanted() const { return W.chkDumpTable->isChecked(); }
 
+PageState &DistributionWindowHost::Page() { return W.Table.Page; }
+
 void DistributionWindowHost::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
                                        HashFunction Secondary) {
-  ::DumpTable(W, std::move(Table), Primary, Secondary);
+  W.Table.DumpTable(std::move(Table), Primary, Secondary);
 }

@@ -4,43 +4,44 @@
 // of functions, the window's events behind a throttle, the status bar's
 // progress indicator, and the distribution test's host.
 
-#include "OAHashTableMain.h"
+#include "PerformancePage.h"
 
-#include "PerfIO.h"
 #include "DistributionRun.h"
+#include "PerfIO.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
 class QProgressBar;
+class QStatusBar;
 
 // Appends whole lines to mmoResults.
 class ResultsSink final : public LineSink {
  public:
-  explicit ResultsSink(TOAHashMain &Window) : W(Window) {}
+  explicit ResultsSink(PerformancePage &Page) : W(Page) {}
   void AppendLine(std::string_view Line) override;
 
  private:
-  TOAHashMain &W;
+  PerformancePage &W;
   bool EmptyLineHeld = false;
 };
 
 // The ticks of lstPerfHashFunctions, read when asked.
 class PerfFunctionChoice final : public FunctionChoice {
  public:
-  explicit PerfFunctionChoice(TOAHashMain &Window) : W(Window) {}
+  explicit PerfFunctionChoice(PerformancePage &Page) : W(Page) {}
   [[nodiscard]] int Count() const override;
   [[nodiscard]] bool IsTicked(int Item) const override;
 
  private:
-  TOAHashMain &W;
+  PerformancePage &W;
 };
 
 // A progress bar at the right of the status bar for as long as this object
 // lives; the status bar's text (the keys file name) stays visible beside it.
 class ProgressIndicator {
  public:
-  ProgressIndicator(TOAHashMain &Window, QString Activity);
+  ProgressIndicator(QStatusBar &StatusBar, QString Activity);
   ~ProgressIndicator();
   ProgressIndicator(const ProgressIndicator &) = delete;
   ProgressIndicator &operator=(const ProgressIndicator &) = delete;
@@ -81,20 +82,20 @@ class WindowPump final : public EventPump {
   ThrottledPump Throttle;
 };
 
-// What the distribution test reads from and does to the window.
+// What the distribution test reads from the page and does to the table page.
 class DistributionWindowHost final : public DistributionHost {
  public:
-  explicit DistributionWindowHost(TOAHashMain &Window) : W(Window), Ticks(Window) {}
+  explicit DistributionWindowHost(PerformancePage &Owner) : W(Owner), Ticks(Owner) {}
   [[nodiscard]] const FunctionChoice &Functions() const override { return Ticks; }
   [[nodiscard]] bool ShowDistributions() const override;
   [[nodiscard]] ReportOptions Options() const override;
   [[nodiscard]] bool DumpWanted() const override;
-  [[nodiscard]] PageState &Page() override { return W.Page; }
+  [[nodiscard]] PageState &Page() override;
   void DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
                  HashFunction Secondary) override;
 
  private:
-  TOAHashMain &W;
+  PerformancePage &W;
   PerfFunctionChoice Ticks;
 };
 

@@ -4,6 +4,7 @@
 // probing "Simple" packs a million short keys into one cluster for hours).
 
 #include "OAHashTableMain.h"
+#include "PerformancePage.h"
 
 #include "../perf/BenchSupport.h"
 #include "DistributionRun.h"
@@ -54,23 +55,26 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
   const bool show = State.range(0) != 0;
   TOAHashMain window;
   window.show();
-  for (std::uint64_t i = 0; i < KeyCount; ++i) window.LoadedKeys.push_back(SampleKey(i));
-  window.btnSelectAll->click();
-  window.lstPerfSecondaryHashFunction->setCurrentIndex(SecondaryEntry);
-  window.lstMaxKeys->setEditText(QString::number(KeyCount));
-  window.chkShowDistributions->setChecked(show);
-  window.chkIncludePercentages->setChecked(show);
-  window.chkShowProbeNumber->setChecked(show);
-  window.chkClearBetween->setChecked(true);
+  std::list<std::string> &keys = window.Performance().LoadedKeys;
+  for (std::uint64_t i = 0; i < KeyCount; ++i) keys.push_back(SampleKey(i));
+  const auto box = [&window](const char *Name) { return window.findChild<QComboBox *>(Name); };
+  const auto tick = [&window](const char *Name) { return window.findChild<QCheckBox *>(Name); };
+  window.findChild<QPushButton *>("btnSelectAll")->click();
+  box("lstPerfSecondaryHashFunction")->setCurrentIndex(SecondaryEntry);
+  box("lstMaxKeys")->setEditText(QString::number(KeyCount));
+  tick("chkShowDistributions")->setChecked(show);
+  tick("chkIncludePercentages")->setChecked(show);
+  tick("chkShowProbeNumber")->setChecked(show);
+  tick("chkClearBetween")->setChecked(true);
   QApplication::processEvents();
   const DistributionSettings s = ParseDistributionSettings(
-      window.lstMaxKeys->currentText().toStdString(),
-      window.lstPerfMaxLoadFactor->currentText().toStdString(), window.LoadedKeys.size());
+      box("lstMaxKeys")->currentText().toStdString(),
+      box("lstPerfMaxLoadFactor")->currentText().toStdString(), keys.size());
 
   for (auto _ : State) {
-    const Times direct = Direct(window.LoadedKeys, s.TableSize);
+    const Times direct = Direct(keys, s.TableSize);
     const double c0 = ThreadSeconds(), w0 = WallSeconds();
-    QTest::mouseClick(window.btnStartDistributionTest, Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton *>("btnStartDistributionTest"), Qt::LeftButton);
     const Times test{ThreadSeconds() - c0, WallSeconds() - w0};
     State.SetIterationTime(test.Wall);
     State.counters["direct_cpu_s"] = direct.Cpu;

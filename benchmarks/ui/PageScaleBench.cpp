@@ -9,6 +9,7 @@
 
 #include "PageOperations.h"
 #include "SlotwiseApplication.h"
+#include "TablePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,21 +39,27 @@ class ScaledPage {
     Window.show();
     if (!QTest::qWaitForWindowExposed(&Window)) std::fprintf(stderr, "window not exposed\n");
     QCoreApplication::processEvents();
-    Window.lstInitialTableSize->setCurrentText(QString::number(Size));
-    Window.lstMaxLoadFactor->setCurrentText("0.760");  // room for the added key
-    Window.lstPrimaryHashFunction->setCurrentIndex(FnvPosition);
-    Window.btnCreateHashTableClick();
-    PageTable &table = *Window.Page.CurrentTable;
+    Window.findChild<QComboBox *>("lstInitialTableSize")->setCurrentText(QString::number(Size));
+    // Room for the added key.
+    Window.findChild<QComboBox *>("lstMaxLoadFactor")->setCurrentText("0.760");
+    Window.findChild<QComboBox *>("lstPrimaryHashFunction")->setCurrentIndex(FnvPosition);
+    Table.btnCreateHashTableClick();
+    PageTable &table = *Table.Page.CurrentTable;
     Keys = static_cast<std::uint32_t>(table.GetStats().TableSize * 0.75);
     for (std::uint32_t i = 0; i < Keys; ++i) table.Insert(KeyOf(i).c_str(), nullptr);
-    Window.RefreshPage();
+    Table.RefreshPage();
   }
 
-  void Repaint() { Window.lstHashTable->viewport()->repaint(); }
+  void Repaint() { Listing->viewport()->repaint(); }
   // Keys spread over the table, one per call, so no run favours one cluster.
   std::string NextKey() { return KeyOf(static_cast<std::uint32_t>((Turn++ * 2654435761u) % Keys)); }
 
   TOAHashMain Window;
+  TablePage &Table = Window.Table();
+  SlotListView *Listing = Window.findChild<SlotListView *>("lstHashTable");
+  QCheckBox *HighlightKey = Window.findChild<QCheckBox *>("chkHighlightKey");
+  QCheckBox *OwnerDraw = Window.findChild<QCheckBox *>("chkOwnerDraw");
+  QLineEdit *Key = Window.findChild<QLineEdit *>("edtAddDeleteKey");
   std::uint32_t Keys = 0;
 
  private:
@@ -79,38 +86,37 @@ using Operation = void (*)(benchmark::State &, ScaledPage &);
 
 void Refresh(benchmark::State &State, ScaledPage &P) {
   for (auto _ : State) {
-    P.Window.RefreshPage();
+    P.Table.RefreshPage();
     P.Repaint();
   }
 }
 
 void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
-  P.Window.chkHighlightKey->setChecked(true);
-  P.Window.lstHashTable->SetColumns(3);
+  P.HighlightKey->setChecked(true);
+  P.Listing->SetColumns(3);
   std::uint32_t fresh = P.Keys;
   for (auto _ : State) {
     const std::string key = KeyOf(fresh++);
-    P.Window.edtAddDeleteKey->setText(QString::fromStdString(key));
-    P.Window.btnAddKeyClick();
+    P.Key->setText(QString::fromStdString(key));
+    P.Table.btnAddKeyClick();
     P.Repaint();
     State.PauseTiming();
-    if (P.Window.lstHashTable->SelectedLines().size() != 1)
-      State.SkipWithError("key not highlighted");
-    P.Window.Page.CurrentTable->Remove(key.c_str());
+    if (P.Listing->SelectedLines().size() != 1) State.SkipWithError("key not highlighted");
+    P.Table.Page.CurrentTable->Remove(key.c_str());
     State.ResumeTiming();
   }
 }
 
 void FindKeyHighlighted(benchmark::State &State, ScaledPage &P) {
   for (auto _ : State) {
-    P.Window.edtAddDeleteKey->setText(QString::fromStdString(P.NextKey()));
-    P.Window.btnFindKeyClick();
+    P.Key->setText(QString::fromStdString(P.NextKey()));
+    P.Table.btnFindKeyClick();
     P.Repaint();
   }
 }
 
 void Scroll(benchmark::State &State, ScaledPage &P) {
-  QScrollBar *bar = P.Window.lstHashTable->horizontalScrollBar();
+  QScrollBar *bar = P.Listing->horizontalScrollBar();
   std::uint64_t turn = 0;
   for (auto _ : State) {
     bar->setValue(
@@ -122,37 +128,37 @@ void Scroll(benchmark::State &State, ScaledPage &P) {
 void Columns(benchmark::State &State, ScaledPage &P) {
   int columns = 0;
   for (auto _ : State) {
-    P.Window.lstHashTable->SetColumns(columns);
+    P.Listing->SetColumns(columns);
     P.Repaint();
     columns = (columns + 1) % 11;
   }
-  P.Window.lstHashTable->SetColumns(3);
+  P.Listing->SetColumns(3);
 }
 
 void OwnerDrawn(benchmark::State &State, ScaledPage &P) {
-  P.Window.chkOwnerDraw->setChecked(true);
-  for (int line : {0, 5, 9}) P.Window.lstHashTable->SelectLine(line);
+  P.OwnerDraw->setChecked(true);
+  for (int line : {0, 5, 9}) P.Listing->SelectLine(line);
   for (auto _ : State) P.Repaint();
-  P.Window.chkOwnerDraw->setChecked(false);
+  P.OwnerDraw->setChecked(false);
 }
 
 void DeleteSelectedLines(benchmark::State &State, ScaledPage &P) {
-  SlotListView *listing = P.Window.lstHashTable;
+  SlotListView *listing = P.Listing;
   for (auto _ : State) {
     State.PauseTiming();
     std::vector<std::string> keys;
     listing->ClearSelection();
     for (int line = 0; line < listing->LineCount() && keys.size() < 3; ++line) {
-      if (auto key = page::KeyOfLine(P.Window.Page, static_cast<std::size_t>(line))) {
+      if (auto key = page::KeyOfLine(P.Table.Page, static_cast<std::size_t>(line))) {
         listing->SelectLine(line);
         keys.push_back(*key);
       }
     }
     State.ResumeTiming();
-    P.Window.btnDeleteSelectedEntriesClick();
+    P.Table.btnDeleteSelectedEntriesClick();
     P.Repaint();
     State.PauseTiming();
-    for (const auto &key : keys) P.Window.Page.CurrentTable->Insert(key.c_str(), nullptr);
+    for (const auto &key : keys) P.Table.Page.CurrentTable->Insert(key.c_str(), nullptr);
     State.ResumeTiming();
   }
 }

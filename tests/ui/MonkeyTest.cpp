@@ -7,6 +7,8 @@
 #include "UiTestSupport.h"
 
 #include "OAHashTable.h"
+#include "PerformancePage.h"
+#include "TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,121 +83,121 @@ class Monkey : public WithFakeDialogs {
   void RandomAction() {
     switch (Between(0, 24)) {
       case 0:
-        W.lstInitialTableSize->setEditText(TypedText());
+        Ui.lstInitialTableSize->setEditText(TypedText());
         break;
       case 1:
-        W.lstMaxLoadFactor->setEditText(TypedText());
+        Ui.lstMaxLoadFactor->setEditText(TypedText());
         break;
       case 2:
-        W.lstGrowthFactor->setEditText(TypedText());
+        Ui.lstGrowthFactor->setEditText(TypedText());
         break;
       case 3:
-        W.lstPrimaryHashFunction->setCurrentIndex(
-            Between(0, W.lstPrimaryHashFunction->count() - 1));
+        Ui.lstPrimaryHashFunction->setCurrentIndex(
+            Between(0, Ui.lstPrimaryHashFunction->count() - 1));
         break;
       case 4:
-        W.lstSecondaryHashFunction->setCurrentIndex(
-            Between(0, W.lstSecondaryHashFunction->count() - 1));
+        Ui.lstSecondaryHashFunction->setCurrentIndex(
+            Between(0, Ui.lstSecondaryHashFunction->count() - 1));
         break;
       case 5:
-        (Between(0, 1) ? W.radMark : W.radPack)->setChecked(true);
+        (Between(0, 1) ? Ui.radMark : Ui.radPack)->setChecked(true);
         break;
       case 6:
-        W.btnCreateHashTable->click();
+        Ui.btnCreateHashTable->click();
         break;
       case 7:
-        W.btnClearTable->click();
+        Ui.btnClearTable->click();
         break;
       case 8:
-        W.edtAddDeleteKey->setText(KeyText());
+        Ui.edtAddDeleteKey->setText(KeyText());
         break;
       case 9:
-        W.btnAddKey->click();
+        Ui.btnAddKey->click();
         break;
       case 10:
-        W.btnDeleteKey->click();
+        Ui.btnDeleteKey->click();
         break;
       case 11:
-        W.btnFindKey->click();
+        Ui.btnFindKey->click();
         break;
       case 12: {  // a few palette keys, then "Add keys"
-        W.lstKeys->clearSelection();
+        Ui.lstKeys->clearSelection();
         const int n = Between(0, 4);
-        for (int i = 0; i < n && W.lstKeys->count() > 0; ++i) {
-          const int row = Between(0, W.lstKeys->count() - 1);
-          W.lstKeys->item(row)->setSelected(true);
-          W.lstKeys->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        for (int i = 0; i < n && Ui.lstKeys->count() > 0; ++i) {
+          const int row = Between(0, Ui.lstKeys->count() - 1);
+          Ui.lstKeys->item(row)->setSelected(true);
+          Ui.lstKeys->setCurrentRow(row, QItemSelectionModel::NoUpdate);
         }
-        W.btnAddSelectedKeys->click();
+        Ui.btnAddSelectedKeys->click();
         break;
       }
       case 13: {  // a few listing lines, then "Delete entries" or the Delete key
-        W.lstHashTable->ClearSelection();
-        const int count = W.lstHashTable->LineCount();
-        for (int i = 0; i < 3 && count > 0; ++i) W.lstHashTable->SelectLine(Between(0, count - 1));
+        Ui.lstHashTable->ClearSelection();
+        const int count = Ui.lstHashTable->LineCount();
+        for (int i = 0; i < 3 && count > 0; ++i) Ui.lstHashTable->SelectLine(Between(0, count - 1));
         if (Between(0, 1))
-          W.btnDeleteSelectedEntries->click();
+          Ui.btnDeleteSelectedEntries->click();
         else
-          W.lstHashTableKeyUp(Qt::Key_Delete);
+          W.Table().lstHashTableKeyUp(Qt::Key_Delete);
         break;
       }
       case 14:
-        W.chkOwnerDraw->toggle();
+        Ui.chkOwnerDraw->toggle();
         break;
       case 15:
-        W.chkUseSequentialKeys->toggle();
+        Ui.chkUseSequentialKeys->toggle();
         break;
       case 16:
-        W.spnDisplayColumns->setValue(Between(0, 10));
+        Ui.spnDisplayColumns->setValue(Between(0, 10));
         break;
       case 17:
-        W.spnFontSize->setValue(Between(2, 48));
+        Ui.spnFontSize->setValue(Between(2, 48));
         break;
       case 18:
-        W.chkHighlightKey->toggle();
+        Ui.chkHighlightKey->toggle();
         break;
       case 19: {  // a speed run with typed settings
-        W.lstKeyLength->setEditText(
+        Ui.lstKeyLength->setEditText(
             Pick(std::vector<QString>{"8", "64", "1", "0", "-3", "abc", "256"}));
-        W.lstIterations->setEditText(Pick(std::vector<QString>{"0", "-5", "10", "1000", "x"}));
+        Ui.lstIterations->setEditText(Pick(std::vector<QString>{"0", "-5", "10", "1000", "x"}));
         if (Between(0, 1))
-          W.btnSelectAll->click();
+          Ui.btnSelectAll->click();
         else
-          W.btnClearAll->click();
-        W.btnStartPerformanceTest->click();
+          Ui.btnClearAll->click();
+        Ui.btnStartPerformanceTest->click();
         break;
       }
       case 20: {  // load a file, one that does not exist, or cancel
         Fake.FileAnswer =
             Pick(std::vector<QString>{Dir.filePath("keys.txt"), Dir.filePath("dups.txt"),
                                       Dir.filePath("missing.txt"), Dir.path(), QString()});
-        W.btnLoadFile->click();
+        Ui.btnLoadFile->click();
         break;
       }
       case 21: {  // a distribution run with typed settings, maybe dumped
-        W.lstMaxKeys->setEditText(Pick(std::vector<QString>{"100", "3", "0", "-1", "x", "2"}));
-        W.lstPerfMaxLoadFactor->setEditText(
+        Ui.lstMaxKeys->setEditText(Pick(std::vector<QString>{"100", "3", "0", "-1", "x", "2"}));
+        Ui.lstPerfMaxLoadFactor->setEditText(
             Pick(std::vector<QString>{"0.500", "0.9", "1.5", "0", "x", "0.01"}));
-        W.lstPerfSecondaryHashFunction->setCurrentIndex(
-            Between(0, W.lstPerfSecondaryHashFunction->count() - 1));
-        W.chkDumpTable->setChecked(Between(0, 1) == 1);
-        W.chkShowDistributions->setChecked(Between(0, 1) == 1);
-        W.chkIncludePercentages->setChecked(Between(0, 1) == 1);
-        W.chkShowProbeNumber->setChecked(Between(0, 1) == 1);
-        for (int i = 0; i < W.lstPerfHashFunctions->count(); ++i)
-          W.lstPerfHashFunctions->item(i)->setCheckState(Between(0, 3) == 0 ? Qt::Checked
-                                                                            : Qt::Unchecked);
-        W.btnStartDistributionTest->click();
+        Ui.lstPerfSecondaryHashFunction->setCurrentIndex(
+            Between(0, Ui.lstPerfSecondaryHashFunction->count() - 1));
+        Ui.chkDumpTable->setChecked(Between(0, 1) == 1);
+        Ui.chkShowDistributions->setChecked(Between(0, 1) == 1);
+        Ui.chkIncludePercentages->setChecked(Between(0, 1) == 1);
+        Ui.chkShowProbeNumber->setChecked(Between(0, 1) == 1);
+        for (int i = 0; i < Ui.lstPerfHashFunctions->count(); ++i)
+          Ui.lstPerfHashFunctions->item(i)->setCheckState(Between(0, 3) == 0 ? Qt::Checked
+                                                                             : Qt::Unchecked);
+        Ui.btnStartDistributionTest->click();
         break;
       }
       case 22:
-        W.btnClearResults->click();
+        Ui.btnClearResults->click();
         break;
       case 23:
-        W.lstHashTableClick();
+        W.Table().lstHashTableClick();
         break;
       case 24:
-        W.lstKeysDblClick();
+        W.Table().lstKeysDblClick();
         break;
     }
     QApplication::processEvents();
@@ -203,22 +205,23 @@ class Monkey : public WithFakeDialogs {
 
   // What a user reads off the page must match the table it shows.
   void CheckPage() {
-    const PageTable *table = W.Page.CurrentTable.get();
+    const PageTable *table = W.Table().Page.CurrentTable.get();
     ASSERT_NE(table, nullptr) << "there is always a current table after start-up";
     const OAHTCounters stats = table->GetStats();
-    EXPECT_EQ(W.lstHashTable->LineCount(), static_cast<int>(stats.TableSize));
-    EXPECT_EQ(W.lblItemCount->text(), QString::number(stats.Count));
-    EXPECT_EQ(W.lblTableSize->text(), QString::number(stats.TableSize));
+    EXPECT_EQ(Ui.lstHashTable->LineCount(), static_cast<int>(stats.TableSize));
+    EXPECT_EQ(Ui.lblItemCount->text(), QString::number(stats.Count));
+    EXPECT_EQ(Ui.lblTableSize->text(), QString::number(stats.TableSize));
     std::uint32_t occupied = 0;
     for (std::uint32_t i = 0; i < stats.TableSize; ++i)
       occupied += table->GetTable()[i].State == OAHTSlotState::Occupied ? 1 : 0;
     EXPECT_EQ(occupied, stats.Count);
-    EXPECT_FALSE(W.PerformanceTestRunning);
-    EXPECT_FALSE(W.DistributionTestRunning);
-    EXPECT_FALSE(W.Page.AddingKeys);
+    EXPECT_FALSE(W.Performance().PerformanceTestRunning);
+    EXPECT_FALSE(W.Performance().DistributionTestRunning);
+    EXPECT_FALSE(W.Table().Page.AddingKeys);
   }
 
   TOAHashMain W;
+  WindowControls Ui{W};
   QTemporaryDir Dir;
   std::mt19937 Rng;
 };

@@ -5,7 +5,7 @@
 
 #include "OAHashTable.h"
 #include "PageOperations.h"
-#include "PageViewAdapter.h"
+#include "TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ class PageWindow : public WithFakeDialogs {
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
     QApplication::processEvents();
-    ASSERT_TRUE(W.Page.CurrentTable);
+    ASSERT_TRUE(W.Table().Page.CurrentTable);
   }
 
   void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -97,6 +97,7 @@ class PageWindow : public WithFakeDialogs {
   }
 
   TOAHashMain W;
+  WindowControls Ui{W};
   SlotListView *Listing = Find<SlotListView>(W, "lstHashTable");
   QListWidget *Palette = Find<QListWidget>(W, "lstKeys");
   QLineEdit *Key = Find<QLineEdit>(W, "edtAddDeleteKey");
@@ -120,19 +121,20 @@ TEST_F(PageWindow, StartUpTableAndPalette) {
 
 TEST(PageBeforeTheFirstTable, OnlyCreationIsOffered) {
   TOAHashMain w;  // never shown: the first activation has not run
-  EXPECT_FALSE(w.Page.CurrentTable);
+  const WindowControls ui(w);
+  EXPECT_FALSE(w.Table().Page.CurrentTable);
   for (const char *name : {"lblProbes", "lblExpansions", "lblTableSize", "lblItemCount"})
     EXPECT_EQ(Find<QLabel>(w, name)->text(), "0") << name;
-  EXPECT_EQ(w.lblAveProbes->text(), "0.00");
-  EXPECT_EQ(w.lblLoadFactor->text(), "0.00");
-  EXPECT_EQ(w.lblKeyHash->text(), "");
-  EXPECT_EQ(w.lstHashTable->LineCount(), 0);
-  EXPECT_TRUE(w.btnCreateHashTable->isEnabled());
-  for (QWidget *off :
-       std::initializer_list<QWidget *>{w.btnAddKey, w.btnClearTable, w.lstInitialTableSize,
-                                        w.pnlStatistics, w.btnAddSelectedKeys, w.spnDisplayColumns})
+  EXPECT_EQ(ui.lblAveProbes->text(), "0.00");
+  EXPECT_EQ(ui.lblLoadFactor->text(), "0.00");
+  EXPECT_EQ(ui.lblKeyHash->text(), "");
+  EXPECT_EQ(ui.lstHashTable->LineCount(), 0);
+  EXPECT_TRUE(ui.btnCreateHashTable->isEnabled());
+  for (QWidget *off : std::initializer_list<QWidget *>{ui.btnAddKey, ui.btnClearTable,
+                                                       ui.lstInitialTableSize, ui.pnlStatistics,
+                                                       ui.btnAddSelectedKeys, ui.spnDisplayColumns})
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
-  EXPECT_EQ(w.lstKeys->count(), 1098);
+  EXPECT_EQ(ui.lstKeys->count(), 1098);
 }
 
 TEST_F(PageWindow, AKeyTheHashFunctionCannotReadLeavesTheLabelAsItWas) {
@@ -368,8 +370,8 @@ TEST_F(PageWindow, ADumpedTableIsListedInTheDumpFormatsUntilTheNextRefresh) {
       OAHTSettings<char *>(5, &SimpleHash, &SimpleHash, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
   char data[] = "101001";
   table->Insert(data, data);
-  W.Page.EmptySlotText = "*****************";  // the test's width with a secondary function
-  DumpTable(W, std::move(table), &SimpleHash, &SimpleHash);
+  W.Table().Page.EmptySlotText = "*****************";  // the test's width with a secondary function
+  W.Table().DumpTable(std::move(table), &SimpleHash, &SimpleHash);
   EXPECT_EQ(Lines(Listing).mid(0, 2),
             QStringList({"[  0] *****************", "[  1]  101001 (  1:  4)"}));
   EXPECT_EQ(Statistics(), QStringList({"1", "1.000", "0", "5", "1", "0.200"}));
@@ -413,7 +415,7 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
              [&] {
                auto t = std::make_unique<PageTable>(OAHTSettings<char *>(
                    3, &FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-               DumpTable(W, std::move(t), &FNVHash, nullptr);
+               W.Table().DumpTable(std::move(t), &FNVHash, nullptr);
              },
              Qt::QueuedConnection);
        }},
@@ -432,7 +434,7 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
         },
         [&] {
           Listing->ClearSelection();
-          if (auto slot = page::SlotOfKey(W.Page, "120001"))
+          if (auto slot = page::SlotOfKey(W.Table().Page, "120001"))
             Listing->SelectLine(static_cast<int>(*slot));
           Find<QToolButton>(W, "btnDeleteSelectedEntries")->click();
         },
@@ -446,10 +448,10 @@ TEST_F(PageWindow, ClicksDuringTheEventsOfAnOperation) {
       operation();
       QApplication::processEvents();
       const int lines = Listing->LineCount();
-      EXPECT_EQ(static_cast<std::size_t>(lines), page::ListingLineCount(W.Page));
+      EXPECT_EQ(static_cast<std::size_t>(lines), page::ListingLineCount(W.Table().Page));
       for (int line : Listing->SelectedLines()) {
         EXPECT_LT(line, lines);
-        EXPECT_TRUE(page::KeyOfLine(W.Page, static_cast<std::size_t>(line)).has_value());
+        EXPECT_TRUE(page::KeyOfLine(W.Table().Page, static_cast<std::size_t>(line)).has_value());
       }
     }
     // A key gone with its table is the page's own error; nothing escapes to the general report.

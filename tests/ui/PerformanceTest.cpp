@@ -5,6 +5,8 @@
 
 #include "OAHashTable.h"
 #include "PageText.h"
+#include "PerformancePage.h"
+#include "TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,26 +39,26 @@ class PerfWindow : public WithFakeDialogs {
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
     QApplication::processEvents();
-    W.pgeMain->setCurrentWidget(W.shtPerformance);
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
     ASSERT_TRUE(Dir.isValid());
   }
 
   static void Click(QAbstractButton *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
 
   void Tick(const char *Name, bool On = true) {
-    const auto items = W.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
+    const auto items = Ui.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << Name;
     items[0]->setCheckState(On ? Qt::Checked : Qt::Unchecked);
   }
   int TickCount() const {
     int n = 0;
-    for (int i = 0; i < W.lstPerfHashFunctions->count(); ++i)
-      n += W.lstPerfHashFunctions->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    for (int i = 0; i < Ui.lstPerfHashFunctions->count(); ++i)
+      n += Ui.lstPerfHashFunctions->item(i)->checkState() == Qt::Checked ? 1 : 0;
     return n;
   }
 
   QStringList Output() const {
-    const QString text = W.mmoResults->toPlainText();
+    const QString text = Ui.mmoResults->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
   }
 
@@ -70,23 +72,24 @@ class PerfWindow : public WithFakeDialogs {
 
   void Load(const QString &Path) {
     Fake.FileAnswer = Path;
-    Click(W.btnLoadFile);
+    Click(Ui.btnLoadFile);
   }
 
   // Every test must leave the buttons idle, however it ended.
   void ExpectIdle() const {
-    EXPECT_FALSE(W.PerformanceTestRunning);
-    EXPECT_FALSE(W.DistributionTestRunning);
-    EXPECT_EQ(W.btnStartPerformanceTest->text(), "Start");
-    EXPECT_EQ(W.btnStartDistributionTest->text(), "Start");
-    EXPECT_TRUE(W.btnStartPerformanceTest->isEnabled());
-    EXPECT_TRUE(W.btnStartDistributionTest->isEnabled());
-    EXPECT_TRUE(W.btnLoadFile->isEnabled());
-    const auto *bar = W.barStatus->findChild<QProgressBar *>("barWorkProgress");
+    EXPECT_FALSE(W.Performance().PerformanceTestRunning);
+    EXPECT_FALSE(W.Performance().DistributionTestRunning);
+    EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
+    EXPECT_EQ(Ui.btnStartDistributionTest->text(), "Start");
+    EXPECT_TRUE(Ui.btnStartPerformanceTest->isEnabled());
+    EXPECT_TRUE(Ui.btnStartDistributionTest->isEnabled());
+    EXPECT_TRUE(Ui.btnLoadFile->isEnabled());
+    const auto *bar = Ui.barStatus->findChild<QProgressBar *>("barWorkProgress");
     EXPECT_TRUE(bar == nullptr || bar->isHidden()) << "the progress indicator goes with the work";
   }
 
   TOAHashMain W;
+  WindowControls Ui{W};
   QTemporaryDir Dir;
 };
 
@@ -94,7 +97,7 @@ const QRegularExpression TimingLine(R"(^ {12}Simple\.\.\. \d+\.\d{3} s$)");
 
 TEST_F(PerfWindow, SpeedRunWithOneFunctionWritesFourLines) {
   Tick("Simple");
-  Click(W.btnStartPerformanceTest);
+  Click(Ui.btnStartPerformanceTest);
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
   EXPECT_EQ(out[0], "keylen = 256, iterations = 100000");
@@ -107,17 +110,17 @@ TEST_F(PerfWindow, SpeedRunWithOneFunctionWritesFourLines) {
 TEST_F(PerfWindow, StopClickedWhileTheRunWaitsForEvents) {
   Tick("Simple");
   Tick("DJB2");
-  W.lstIterations->setEditText("10000000");
-  W.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
+  Ui.lstIterations->setEditText("10000000");
+  Ui.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
   bool sawRunning = false;
   QTimer::singleShot(0, &W, [&] {
-    sawRunning = W.btnStartPerformanceTest->text() == "Stop" &&
-                 !W.btnStartDistributionTest->isEnabled() && !W.btnLoadFile->isEnabled();
-    Click(W.btnStartPerformanceTest);
+    sawRunning = Ui.btnStartPerformanceTest->text() == "Stop" &&
+                 !Ui.btnStartDistributionTest->isEnabled() && !Ui.btnLoadFile->isEnabled();
+    Click(Ui.btnStartPerformanceTest);
     // Idle at once, before the interrupted run has ended.
-    EXPECT_EQ(W.btnStartPerformanceTest->text(), "Start");
+    EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
   });
-  Click(W.btnStartPerformanceTest);
+  Click(Ui.btnStartPerformanceTest);
   EXPECT_TRUE(sawRunning);
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
@@ -128,19 +131,19 @@ TEST_F(PerfWindow, StopClickedWhileTheRunWaitsForEvents) {
 }
 
 TEST_F(PerfWindow, TicksClearingAndTheEmptyRun) {
-  Click(W.btnSelectAll);
+  Click(Ui.btnSelectAll);
   EXPECT_EQ(TickCount(), 13);
-  Click(W.btnClearAll);
+  Click(Ui.btnClearAll);
   EXPECT_EQ(TickCount(), 0);
 
-  W.mmoResults->appendPlainText("earlier output");
-  Click(W.btnStartPerformanceTest);
+  Ui.mmoResults->appendPlainText("earlier output");
+  Click(Ui.btnStartPerformanceTest);
   EXPECT_EQ(Output(), QStringList({"earlier output", "No hash functions selected."}));
-  W.chkClearBetween->setChecked(true);
-  Click(W.btnStartPerformanceTest);
+  Ui.chkClearBetween->setChecked(true);
+  Click(Ui.btnStartPerformanceTest);
   EXPECT_EQ(Output(), QStringList({"No hash functions selected."}));
-  Click(W.btnClearResults);
-  EXPECT_EQ(W.mmoResults->toPlainText(), "");
+  Click(Ui.btnClearResults);
+  EXPECT_EQ(Ui.mmoResults->toPlainText(), "");
   ExpectIdle();
 }
 
@@ -159,11 +162,11 @@ TEST_F(PerfWindow, TypedSpeedSettings) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.KeyLength) + " / " + c.Iterations);
-    W.mmoResults->clear();
+    Ui.mmoResults->clear();
     Fake.Errors.clear();
-    W.lstKeyLength->setEditText(c.KeyLength);
-    W.lstIterations->setEditText(c.Iterations);
-    Click(W.btnStartPerformanceTest);
+    Ui.lstKeyLength->setEditText(c.KeyLength);
+    Ui.lstIterations->setEditText(c.Iterations);
+    Click(Ui.btnStartPerformanceTest);
     if (c.Error != nullptr) {
       ASSERT_EQ(Fake.Errors.size(), 1u);
       EXPECT_TRUE(Fake.Errors[0].Text.startsWith(c.Error)) << Fake.Errors[0].Text.toStdString();
@@ -181,23 +184,24 @@ TEST_F(PerfWindow, TypedSpeedSettings) {
 TEST_F(PerfWindow, KeysFileChoosing) {
   const QString good = WriteFile("keys.txt", "alpha\r\nbeta gamma\n\n  delta");
   Fake.FileAnswer.clear();  // cancelled: nothing changes
-  Click(W.btnLoadFile);
-  EXPECT_EQ(W.ledtKeysFilename->text(), "");
-  EXPECT_EQ(W.barStatus->currentMessage(), "");
+  Click(Ui.btnLoadFile);
+  EXPECT_EQ(Ui.ledtKeysFilename->text(), "");
+  EXPECT_EQ(Ui.barStatus->currentMessage(), "");
 
   Load(good);
-  EXPECT_EQ(W.LoadedKeys, (std::list<std::string>{"alpha", "beta", "gamma", "delta"}));
-  EXPECT_EQ(W.KeysFileName, good.toStdString());
-  EXPECT_EQ(W.ledtKeysFilename->text(), good);
-  EXPECT_EQ(W.barStatus->currentMessage(), good);
+  EXPECT_EQ(W.Performance().LoadedKeys,
+            (std::list<std::string>{"alpha", "beta", "gamma", "delta"}));
+  EXPECT_EQ(W.Performance().KeysFileName, good.toStdString());
+  EXPECT_EQ(Ui.ledtKeysFilename->text(), good);
+  EXPECT_EQ(Ui.barStatus->currentMessage(), good);
   EXPECT_TRUE(Fake.Errors.empty());
   ExpectIdle();
 
   // Typing a name shows it in the status bar but loads nothing.
-  W.ledtKeysFilename->setText("typed.txt");
-  EXPECT_EQ(W.barStatus->currentMessage(), "typed.txt");
-  EXPECT_EQ(W.KeysFileName, good.toStdString());
-  EXPECT_EQ(W.LoadedKeys.size(), 4u);
+  Ui.ledtKeysFilename->setText("typed.txt");
+  EXPECT_EQ(Ui.barStatus->currentMessage(), "typed.txt");
+  EXPECT_EQ(W.Performance().KeysFileName, good.toStdString());
+  EXPECT_EQ(W.Performance().LoadedKeys.size(), 4u);
 
   // A file that cannot be opened after a good load leaves no keys at all; so
   // does a folder.
@@ -206,47 +210,47 @@ TEST_F(PerfWindow, KeysFileChoosing) {
     Load(bad);
     ASSERT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Fake.Errors[0].Text, "Unable to open file:\n\n" + bad + "\n");
-    EXPECT_TRUE(W.LoadedKeys.empty());
-    EXPECT_EQ(W.barStatus->currentMessage(), bad);
+    EXPECT_TRUE(W.Performance().LoadedKeys.empty());
+    EXPECT_EQ(Ui.barStatus->currentMessage(), bad);
     ExpectIdle();
   }
 }
 
 TEST_F(PerfWindow, DistributionWithoutKeys) {
-  W.chkClearBetween->setChecked(true);
-  W.mmoResults->appendPlainText("kept");
-  Click(W.btnStartDistributionTest);
+  Ui.chkClearBetween->setChecked(true);
+  Ui.mmoResults->appendPlainText("kept");
+  Click(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded."}));
   Load(WriteFile("blank.txt", " \r\n\t \n"));
-  Click(W.btnStartDistributionTest);
+  Click(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded.", "No file loaded."}));
   ExpectIdle();
 }
 
 TEST_F(PerfWindow, ShowDistributionsEnablesItsTwoOptions) {
-  EXPECT_FALSE(W.chkShowProbeNumber->isEnabled());
-  W.chkShowDistributions->setChecked(true);
-  EXPECT_TRUE(W.chkShowProbeNumber->isEnabled());
-  EXPECT_TRUE(W.chkIncludePercentages->isEnabled());
-  W.chkIncludePercentages->setChecked(true);
-  W.chkShowDistributions->setChecked(false);
-  EXPECT_FALSE(W.chkIncludePercentages->isEnabled());
-  EXPECT_TRUE(W.chkIncludePercentages->isChecked()) << "a disabled box keeps its tick";
+  EXPECT_FALSE(Ui.chkShowProbeNumber->isEnabled());
+  Ui.chkShowDistributions->setChecked(true);
+  EXPECT_TRUE(Ui.chkShowProbeNumber->isEnabled());
+  EXPECT_TRUE(Ui.chkIncludePercentages->isEnabled());
+  Ui.chkIncludePercentages->setChecked(true);
+  Ui.chkShowDistributions->setChecked(false);
+  EXPECT_FALSE(Ui.chkIncludePercentages->isEnabled());
+  EXPECT_TRUE(Ui.chkIncludePercentages->isChecked()) << "a disabled box keeps its tick";
 }
 
 TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
   QByteArray keys;
   for (int i = 0; i < 20; ++i) keys += "key" + QByteArray::number(i * 37) + "\n";
   Load(WriteFile("twenty.txt", keys));
-  ASSERT_EQ(W.LoadedKeys.size(), 20u);
+  ASSERT_EQ(W.Performance().LoadedKeys.size(), 20u);
   Tick("RS");
   Tick("PJW");
   Tick("Knuth");
-  W.chkDumpTable->setChecked(true);
-  W.chkShowDistributions->setChecked(true);
-  W.chkIncludePercentages->setChecked(true);
-  W.lstMaxKeys->setEditText("1000");
-  Click(W.btnStartDistributionTest);
+  Ui.chkDumpTable->setChecked(true);
+  Ui.chkShowDistributions->setChecked(true);
+  Ui.chkIncludePercentages->setChecked(true);
+  Ui.lstMaxKeys->setEditText("1000");
+  Click(Ui.btnStartDistributionTest);
 
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
@@ -260,16 +264,16 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
 
   // The third function's table is now the first page's, listed in the dump's
   // formats with the test's placeholder.
-  ASSERT_TRUE(W.Page.CurrentTable);
-  EXPECT_EQ(W.Page.CurrentPrimary, DEKHash);
-  EXPECT_EQ(W.Page.CurrentSecondary, nullptr);
-  EXPECT_EQ(W.Page.EmptySlotText, "*************");
-  const PageTable &table = *W.Page.CurrentTable;
+  ASSERT_TRUE(W.Table().Page.CurrentTable);
+  EXPECT_EQ(W.Table().Page.CurrentPrimary, DEKHash);
+  EXPECT_EQ(W.Table().Page.CurrentSecondary, nullptr);
+  EXPECT_EQ(W.Table().Page.EmptySlotText, "*************");
+  const PageTable &table = *W.Table().Page.CurrentTable;
   EXPECT_EQ(table.GetStats().Count, 20u);
-  ASSERT_EQ(W.lstHashTable->LineCount(), 41);
+  ASSERT_EQ(Ui.lstHashTable->LineCount(), 41);
   const OAHTSlot<char *> *cells = table.GetTable();
   for (int i = 0; i < 41; ++i) {
-    const QString line = W.lstHashTable->model()->index(i, 0).data().toString();
+    const QString line = Ui.lstHashTable->model()->index(i, 0).data().toString();
     char want[96];
     if (cells[i].State == OAHTSlotState::Occupied)
       std::snprintf(want, sizeof want, "[%3d] %7s (%3u)", i, cells[i].Key,
@@ -278,15 +282,15 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
       std::snprintf(want, sizeof want, "[%3d] *************", i);
     ASSERT_EQ(line.toStdString(), want);
   }
-  EXPECT_EQ(W.lblItemCount->text(), "20");
-  EXPECT_EQ(W.lblTableSize->text(), "41");
+  EXPECT_EQ(Ui.lblItemCount->text(), "20");
+  EXPECT_EQ(Ui.lblTableSize->text(), "41");
 }
 
 TEST_F(PerfWindow, DuplicateKeyEndsTheRunWithTheTablesError) {
   Load(WriteFile("dup.txt", "one\ntwo\nthree\ntwo\nfour\n"));
   Tick("Simple");
   Tick("FNV");
-  Click(W.btnStartDistributionTest);
+  Click(Ui.btnStartDistributionTest);
   ASSERT_EQ(Fake.Errors.size(), 1u);
   EXPECT_EQ(Fake.Errors[0].Text, "The key already exists.");
   const QStringList out = Output();
@@ -301,9 +305,9 @@ TEST_F(PerfWindow, TypedDistributionSettingsAreCheckedFirst) {
            {"0", "0.5"}, {"100", "0"}, {"100", "-1"}, {"100", "nan"}, {"lots", "0.5"}}) {
     SCOPED_TRACE(std::string(maxKeys) + " " + factor);
     Fake.Errors.clear();
-    W.lstMaxKeys->setEditText(maxKeys);
-    W.lstPerfMaxLoadFactor->setEditText(factor);
-    Click(W.btnStartDistributionTest);
+    Ui.lstMaxKeys->setEditText(maxKeys);
+    Ui.lstPerfMaxLoadFactor->setEditText(factor);
+    Click(Ui.btnStartDistributionTest);
     EXPECT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Output(), QStringList());
     ExpectIdle();
@@ -325,28 +329,28 @@ TEST_F(PerfWindow, ClosingWhileWorkRuns) {
       {"speed test",
        [&] {
          Tick("Super Fast");
-         W.lstKeyLength->setEditText("32768");
-         W.lstIterations->setEditText("10000000");
-         Click(W.btnStartPerformanceTest);
+         Ui.lstKeyLength->setEditText("32768");
+         Ui.lstIterations->setEditText("10000000");
+         Click(Ui.btnStartPerformanceTest);
        },
        [&] { EXPECT_EQ(Output().size(), 4); }},
       {"distribution test",
        [&] {
          Tick("Simple");  // linear probing of a byte sum: long enough to be closed
-         Click(W.btnStartDistributionTest);
+         Click(Ui.btnStartDistributionTest);
        },
        [&] { EXPECT_EQ(Output().last(), "Done."); }},
-      {"keys load", [&] { Load(file); }, [&] { EXPECT_TRUE(W.LoadedKeys.empty()); }},
+      {"keys load", [&] { Load(file); }, [&] { EXPECT_TRUE(W.Performance().LoadedKeys.empty()); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     if (std::string(c.Name) == "distribution test") {
       Load(file);
-      ASSERT_EQ(W.LoadedKeys.size(), 50000u);
+      ASSERT_EQ(W.Performance().LoadedKeys.size(), 50000u);
     }
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
-    W.mmoResults->clear();
+    Ui.mmoResults->clear();
     // The start runs from the event loop; the close waits in the queue behind
     // it and is handled while the work lets the window run.
     QTimer::singleShot(0, &W, c.Start);
@@ -371,32 +375,32 @@ TEST_F(PerfWindow, DISABLED_RenderPage) {
   QByteArray keys;
   for (int i = 0; i < 10000; ++i) keys += "word" + QByteArray::number(i * 7919 % 100003) + "\n";
   Load(WriteFile("words.txt", keys));
-  Click(W.btnSelectAll);
-  W.chkShowDistributions->setChecked(true);
-  W.chkIncludePercentages->setChecked(true);
-  W.chkDumpTable->setChecked(true);
-  W.lstPerfMaxLoadFactor->setCurrentText("0.750");
+  Click(Ui.btnSelectAll);
+  Ui.chkShowDistributions->setChecked(true);
+  Ui.chkIncludePercentages->setChecked(true);
+  Ui.chkDumpTable->setChecked(true);
+  Ui.lstPerfMaxLoadFactor->setCurrentText("0.750");
   bool shot = false;
   QTimer grabber;
   QObject::connect(&grabber, &QTimer::timeout, &W, [&] {
-    if (shot || !W.DistributionTestRunning) return;
+    if (shot || !W.Performance().DistributionTestRunning) return;
     shot = true;
     W.grab().save(dir + "/performance-running.png");
   });
   grabber.start(30);
-  Click(W.btnStartDistributionTest);
-  W.lstPerfSecondaryHashFunction->setCurrentIndex(14);
-  W.chkShowProbeNumber->setChecked(true);
-  W.chkDumpTable->setChecked(false);
-  Click(W.btnStartDistributionTest);
+  Click(Ui.btnStartDistributionTest);
+  Ui.lstPerfSecondaryHashFunction->setCurrentIndex(14);
+  Ui.chkShowProbeNumber->setChecked(true);
+  Ui.chkDumpTable->setChecked(false);
+  Click(Ui.btnStartDistributionTest);
   Tick("Simple");
-  W.lstIterations->setCurrentText("1000000");
-  W.lstKeyLength->setCurrentText("64");
-  Click(W.btnSelectAll);
-  Click(W.btnStartPerformanceTest);
+  Ui.lstIterations->setCurrentText("1000000");
+  Ui.lstKeyLength->setCurrentText("64");
+  Click(Ui.btnSelectAll);
+  Click(Ui.btnStartPerformanceTest);
   QApplication::processEvents();
   W.grab().save(dir + "/performance-after-runs.png");
-  W.pgeMain->setCurrentWidget(W.shtHashTable);
+  Ui.pgeMain->setCurrentWidget(Ui.shtHashTable);
   QApplication::processEvents();
   W.grab().save(dir + "/first-page-dump.png");
 }

@@ -1,16 +1,33 @@
 #pragma once
 // Shared set-up of the window tests: one application object for the whole test
-// program (created before the first test, offscreen under ctest) and a fake
-// of the window's dialogs that records instead of blocking.
+// program (created before the first test, offscreen under ctest), the window's
+// controls found by name, and a fake of the window's dialogs that records
+// instead of blocking.
 
 #include "OAHashTableMain.h"
 
 #include "Dialogs.h"
+#include "SlotListView.h"
 #include "SlotwiseApplication.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,11 +53,87 @@ inline testing::Environment *const SlotwiseAppEnvironmentInstance =
 
 // The window's control of that objectName and kind; a missing one fails the test.
 template <typename W = QWidget>
-W *Find(TOAHashMain &window, const char *name) {
+W *Find(const QObject &window, const char *name) {
   auto *widget = window.findChild<W *>(QLatin1String(name));
   EXPECT_NE(widget, nullptr) << name;
   return widget;
 }
+
+// The window's controls that tests use, each found by its objectName: tests
+// depend on the names and kinds of the controls, not on which part of the
+// window owns them.
+struct WindowControls {
+  explicit WindowControls(const QObject &Of) : Window(Of) {}
+  const QObject &Window;
+
+  // Tool bar
+  QToolBar *barToolBar = Find<QToolBar>(Window, "barToolBar");
+  QToolButton *btnAddSelectedKeys = Find<QToolButton>(Window, "btnAddSelectedKeys");
+  QToolButton *btnDeleteSelectedEntries = Find<QToolButton>(Window, "btnDeleteSelectedEntries");
+  QLineEdit *edtDisplayColumns = Find<QLineEdit>(Window, "edtDisplayColumns");
+  QSpinBox *spnDisplayColumns = Find<QSpinBox>(Window, "spnDisplayColumns");
+  QCheckBox *chkHighlightKey = Find<QCheckBox>(Window, "chkHighlightKey");
+  QCheckBox *chkOwnerDraw = Find<QCheckBox>(Window, "chkOwnerDraw");
+  QCheckBox *chkUseSequentialKeys = Find<QCheckBox>(Window, "chkUseSequentialKeys");
+  QLineEdit *edtFontSize = Find<QLineEdit>(Window, "edtFontSize");
+  QSpinBox *spnFontSize = Find<QSpinBox>(Window, "spnFontSize");
+  QCheckBox *chkBold = Find<QCheckBox>(Window, "chkBold");
+  // Pages
+  QTabWidget *pgeMain = Find<QTabWidget>(Window, "pgeMain");
+  QWidget *shtHashTable = Find<QWidget>(Window, "shtHashTable");
+  QWidget *shtPerformance = Find<QWidget>(Window, "shtPerformance");
+  // Table page
+  QLabel *lblKeyHash = Find<QLabel>(Window, "lblKeyHash");
+  QComboBox *lstInitialTableSize = Find<QComboBox>(Window, "lstInitialTableSize");
+  QComboBox *lstMaxLoadFactor = Find<QComboBox>(Window, "lstMaxLoadFactor");
+  QComboBox *lstGrowthFactor = Find<QComboBox>(Window, "lstGrowthFactor");
+  QRadioButton *radMark = Find<QRadioButton>(Window, "radMark");
+  QRadioButton *radPack = Find<QRadioButton>(Window, "radPack");
+  QComboBox *lstPrimaryHashFunction = Find<QComboBox>(Window, "lstPrimaryHashFunction");
+  QComboBox *lstSecondaryHashFunction = Find<QComboBox>(Window, "lstSecondaryHashFunction");
+  QPushButton *btnCreateHashTable = Find<QPushButton>(Window, "btnCreateHashTable");
+  QPushButton *btnClearTable = Find<QPushButton>(Window, "btnClearTable");
+  QLineEdit *edtAddDeleteKey = Find<QLineEdit>(Window, "edtAddDeleteKey");
+  QPushButton *btnAddKey = Find<QPushButton>(Window, "btnAddKey");
+  QPushButton *btnDeleteKey = Find<QPushButton>(Window, "btnDeleteKey");
+  QPushButton *btnFindKey = Find<QPushButton>(Window, "btnFindKey");
+  QFrame *pnlStatistics = Find<QFrame>(Window, "pnlStatistics");
+  QLabel *lblAveProbes = Find<QLabel>(Window, "lblAveProbes");
+  QLabel *lblTableSize = Find<QLabel>(Window, "lblTableSize");
+  QLabel *lblItemCount = Find<QLabel>(Window, "lblItemCount");
+  QLabel *lblLoadFactor = Find<QLabel>(Window, "lblLoadFactor");
+  QListWidget *lstKeys = Find<QListWidget>(Window, "lstKeys");
+  SlotListView *lstHashTable = Find<SlotListView>(Window, "lstHashTable");
+  // Performance page
+  QListWidget *lstPerfHashFunctions = Find<QListWidget>(Window, "lstPerfHashFunctions");
+  QPushButton *btnSelectAll = Find<QPushButton>(Window, "btnSelectAll");
+  QPushButton *btnClearAll = Find<QPushButton>(Window, "btnClearAll");
+  QComboBox *lstKeyLength = Find<QComboBox>(Window, "lstKeyLength");
+  QComboBox *lstIterations = Find<QComboBox>(Window, "lstIterations");
+  QPushButton *btnStartPerformanceTest = Find<QPushButton>(Window, "btnStartPerformanceTest");
+  QComboBox *lstPerfMaxLoadFactor = Find<QComboBox>(Window, "lstPerfMaxLoadFactor");
+  QPushButton *btnStartDistributionTest = Find<QPushButton>(Window, "btnStartDistributionTest");
+  QComboBox *lstPerfSecondaryHashFunction = Find<QComboBox>(Window, "lstPerfSecondaryHashFunction");
+  QLineEdit *ledtKeysFilename = Find<QLineEdit>(Window, "ledtKeysFilename");
+  QPushButton *btnLoadFile = Find<QPushButton>(Window, "btnLoadFile");
+  QComboBox *lstMaxKeys = Find<QComboBox>(Window, "lstMaxKeys");
+  QCheckBox *chkDumpTable = Find<QCheckBox>(Window, "chkDumpTable");
+  QCheckBox *chkShowDistributions = Find<QCheckBox>(Window, "chkShowDistributions");
+  QCheckBox *chkIncludePercentages = Find<QCheckBox>(Window, "chkIncludePercentages");
+  QCheckBox *chkShowProbeNumber = Find<QCheckBox>(Window, "chkShowProbeNumber");
+  QPlainTextEdit *mmoResults = Find<QPlainTextEdit>(Window, "mmoResults");
+  QPushButton *btnClearResults = Find<QPushButton>(Window, "btnClearResults");
+  QPushButton *btnFont = Find<QPushButton>(Window, "btnFont");
+  QCheckBox *chkWordWrap = Find<QCheckBox>(Window, "chkWordWrap");
+  QCheckBox *chkClearBetween = Find<QCheckBox>(Window, "chkClearBetween");
+  // Reference pages
+  QPlainTextEdit *mmoHashFunctions = Find<QPlainTextEdit>(Window, "mmoHashFunctions");
+  QPlainTextEdit *mmoInformation = Find<QPlainTextEdit>(Window, "mmoInformation");
+  QPlainTextEdit *mmoToDo = Find<QPlainTextEdit>(Window, "mmoToDo");
+  QPlainTextEdit *mmoProbeCounts = Find<QPlainTextEdit>(Window, "mmoProbeCounts");
+  // Status bar
+  QStatusBar *barStatus = Find<QStatusBar>(Window, "barStatus");
+};
 
 // Records every box; answers the file and font dialogs as told.
 class FakeDialogs : public Dialogs {

@@ -5,6 +5,7 @@
 
 #include "OAHashTable.h"
 #include "ReferenceTexts.h"
+#include "TablePage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +54,7 @@ class ShownWindow : public WithFakeDialogs {
     return std::find(Traced.begin(), Traced.end(), name) != Traced.end();
   }
   TOAHashMain Window;
+  WindowControls Ui{Window};
   std::vector<std::string> Traced;
 };
 
@@ -199,20 +201,22 @@ TEST_F(ShownWindow, EveryControlHasItsKindCaptionStartValueAndState) {
 
 TEST(WindowControls, ToolBarHoldsItsItemsLeftToRight) {
   TOAHashMain window;
+  const WindowControls ui(window);
   QStringList names;
-  for (QAction *action : window.barToolBar->actions()) {
-    QWidget *widget = window.barToolBar->widgetForAction(action);
+  for (QAction *action : ui.barToolBar->actions()) {
+    QWidget *widget = ui.barToolBar->widgetForAction(action);
     names << (action->isSeparator() ? action->objectName() : widget->objectName());
   }
   EXPECT_EQ(names, QStringList({"btnSeparator1", "btnAddSelectedKeys", "btnSeparator2",
                                 "btnDeleteSelectedEntries", "pnlColumns", "chkHighlightKey",
                                 "chkOwnerDraw", "chkUseSequentialKeys", "pnlFontSize", "chkBold"}));
-  EXPECT_EQ(window.btnAddSelectedKeys->toolButtonStyle(), Qt::ToolButtonTextOnly);
-  EXPECT_TRUE(window.btnAddSelectedKeys->icon().isNull());
+  EXPECT_EQ(ui.btnAddSelectedKeys->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  EXPECT_TRUE(ui.btnAddSelectedKeys->icon().isNull());
 }
 
 TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
   TOAHashMain window;
+  const WindowControls ui(window);
   const QStringList catalogue = {"None (Linear probing)",
                                  "Constant (1)",
                                  "Reflexive",
@@ -238,26 +242,26 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
     bool Editable;
   };
   const Case cases[] = {
-      {window.lstInitialTableSize,
+      {ui.lstInitialTableSize,
        {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
        0,
        true},
-      {window.lstMaxLoadFactor, loadFactors, 7, true},
-      {window.lstGrowthFactor,
+      {ui.lstMaxLoadFactor, loadFactors, 7, true},
+      {ui.lstGrowthFactor,
        {"1.10", "1.25", "1.33", "1.50", "1.67", "1.75", "2.00", "3.00"},
        6,
        true},
-      {window.lstPrimaryHashFunction, catalogue.mid(1), 2, false},
-      {window.lstSecondaryHashFunction, catalogue, 0, false},
-      {window.lstPerfSecondaryHashFunction, catalogue, 0, false},
-      {window.lstPerfMaxLoadFactor, loadFactors, 5, true},
-      {window.lstKeyLength,
+      {ui.lstPrimaryHashFunction, catalogue.mid(1), 2, false},
+      {ui.lstSecondaryHashFunction, catalogue, 0, false},
+      {ui.lstPerfSecondaryHashFunction, catalogue, 0, false},
+      {ui.lstPerfMaxLoadFactor, loadFactors, 5, true},
+      {ui.lstKeyLength,
        {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
         "32768"},
        5,
        true},
-      {window.lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2, true},
-      {window.lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5, true},
+      {ui.lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2, true},
+      {ui.lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Box->objectName().toStdString());
@@ -271,8 +275,8 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
 
   // The check list offers "Simple" to "STLPort", nothing ticked.
   QStringList offered;
-  for (int i = 0; i < window.lstPerfHashFunctions->count(); ++i) {
-    QListWidgetItem *item = window.lstPerfHashFunctions->item(i);
+  for (int i = 0; i < ui.lstPerfHashFunctions->count(); ++i) {
+    QListWidgetItem *item = ui.lstPerfHashFunctions->item(i);
     offered << item->text();
     EXPECT_TRUE(item->flags().testFlag(Qt::ItemIsUserCheckable));
     EXPECT_EQ(item->checkState(), Qt::Unchecked);
@@ -283,9 +287,10 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
 TEST(WindowControls, TypedComboTextStaysAsTyped) {
   // Typing must neither complete to an item ("1" -> "11") nor add an item.
   TOAHashMain window;
+  const WindowControls ui(window);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QComboBox *box = window.lstInitialTableSize;
+  QComboBox *box = ui.lstInitialTableSize;
   box->lineEdit()->selectAll();
   QTest::keyClicks(box->lineEdit(), "1");
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -295,35 +300,36 @@ TEST(WindowControls, TypedComboTextStaysAsTyped) {
 
 TEST(WindowControls, CreationSetsCaptionSizePagesAndReferenceTexts) {
   TOAHashMain window;
+  const WindowControls ui(window);
   EXPECT_EQ(window.windowTitle(), "Slotwise (v. 2.05p)");  // before the first show
   EXPECT_EQ(window.objectName(), "OAHashMain");
   EXPECT_FALSE(window.windowIcon().isNull());
-  EXPECT_EQ(window.pgeMain->currentWidget(), window.shtHashTable);
-  EXPECT_EQ(window.lstHashTable->Columns(), 3);
-  EXPECT_EQ(window.lstHashTable->ItemHeight(), 16);
+  EXPECT_EQ(ui.pgeMain->currentWidget(), ui.shtHashTable);
+  EXPECT_EQ(ui.lstHashTable->Columns(), 3);
+  EXPECT_EQ(ui.lstHashTable->ItemHeight(), 16);
 
-  EXPECT_EQ(window.mmoHashFunctions->document()->blockCount(), 352);
-  EXPECT_EQ(window.mmoInformation->document()->blockCount(), 37);
-  EXPECT_EQ(window.mmoToDo->document()->blockCount(), 2);
+  EXPECT_EQ(ui.mmoHashFunctions->document()->blockCount(), 352);
+  EXPECT_EQ(ui.mmoInformation->document()->blockCount(), 37);
+  EXPECT_EQ(ui.mmoToDo->document()->blockCount(), 2);
   // The Knuth page gets an empty line and the slot size of this build.
-  const QStringList knuth = window.mmoProbeCounts->toPlainText().split('\n');
+  const QStringList knuth = ui.mmoProbeCounts->toPlainText().split('\n');
   ASSERT_EQ(knuth.size(), 25);
   EXPECT_EQ(knuth[22], QString::fromStdString(KnuthFormulaLines().back()));
   EXPECT_EQ(knuth[23], "");
   EXPECT_EQ(knuth[24], QString("sizeof(struct OAHTSlot) is %1").arg(sizeof(OAHTSlot<char *>)));
-  EXPECT_TRUE(window.mmoProbeCounts->isReadOnly());
-  EXPECT_TRUE(window.mmoProbeCounts->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+  EXPECT_TRUE(ui.mmoProbeCounts->isReadOnly());
+  EXPECT_TRUE(ui.mmoProbeCounts->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
 
-  EXPECT_EQ(window.mmoInformation->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(window.mmoToDo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(window.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(window.mmoHashFunctions->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(window.mmoResults->font().family(), "Courier New");
-  EXPECT_EQ(window.mmoResults->font().pointSize(), 10);
-  EXPECT_EQ(window.lstHashTable->font().family(), "Courier New");
+  EXPECT_EQ(ui.mmoInformation->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(ui.mmoToDo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(ui.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(ui.mmoHashFunctions->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(ui.mmoResults->font().family(), "Courier New");
+  EXPECT_EQ(ui.mmoResults->font().pointSize(), 10);
+  EXPECT_EQ(ui.lstHashTable->font().family(), "Courier New");
   EXPECT_EQ(window.font().family(), "MS Sans Serif");
   EXPECT_EQ(window.font().pointSize(), 8);
-  EXPECT_EQ(window.ItemHeights.size(), 31u);
+  EXPECT_EQ(TablePage::ItemHeights.size(), 31u);
 }
 
 TEST(WindowControls, ShownWindowIsCentredAtItsOuterSize) {
@@ -343,7 +349,8 @@ TEST(WindowControls, ShownWindowIsCentredAtItsOuterSize) {
 
 TEST(WindowPages, SixPagesInOrderWithTheToDoTabHidden) {
   TOAHashMain window;
-  QTabWidget *pages = window.pgeMain;
+  const WindowControls ui(window);
+  QTabWidget *pages = ui.pgeMain;
   ASSERT_EQ(pages->count(), 6);
   const std::pair<const char *, const char *> expected[] = {
       {"shtHashTable", "Interactive hash table"},
@@ -361,7 +368,7 @@ TEST(WindowPages, SixPagesInOrderWithTheToDoTabHidden) {
 }
 
 TEST_F(ShownWindow, KeyboardAndMouseNeverReachTheToDoPage) {
-  QTabWidget *pages = Window.pgeMain;
+  QTabWidget *pages = Ui.pgeMain;
   pages->setCurrentIndex(0);
   std::set<int> visited;
   for (int i = 0; i < 12; ++i) {
@@ -384,34 +391,34 @@ TEST_F(ShownWindow, TabReachesEveryControlOfTheToolBarAndTheFirstPage) {
   Window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
   std::set<QWidget *> reached;
-  Window.btnAddSelectedKeys->setFocus();
+  Ui.btnAddSelectedKeys->setFocus();
   for (int i = 0; i < 80; ++i) {
     QWidget *focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     reached.insert(focus);
     QTest::keyClick(focus, Qt::Key_Tab);
   }
-  const std::vector<QWidget *> wanted = {Window.btnAddSelectedKeys,
-                                         Window.btnDeleteSelectedEntries,
-                                         Window.edtDisplayColumns,
-                                         Window.chkHighlightKey,
-                                         Window.chkOwnerDraw,
-                                         Window.chkUseSequentialKeys,
-                                         Window.edtFontSize,
-                                         Window.chkBold,
-                                         Window.lstInitialTableSize,
-                                         Window.lstMaxLoadFactor,
-                                         Window.lstGrowthFactor,
-                                         Window.lstPrimaryHashFunction,
-                                         Window.lstSecondaryHashFunction,
-                                         Window.btnCreateHashTable,
-                                         Window.btnClearTable,
-                                         Window.edtAddDeleteKey,
-                                         Window.btnAddKey,
-                                         Window.btnDeleteKey,
-                                         Window.btnFindKey,
-                                         Window.lstKeys,
-                                         Window.lstHashTable};
+  const std::vector<QWidget *> wanted = {Ui.btnAddSelectedKeys,
+                                         Ui.btnDeleteSelectedEntries,
+                                         Ui.edtDisplayColumns,
+                                         Ui.chkHighlightKey,
+                                         Ui.chkOwnerDraw,
+                                         Ui.chkUseSequentialKeys,
+                                         Ui.edtFontSize,
+                                         Ui.chkBold,
+                                         Ui.lstInitialTableSize,
+                                         Ui.lstMaxLoadFactor,
+                                         Ui.lstGrowthFactor,
+                                         Ui.lstPrimaryHashFunction,
+                                         Ui.lstSecondaryHashFunction,
+                                         Ui.btnCreateHashTable,
+                                         Ui.btnClearTable,
+                                         Ui.edtAddDeleteKey,
+                                         Ui.btnAddKey,
+                                         Ui.btnDeleteKey,
+                                         Ui.btnFindKey,
+                                         Ui.lstKeys,
+                                         Ui.lstHashTable};
   for (QWidget *widget : wanted) {
     const bool found = reached.count(widget) > 0 || reached.count(widget->focusProxy()) > 0 ||
                        (qobject_cast<QComboBox *>(widget) != nullptr &&
@@ -419,7 +426,7 @@ TEST_F(ShownWindow, TabReachesEveryControlOfTheToolBarAndTheFirstPage) {
     EXPECT_TRUE(found) << widget->objectName().toStdString();
   }
   // The deletion policy is one tab stop; the arrows move within it.
-  EXPECT_TRUE(reached.count(Window.radMark) + reached.count(Window.radPack) == 1);
+  EXPECT_TRUE(reached.count(Ui.radMark) + reached.count(Ui.radPack) == 1);
 }
 
 TEST_F(ShownWindow, AltWithALabelsLetterFocusesTheControlBesideIt) {
@@ -431,23 +438,23 @@ TEST_F(ShownWindow, AltWithALabelsLetterFocusesTheControlBesideIt) {
     QWidget *Target;
   };
   const Case cases[] = {
-      {Window.shtHashTable, Qt::Key_I, Window.lstInitialTableSize},
-      {Window.shtHashTable, Qt::Key_F, Window.lstMaxLoadFactor},
-      {Window.shtHashTable, Qt::Key_W, Window.lstGrowthFactor},
-      {Window.shtHashTable, Qt::Key_P, Window.lstPrimaryHashFunction},
-      {Window.shtHashTable, Qt::Key_S, Window.lstSecondaryHashFunction},
-      {Window.shtPerformance, Qt::Key_H, Window.lstPerfHashFunctions},
-      {Window.shtPerformance, Qt::Key_K, Window.lstKeyLength},
-      {Window.shtPerformance, Qt::Key_I, Window.lstIterations},
-      {Window.shtPerformance, Qt::Key_M, Window.lstPerfMaxLoadFactor},
-      {Window.shtPerformance, Qt::Key_S, Window.lstPerfSecondaryHashFunction},
-      {Window.shtPerformance, Qt::Key_F, Window.ledtKeysFilename},
-      {Window.shtPerformance, Qt::Key_U, Window.lstMaxKeys},
+      {Ui.shtHashTable, Qt::Key_I, Ui.lstInitialTableSize},
+      {Ui.shtHashTable, Qt::Key_F, Ui.lstMaxLoadFactor},
+      {Ui.shtHashTable, Qt::Key_W, Ui.lstGrowthFactor},
+      {Ui.shtHashTable, Qt::Key_P, Ui.lstPrimaryHashFunction},
+      {Ui.shtHashTable, Qt::Key_S, Ui.lstSecondaryHashFunction},
+      {Ui.shtPerformance, Qt::Key_H, Ui.lstPerfHashFunctions},
+      {Ui.shtPerformance, Qt::Key_K, Ui.lstKeyLength},
+      {Ui.shtPerformance, Qt::Key_I, Ui.lstIterations},
+      {Ui.shtPerformance, Qt::Key_M, Ui.lstPerfMaxLoadFactor},
+      {Ui.shtPerformance, Qt::Key_S, Ui.lstPerfSecondaryHashFunction},
+      {Ui.shtPerformance, Qt::Key_F, Ui.ledtKeysFilename},
+      {Ui.shtPerformance, Qt::Key_U, Ui.lstMaxKeys},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Target->objectName().toStdString());
-    Window.pgeMain->setCurrentWidget(c.Page);
-    Window.pgeMain->setFocus();
+    Ui.pgeMain->setCurrentWidget(c.Page);
+    Ui.pgeMain->setFocus();
     QTest::keyClick(&Window, c.Letter, Qt::AltModifier);
     QWidget *focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == c.Target || (focus != nullptr && c.Target->isAncestorOf(focus)))
@@ -507,7 +514,7 @@ TEST_F(ShownWindow, FirstActivationRunsOnceOnly) {
 }
 
 TEST_F(ShownWindow, EveryEventReachesItsHandler) {
-  TOAHashMain &w = Window;
+  const WindowControls &w = Ui;
   struct Case {
     const char *Handler;
     QWidget *Page;
@@ -620,9 +627,9 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
 TEST_F(ShownWindow, CheckBoxHandlersFollowEveryChangeOfTheTick) {
   // Set from code as well as by the user: the handler must see both.
   TraceAll();
-  Window.chkWordWrap->setChecked(true);
-  Window.chkWordWrap->setChecked(false);
-  Window.chkBold->setChecked(true);
+  Ui.chkWordWrap->setChecked(true);
+  Ui.chkWordWrap->setChecked(false);
+  Ui.chkBold->setChecked(true);
   EXPECT_EQ(std::count(Traced.begin(), Traced.end(), "chkWordWrapClick"), 2);
   EXPECT_EQ(std::count(Traced.begin(), Traced.end(), "chkBoldClick"), 1);
 }
@@ -631,11 +638,11 @@ TEST_F(ShownWindow, EnterInThePaletteIsConsumedOtherKeysAreNot) {
   // Enter must not reach the list (it would start editing or activate items);
   // letters still reach it for its own type-ahead.
   TraceAll();
-  QObject *filter = &Window;
+  QObject *filter = &Window.Table();
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-  EXPECT_TRUE(filter->eventFilter(Window.lstKeys, &enter));
+  EXPECT_TRUE(filter->eventFilter(Ui.lstKeys, &enter));
   QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-  EXPECT_FALSE(filter->eventFilter(Window.lstKeys, &letter));
+  EXPECT_FALSE(filter->eventFilter(Ui.lstKeys, &letter));
   EXPECT_EQ(std::count(Traced.begin(), Traced.end(), "lstKeysKeyPress"), 2);
 }
 
@@ -661,15 +668,15 @@ TEST_F(ShownWindow, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     Window.HandlerTrace = [&](const char *name) {
       if (std::string(name) == "btnFindKeyClick") c.Throw();
     };
-    Window.btnFindKey->setEnabled(true);
-    QTest::mouseClick(Window.btnFindKey, Qt::LeftButton);
+    Ui.btnFindKey->setEnabled(true);
+    QTest::mouseClick(Ui.btnFindKey, Qt::LeftButton);
     ASSERT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Fake.Errors[0].Text, c.Text);
     EXPECT_EQ(Fake.Errors[0].Title, ErrorBoxTitle());
 
     // The next event is handled as usual.
     TraceAll();
-    QTest::mouseClick(Window.chkWordWrap, Qt::LeftButton);
+    QTest::mouseClick(Ui.chkWordWrap, Qt::LeftButton);
     EXPECT_TRUE(WasTraced("chkWordWrapClick"));
   }
 }
@@ -693,19 +700,19 @@ TEST_F(ShownWindow, FontSizeSetsTheListingFontAndItemHeight) {
                                        {31, 44}, {35, 50}, {42, 60}, {48, 68}};
   for (const auto &[size, height] : cases) {
     SCOPED_TRACE(size);
-    Window.spnFontSize->setValue(size);
-    EXPECT_EQ(Window.lstHashTable->font().pointSize(), size);
-    EXPECT_EQ(Window.lstHashTable->ItemHeight(), height);
+    Ui.spnFontSize->setValue(size);
+    EXPECT_EQ(Ui.lstHashTable->font().pointSize(), size);
+    EXPECT_EQ(Ui.lstHashTable->ItemHeight(), height);
   }
   // Only the listing changes.
-  EXPECT_EQ(Window.lstKeys->font().pointSize(), 10);
-  EXPECT_EQ(Window.mmoResults->font().pointSize(), 10);
-  EXPECT_EQ(Window.mmoProbeCounts->font().pointSize(), 10);
+  EXPECT_EQ(Ui.lstKeys->font().pointSize(), 10);
+  EXPECT_EQ(Ui.mmoResults->font().pointSize(), 10);
+  EXPECT_EQ(Ui.mmoProbeCounts->font().pointSize(), 10);
 }
 
 TEST_F(ShownWindow, ItemHeightIsTheRowHeightOnlyInOwnerDrawMode) {
-  SlotListView *view = Window.lstHashTable;
-  Window.spnFontSize->setValue(30);
+  SlotListView *view = Ui.lstHashTable;
+  Ui.spnFontSize->setValue(30);
   view->SetOwnerDraw(true);
   EXPECT_EQ(view->RowHeight(), 42);
   view->SetOwnerDraw(false);
@@ -713,18 +720,18 @@ TEST_F(ShownWindow, ItemHeightIsTheRowHeightOnlyInOwnerDrawMode) {
 }
 
 TEST_F(ShownWindow, BoldKeepsSizeAndHeightAndSizeKeepsBold) {
-  Window.spnFontSize->setValue(14);
-  QTest::mouseClick(Window.chkBold, Qt::LeftButton);
-  EXPECT_TRUE(Window.lstHashTable->font().bold());
-  EXPECT_EQ(Window.lstHashTable->font().pointSize(), 14);
-  EXPECT_EQ(Window.lstHashTable->ItemHeight(), 21);
-  Window.spnFontSize->setValue(20);
-  EXPECT_TRUE(Window.lstHashTable->font().bold());
-  QTest::mouseClick(Window.chkBold, Qt::LeftButton);
-  EXPECT_FALSE(Window.lstHashTable->font().bold());
-  EXPECT_EQ(Window.lstHashTable->font().pointSize(), 20);
-  EXPECT_EQ(Window.lstHashTable->ItemHeight(), 30);
-  EXPECT_FALSE(Window.lstKeys->font().bold());
+  Ui.spnFontSize->setValue(14);
+  QTest::mouseClick(Ui.chkBold, Qt::LeftButton);
+  EXPECT_TRUE(Ui.lstHashTable->font().bold());
+  EXPECT_EQ(Ui.lstHashTable->font().pointSize(), 14);
+  EXPECT_EQ(Ui.lstHashTable->ItemHeight(), 21);
+  Ui.spnFontSize->setValue(20);
+  EXPECT_TRUE(Ui.lstHashTable->font().bold());
+  QTest::mouseClick(Ui.chkBold, Qt::LeftButton);
+  EXPECT_FALSE(Ui.lstHashTable->font().bold());
+  EXPECT_EQ(Ui.lstHashTable->font().pointSize(), 20);
+  EXPECT_EQ(Ui.lstHashTable->ItemHeight(), 30);
+  EXPECT_FALSE(Ui.lstKeys->font().bold());
 }
 
 TEST_F(ShownWindow, SpinnersStopAtTheirLimits) {
@@ -735,10 +742,10 @@ TEST_F(ShownWindow, SpinnersStopAtTheirLimits) {
     const char *Handler;
   };
   const Case cases[] = {
-      {Window.spnFontSize, 48, true, "spnFontSizeClick"},
-      {Window.spnFontSize, 2, false, "spnFontSizeClick"},
-      {Window.spnDisplayColumns, 10, true, "spnDisplayColumnsClick"},
-      {Window.spnDisplayColumns, 0, false, "spnDisplayColumnsClick"},
+      {Ui.spnFontSize, 48, true, "spnFontSizeClick"},
+      {Ui.spnFontSize, 2, false, "spnFontSizeClick"},
+      {Ui.spnDisplayColumns, 10, true, "spnDisplayColumnsClick"},
+      {Ui.spnDisplayColumns, 0, false, "spnDisplayColumnsClick"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Spin->objectName().toStdString() + " " + std::to_string(c.Limit));
@@ -750,15 +757,15 @@ TEST_F(ShownWindow, SpinnersStopAtTheirLimits) {
     EXPECT_EQ(c.Spin->value(), c.Limit);
     EXPECT_FALSE(WasTraced(c.Handler));
   }
-  EXPECT_EQ(Window.lstHashTable->Columns(), 0);
-  Window.spnDisplayColumns->setValue(3);
-  ClickSpinnerArrow(Window.spnDisplayColumns, true);
-  EXPECT_EQ(Window.lstHashTable->Columns(), 4);
+  EXPECT_EQ(Ui.lstHashTable->Columns(), 0);
+  Ui.spnDisplayColumns->setValue(3);
+  ClickSpinnerArrow(Ui.spnDisplayColumns, true);
+  EXPECT_EQ(Ui.lstHashTable->Columns(), 4);
 }
 
 TEST_F(ShownWindow, TypingIntoTheSpinnerEditsChangesNothing) {
-  const int height = Window.lstHashTable->ItemHeight();
-  for (QSpinBox *spin : {Window.spnFontSize, Window.spnDisplayColumns}) {
+  const int height = Ui.lstHashTable->ItemHeight();
+  for (QSpinBox *spin : {Ui.spnFontSize, Ui.spnDisplayColumns}) {
     SCOPED_TRACE(spin->objectName().toStdString());
     spin->setEnabled(true);
     const int before = spin->value();
@@ -768,38 +775,38 @@ TEST_F(ShownWindow, TypingIntoTheSpinnerEditsChangesNothing) {
     QTest::keyClick(spin, Qt::Key_Backspace);
     QTest::keyClicks(spin, "2");
     QTest::keyClick(spin, Qt::Key_Return);
-    Window.btnAddKey->setFocus();  // leaving the spinner must not commit a typed value
+    Ui.btnAddKey->setFocus();  // leaving the spinner must not commit a typed value
     EXPECT_EQ(spin->value(), before);
     EXPECT_EQ(spin->findChild<QLineEdit *>()->text(), QString::number(before));
   }
-  EXPECT_EQ(Window.lstHashTable->font().pointSize(), 10);
-  EXPECT_EQ(Window.lstHashTable->ItemHeight(), height);
-  EXPECT_EQ(Window.lstHashTable->Columns(), 3);
+  EXPECT_EQ(Ui.lstHashTable->font().pointSize(), 10);
+  EXPECT_EQ(Ui.lstHashTable->ItemHeight(), height);
+  EXPECT_EQ(Ui.lstHashTable->Columns(), 3);
 }
 
 TEST_F(ShownWindow, FontDialogChangesTheOutputPaneOnlyWhenConfirmed) {
-  Window.pgeMain->setCurrentWidget(Window.shtPerformance);
-  const QFont before = Window.mmoResults->font();
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  const QFont before = Ui.mmoResults->font();
   Fake.FontAnswer = QFont("MS Sans Serif", 14);
   Fake.FontConfirmed = false;
-  QTest::mouseClick(Window.btnFont, Qt::LeftButton);
+  QTest::mouseClick(Ui.btnFont, Qt::LeftButton);
   EXPECT_EQ(Fake.FontRequests, 1);
-  EXPECT_EQ(Window.mmoResults->font(), before);
+  EXPECT_EQ(Ui.mmoResults->font(), before);
 
   Fake.FontConfirmed = true;
-  QTest::mouseClick(Window.btnFont, Qt::LeftButton);
-  EXPECT_EQ(Window.mmoResults->font().family(), "MS Sans Serif");
-  EXPECT_EQ(Window.mmoResults->font().pointSize(), 14);
-  EXPECT_EQ(Window.lstHashTable->font().family(), "Courier New");
-  EXPECT_EQ(Window.mmoHashFunctions->font().pointSize(), 10);
+  QTest::mouseClick(Ui.btnFont, Qt::LeftButton);
+  EXPECT_EQ(Ui.mmoResults->font().family(), "MS Sans Serif");
+  EXPECT_EQ(Ui.mmoResults->font().pointSize(), 14);
+  EXPECT_EQ(Ui.lstHashTable->font().family(), "Courier New");
+  EXPECT_EQ(Ui.mmoHashFunctions->font().pointSize(), 10);
 }
 
 TEST_F(ShownWindow, WrapTextSwitchesWrappingOfTheOutputPane) {
-  Window.pgeMain->setCurrentWidget(Window.shtPerformance);
-  QTest::mouseClick(Window.chkWordWrap, Qt::LeftButton);
-  EXPECT_EQ(Window.mmoResults->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  QTest::mouseClick(Window.chkWordWrap, Qt::LeftButton);
-  EXPECT_EQ(Window.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  QTest::mouseClick(Ui.chkWordWrap, Qt::LeftButton);
+  EXPECT_EQ(Ui.mmoResults->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QTest::mouseClick(Ui.chkWordWrap, Qt::LeftButton);
+  EXPECT_EQ(Ui.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 // Not a test: renders every page to PNG for a look (run with
@@ -807,31 +814,31 @@ TEST_F(ShownWindow, WrapTextSwitchesWrappingOfTheOutputPane) {
 TEST_F(ShownWindow, DISABLED_RenderPages) {
   const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
   QDir().mkpath(dir);
-  for (int i = 0; i < Window.pgeMain->count(); ++i) {
-    Window.pgeMain->setCurrentIndex(i);
+  for (int i = 0; i < Ui.pgeMain->count(); ++i) {
+    Ui.pgeMain->setCurrentIndex(i);
     QApplication::processEvents();
-    Window.grab().save(
-        dir + QString("/page%1-%2.png").arg(i).arg(Window.pgeMain->widget(i)->objectName()));
+    Window.grab().save(dir +
+                       QString("/page%1-%2.png").arg(i).arg(Ui.pgeMain->widget(i)->objectName()));
   }
   // A long listing in a few layouts, with a range selected across columns.
-  Window.pgeMain->setCurrentIndex(0);
-  Window.lstHashTable->SetLineSource([] { return std::size_t{1000000}; },
-                                     [](std::size_t i) {
-                                       return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i,
-                                                                100000 + i, i % 997, 1 + i % 4)
-                                           .toStdString();
-                                     });
-  Window.lstHashTable->setFocus();
-  Window.lstHashTable->SetCurrentLine(30);
-  QTest::keyClick(Window.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
+  Ui.pgeMain->setCurrentIndex(0);
+  Ui.lstHashTable->SetLineSource([] { return std::size_t{1000000}; },
+                                 [](std::size_t i) {
+                                   return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i,
+                                                            100000 + i, i % 997, 1 + i % 4)
+                                       .toStdString();
+                                 });
+  Ui.lstHashTable->setFocus();
+  Ui.lstHashTable->SetCurrentLine(30);
+  QTest::keyClick(Ui.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
   for (int columns : {0, 3, 10}) {
-    Window.spnDisplayColumns->setValue(columns);
+    Ui.spnDisplayColumns->setValue(columns);
     QApplication::processEvents();
     Window.grab().save(dir + QString("/listing-%1-columns.png").arg(columns));
   }
-  Window.spnDisplayColumns->setValue(2);
-  Window.spnFontSize->setValue(14);
-  Window.chkBold->setChecked(true);
+  Ui.spnDisplayColumns->setValue(2);
+  Ui.spnFontSize->setValue(14);
+  Ui.chkBold->setChecked(true);
   QApplication::processEvents();
   Window.grab().save(dir + "/listing-bold-14.png");
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The window's tool bar: the table page's tools (add the palette's selection,
+// delete the listing's selection), its display settings (columns, colours,
+// font size, bold) and the two ticks that steer adding keys. It has no
+// handlers of its own: its controls' events leave as signals, and the window
+// wires them to the table page.
+
+#include <QToolBar>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+
+class MainToolBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  explicit MainToolBar(QWidget *Parent);
+
+  [[nodiscard]] int DisplayColumns() const;
+  // Sets the columns without raising DisplayColumnsChanged.
+  void SetDisplayColumnsQuietly(int Columns);
+  [[nodiscard]] int FontSize() const;
+  [[nodiscard]] bool Bold() const;
+  [[nodiscard]] bool OwnerDraw() const;
+  [[nodiscard]] bool HighlightKey() const;
+  [[nodiscard]] bool SequentialKeys() const;
+
+  // The tools that need a table: both buttons and the columns spinner.
+  void EnableTableTools(bool Enabled);
+  // The tool that deletes entries, offered only where deletion is allowed.
+  void EnableDeletion(bool Enabled);
+
+ signals:
+  void AddSelectedKeysClicked();
+  void DeleteSelectedEntriesClicked();
+  void DisplayColumnsChanged();
+  void OwnerDrawToggled();
+  void FontSizeChanged();
+  void BoldToggled();
+
+ private:
+  QAction *btnSeparator1;
+  QToolButton *btnAddSelectedKeys;
+  QAction *btnSeparator2;
+  QToolButton *btnDeleteSelectedEntries;
+  QFrame *pnlColumns;
+  QLabel *lblColumns;
+  QLineEdit *edtDisplayColumns;  // the spinner's own read-only edit
+  QSpinBox *spnDisplayColumns;
+  QCheckBox *chkHighlightKey;
+  QCheckBox *chkOwnerDraw;
+  QCheckBox *chkUseSequentialKeys;
+  QFrame *pnlFontSize;
+  QLabel *Label7;
+  QLineEdit *edtFontSize;  // the spinner's own edit; typing into it changes nothing
+  QSpinBox *spnFontSize;
+  QCheckBox *chkBold;
+};

@@ -1,0 +1,422 @@
+#include "PerformancePage.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "HashFunctions.h"
+#include "KeysFile.h"
+#include "PerfAdapters.h"
+#include "SlotwiseApplication.h"
+#include "SpeedRun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace controls;
+
+namespace {
+
+std::string Text(const QComboBox *Box) { return Box->currentText().toStdString(); }
+
+void SetAllTicks(QListWidget *List, Qt::CheckState State) {
+  for (int i = 0; i < List->count(); ++i) List->item(i)->setCheckState(State);
+}
+
+}  // namespace
+
+PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
+                                 const HandlerTraceHook &TraceHook)
+    : QWidget(&Pages), Status(StatusBar), Table(FirstPage), Trace(TraceHook) {
+  setObjectName(QStringLiteral("shtPerformance"));
+  Pages.addTab(this, controls::Text("Hash function performance"));
+  auto *page = new QHBoxLayout(this);
+  page->setContentsMargins(2, 2, 2, 2);
+  page->setSpacing(2);
+  BuildChoicePanel();
+  page->addWidget(pnlPerfLeft);
+  BuildResultsPanel();
+  page->addWidget(pnlResults, 1);
+  ConnectEvents();
+}
+
+// The functions to test and the settings of both tests.
+void PerformancePage::BuildChoicePanel() {
+  pnlPerfLeft = Panel(this, "pnlPerfLeft", false);
+  pnlPerfLeft->setFixedWidth(205);
+  auto *left = new QVBoxLayout(pnlPerfLeft);
+  left->setContentsMargins(10, 4, 12, 4);
+  left->setSpacing(4);
+
+  Label1 = Label(pnlPerfLeft, "Label1", "&Hash functions");
+  lstPerfHashFunctions = Named(new QListWidget(pnlPerfLeft), "lstPerfHashFunctions");
+  lstPerfHashFunctions->setFixedSize(183, 173);
+  Label1->setBuddy(lstPerfHashFunctions);
+  left->addWidget(Label1);
+  left->addWidget(lstPerfHashFunctions);
+  auto *selection = new QHBoxLayout;
+  selection->setSpacing(4);
+  btnSelectAll = Button(pnlPerfLeft, "btnSelectAll", "Select all", 75, 25);
+  btnClearAll = Button(pnlPerfLeft, "btnClearAll", "Clear all", 75, 25);
+  selection->addWidget(btnSelectAll);
+  selection->addWidget(btnClearAll);
+  selection->addStretch();
+  left->addLayout(selection);
+
+  grpPerformance =
+      Named(new QGroupBox(controls::Text("Hash function performance test"), pnlPerfLeft),
+            "grpPerformance");
+  grpPerformance->setFixedSize(183, 103);
+  auto *speed = new QGridLayout(grpPerformance);
+  speed->setContentsMargins(8, 4, 8, 6);
+  speed->setHorizontalSpacing(8);
+  speed->setVerticalSpacing(2);
+  lstKeyLength = ComboBox(grpPerformance, "lstKeyLength", true);
+  AddItems(lstKeyLength,
+           {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
+            "32768"},
+           5);
+  lstIterations = ComboBox(grpPerformance, "lstIterations", true);
+  AddItems(lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2);
+  Label2 = Label(grpPerformance, "Label2", "&Key length");
+  Label2->setBuddy(lstKeyLength);
+  Label3 = Label(grpPerformance, "Label3", "&Iterations");
+  Label3->setBuddy(lstIterations);
+  btnStartPerformanceTest = Button(grpPerformance, "btnStartPerformanceTest", "Start", 75, 25);
+  speed->addWidget(Label2, 0, 0);
+  speed->addWidget(Label3, 0, 1);
+  speed->addWidget(lstKeyLength, 1, 0);
+  speed->addWidget(lstIterations, 1, 1);
+  speed->addWidget(btnStartPerformanceTest, 2, 1, Qt::AlignRight);
+  left->addWidget(grpPerformance);
+
+  grpDistribution =
+      Named(new QGroupBox(controls::Text("Hash function distribution test"), pnlPerfLeft),
+            "grpDistribution");
+  grpDistribution->setFixedSize(183, 302);
+  auto *dist = new QVBoxLayout(grpDistribution);
+  dist->setContentsMargins(8, 4, 8, 6);
+  dist->setSpacing(2);
+  lstPerfMaxLoadFactor = ComboBox(grpDistribution, "lstPerfMaxLoadFactor", true);
+  lstPerfMaxLoadFactor->setFixedWidth(71);
+  Label4 = Label(grpDistribution, "Label4", "&Max load factor:");
+  Label4->setBuddy(lstPerfMaxLoadFactor);
+  btnStartDistributionTest = Button(grpDistribution, "btnStartDistributionTest", "Start", 75, 25);
+  dist->addWidget(Label4);
+  auto *loadRow = new QHBoxLayout;
+  loadRow->addWidget(lstPerfMaxLoadFactor);
+  loadRow->addStretch();
+  loadRow->addWidget(btnStartDistributionTest);
+  dist->addLayout(loadRow);
+
+  lstPerfSecondaryHashFunction = ComboBox(grpDistribution, "lstPerfSecondaryHashFunction", false);
+  Label5 = Label(grpDistribution, "Label5", "&Secondary hash function");
+  Label5->setBuddy(lstPerfSecondaryHashFunction);
+  dist->addSpacing(2);
+  dist->addWidget(Label5);
+  dist->addWidget(lstPerfSecondaryHashFunction);
+
+  ledtKeysFilename = Named(new QLineEdit(grpDistribution), "ledtKeysFilename");
+  ledtKeysFilenameLabel =
+      Label(grpDistribution, "ledtKeysFilenameLabel", "&File (containing keys)");
+  ledtKeysFilenameLabel->setBuddy(ledtKeysFilename);
+  btnLoadFile = Button(grpDistribution, "btnLoadFile", "...", 27, 25);
+  btnLoadFile->setFont(SansFont(12));
+  dist->addSpacing(2);
+  dist->addWidget(ledtKeysFilenameLabel);
+  auto *fileRow = new QHBoxLayout;
+  fileRow->setSpacing(2);
+  fileRow->addWidget(ledtKeysFilename, 1);
+  fileRow->addWidget(btnLoadFile);
+  dist->addLayout(fileRow);
+
+  lstMaxKeys = ComboBox(grpDistribution, "lstMaxKeys", true);
+  AddItems(lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5);
+  Label6 = Label(grpDistribution, "Label6", "Max keys to &use");
+  Label6->setBuddy(lstMaxKeys);
+  dist->addSpacing(2);
+  dist->addWidget(Label6);
+  dist->addWidget(lstMaxKeys);
+
+  dist->addSpacing(6);
+  chkDumpTable = CheckBox(grpDistribution, "chkDumpTable", "Dump table (debugging)");
+  chkShowDistributions = CheckBox(grpDistribution, "chkShowDistributions", "Show distributions");
+  chkIncludePercentages = CheckBox(grpDistribution, "chkIncludePercentages", "Include percentages");
+  chkShowProbeNumber = CheckBox(grpDistribution, "chkShowProbeNumber", "Show probe number");
+  chkIncludePercentages->setEnabled(false);
+  chkShowProbeNumber->setEnabled(false);
+  dist->addWidget(chkDumpTable);
+  dist->addWidget(chkShowDistributions);
+  for (QCheckBox *box : {chkIncludePercentages, chkShowProbeNumber}) {
+    auto *indented = new QHBoxLayout;
+    indented->setContentsMargins(16, 0, 0, 0);
+    indented->addWidget(box);
+    dist->addLayout(indented);
+  }
+  dist->addStretch();
+  left->addWidget(grpDistribution);
+  left->addStretch();
+}
+
+// The output pane and its own settings below it.
+void PerformancePage::BuildResultsPanel() {
+  pnlResults = Panel(this, "pnlResults", false);
+  auto *results = new QVBoxLayout(pnlResults);
+  results->setContentsMargins(0, 0, 0, 0);
+  results->setSpacing(0);
+  mmoResults = Memo(pnlResults, "mmoResults", FixedFont(10), false, Qt::ScrollBarAlwaysOn,
+                    Qt::ScrollBarAlwaysOn);
+  // Results can run to many thousands of lines; undo would keep a second copy.
+  mmoResults->setUndoRedoEnabled(false);
+  results->addWidget(mmoResults, 1);
+  pnlResultsBottom = Panel(pnlResults, "pnlResultsBottom", false);
+  pnlResultsBottom->setFixedHeight(41);
+  auto *bottom = new QHBoxLayout(pnlResultsBottom);
+  bottom->setContentsMargins(8, 0, 8, 0);
+  bottom->setSpacing(8);
+  btnClearResults = Button(pnlResultsBottom, "btnClearResults", "C&lear output", 75, 25);
+  btnFont = Button(pnlResultsBottom, "btnFont", "Font...", 75, 25);
+  chkWordWrap = CheckBox(pnlResultsBottom, "chkWordWrap", "Wrap text");
+  chkClearBetween = CheckBox(pnlResultsBottom, "chkClearBetween", "Clear before each run");
+  bottom->addWidget(btnClearResults);
+  bottom->addWidget(btnFont);
+  bottom->addSpacing(8);
+  bottom->addWidget(chkWordWrap);
+  bottom->addWidget(chkClearBetween);
+  bottom->addStretch();
+  results->addWidget(pnlResultsBottom);
+}
+
+void PerformancePage::ConnectEvents() {
+  connect(btnSelectAll, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnSelectAllClick));
+  connect(btnClearAll, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnClearAllClick));
+  connect(btnStartPerformanceTest, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnStartPerformanceTestClick));
+  connect(btnStartDistributionTest, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnStartDistributionTestClick));
+  connect(btnLoadFile, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnLoadFileClick));
+  connect(ledtKeysFilename, &QLineEdit::textChanged, this,
+          Guarded(this, &PerformancePage::ledtKeysFilenameChange));
+  connect(chkShowDistributions, &QCheckBox::toggled, this,
+          Guarded(this, &PerformancePage::chkShowDistributionsClick));
+  connect(chkWordWrap, &QCheckBox::toggled, this,
+          Guarded(this, &PerformancePage::chkWordWrapClick));
+  connect(btnFont, &QPushButton::clicked, this, Guarded(this, &PerformancePage::btnFontClick));
+  connect(btnClearResults, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnClearResultsClick));
+}
+
+// --- Start-up --------------------------------------------------------------------
+
+void PerformancePage::FillSettingsLists(const QStringList &MaxLoadFactors) {
+  for (std::size_t i = 0; i < HashCatalogue.size(); ++i) {
+    const QString name = controls::Text(HashCatalogue[i].Name);
+    lstPerfSecondaryHashFunction->addItem(name);
+    if (i >= FirstBenchmarkEntry) {
+      auto *item = new QListWidgetItem(name, lstPerfHashFunctions);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+  }
+  lstPerfSecondaryHashFunction->setCurrentIndex(0);
+  lstPerfMaxLoadFactor->addItems(MaxLoadFactors);
+  lstPerfMaxLoadFactor->setCurrentIndex(5);
+}
+
+void PerformancePage::FinishLayout() {
+  for (QFrame *panel : {pnlPerfLeft, pnlResults, pnlResultsBottom})
+    panel->setFrameShape(QFrame::NoFrame);
+}
+
+// Closing ends the program once the handler that is running returns: every
+// running test and load is asked to stop so that it unwinds at its next check,
+// while the window, which it uses, still exists.
+void PerformancePage::StopWork() {
+  PerformanceTestStop = true;
+  DistributionTestStop = true;
+  KeysLoadStop = true;
+}
+
+// --- Handlers ------------------------------------------------------------------------
+
+void PerformancePage::btnSelectAllClick() {
+  TraceHandler("btnSelectAllClick");
+  SetAllTicks(lstPerfHashFunctions, Qt::Checked);
+}
+
+void PerformancePage::btnClearAllClick() {
+  TraceHandler("btnClearAllClick");
+  SetAllTicks(lstPerfHashFunctions, Qt::Unchecked);
+}
+
+void PerformancePage::btnStartPerformanceTestClick() {
+  TraceHandler("btnStartPerformanceTestClick");
+  if (PerformanceTestRunning) {  // the button reads "Stop"
+    PerformanceTestStop = true;
+    PerformanceTestRunning = false;
+    UpdateTestButtons();
+    return;
+  }
+  // Typed settings are checked before anything is written or changed.
+  const SpeedSettings settings = ParseSpeedSettings(Text(lstKeyLength), Text(lstIterations));
+
+  PerformanceTestStop = false;
+  PerformanceTestRunning = true;
+  UpdateTestButtons();
+  const OnExit restore([this] {
+    PerformanceTestStop = true;
+    PerformanceTestRunning = false;
+    UpdateTestButtons();
+  });
+  if (chkClearBetween->isChecked()) mmoResults->clear();
+
+  ResultsSink sink(*this);
+  SteadyClock time;
+  WindowPump pump;
+  const StopFlag stop(PerformanceTestStop);
+  SpeedTestIO io{sink, time, pump, stop};
+  RunPerformanceTest(PerfFunctionChoice(*this), settings, io);
+}
+
+void PerformancePage::btnStartDistributionTestClick() {
+  TraceHandler("btnStartDistributionTestClick");
+  if (DistributionTestRunning) {  // the button reads "Stop"
+    DistributionTestStop = true;
+    DistributionTestRunning = false;
+    UpdateTestButtons();
+    return;
+  }
+  if (LoadedKeys.empty()) {
+    ResultsSink(*this).AppendLine(NoFileLine);
+    return;
+  }
+  const DistributionSettings settings =
+      ParseDistributionSettings(Text(lstMaxKeys), Text(lstPerfMaxLoadFactor), LoadedKeys.size());
+
+  DistributionTestStop = false;
+  DistributionTestRunning = true;
+  UpdateTestButtons();
+  const OnExit restore([this] {
+    DistributionTestStop = true;
+    DistributionTestRunning = false;
+    UpdateTestButtons();
+  });
+  if (chkClearBetween->isChecked()) mmoResults->clear();
+
+  const int secondary = std::max(lstPerfSecondaryHashFunction->currentIndex(), 0);
+  DistributionWindowHost host(*this);
+  ResultsSink sink(*this);
+  ProgressIndicator progress(Status, QStringLiteral("Distribution test"));
+  WindowPump pump(&progress);
+  const StopFlag stop(DistributionTestStop);
+  DistributionIO io{host, sink, pump, stop};
+  RunDistributionTest(LoadedKeys, settings, static_cast<std::size_t>(secondary), io);
+}
+
+void PerformancePage::btnLoadFileClick() {
+  TraceHandler("btnLoadFileClick");
+  const QString name = AppDialogs().GetOpenFileName(window());
+  if (name.isEmpty()) return;
+  KeysFileName = name.toLocal8Bit().toStdString();
+  ledtKeysFilename->setText(name);
+  LoadedKeys.clear();
+
+  const std::unique_ptr<KeysFileSource> source = KeysFileSource::Open(KeysFileName);
+  if (!source) {
+    AppDialogs().ShowError(
+        window(), ErrorBoxTitle(),
+        QStringLiteral("Unable to open file:\n\n") + name + QStringLiteral("\n"));
+    return;
+  }
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  btnStartPerformanceTest->setEnabled(false);
+  btnStartDistributionTest->setEnabled(false);
+  btnLoadFile->setEnabled(false);
+  KeysLoadStop = false;
+  const OnExit restore([this] {
+    btnStartPerformanceTest->setEnabled(true);
+    btnStartDistributionTest->setEnabled(true);
+    btnLoadFile->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+  });
+
+  // Read into a list of our own: a read that fails or stops keeps nothing.
+  std::list<std::string> keys;
+  ReadKeysResult result;
+  {
+    ProgressIndicator progress(Status, QStringLiteral("Loading keys:"));
+    WindowPump pump(&progress);
+    try {
+      result = ReadKeys(*source, keys, pump, StopFlag(KeysLoadStop));
+    } catch (const KeysFileError &e) {
+      keys.clear();
+      AppDialogs().ShowError(window(), ErrorBoxTitle(),
+                             QStringLiteral("Unable to read file:\n\n") + name +
+                                 QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()));
+      return;
+    }
+  }
+  if (result == ReadKeysResult::Completed) LoadedKeys.splice(LoadedKeys.end(), keys);
+}
+
+void PerformancePage::ledtKeysFilenameChange() {
+  TraceHandler("ledtKeysFilenameChange");
+  Status.showMessage(ledtKeysFilename->text());
+}
+
+void PerformancePage::chkShowDistributionsClick() {
+  TraceHandler("chkShowDistributionsClick");
+  const bool on = chkShowDistributions->isChecked();
+  chkShowProbeNumber->setEnabled(on);
+  chkIncludePercentages->setEnabled(on);
+}
+
+void PerformancePage::btnClearResultsClick() {
+  TraceHandler("btnClearResultsClick");
+  mmoResults->clear();
+}
+
+void PerformancePage::chkWordWrapClick() {
+  TraceHandler("chkWordWrapClick");
+  mmoResults->setLineWrapMode(chkWordWrap->isChecked() ? QPlainTextEdit::WidgetWidth
+                                                       : QPlainTextEdit::NoWrap);
+}
+
+void PerformancePage::btnFontClick() {
+  TraceHandler("btnFontClick");
+  QFont font = mmoResults->font();
+  if (AppDialogs().GetFont(window(), font)) mmoResults->setFont(font);
+}
+
+void PerformancePage::UpdateTestButtons() {
+  if (PerformanceTestRunning) {
+    btnStartPerformanceTest->setText(QStringLiteral("Stop"));
+    btnStartDistributionTest->setEnabled(false);
+    btnLoadFile->setEnabled(false);
+  } else if (DistributionTestRunning) {
+    btnStartPerformanceTest->setEnabled(false);
+    btnStartDistributionTest->setText(QStringLiteral("Stop"));
+    btnLoadFile->setEnabled(false);
+  } else {
+    btnStartPerformanceTest->setText(QStringLiteral("Start"));
+    btnStartPerformanceTest->setEnabled(true);
+    btnStartDistributionTest->setText(QStringLiteral("Start"));
+    btnStartDistributionTest->setEnabled(true);
+    btnLoadFile->setEnabled(true);
+  }
+}

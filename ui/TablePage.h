@@ -1,0 +1,141 @@
+#pragma once
+// The page "Interactive hash table": the settings panel with its key
+// operations and statistics, the key palette, and the slot listing under its
+// load-factor bar. Its handlers hand their work to the page's operations
+// (page/) through a PageViewAdapter over this page; the tool bar's table tools
+// and display settings act here too, wired by the window.
+
+#include "Handlers.h"
+#include "PageState.h"
+#include "SlotListView.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class MainToolBar;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class TablePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Puts itself on Pages as the next tab. ToolBar is the tool bar whose table
+  // tools and ticks this page reads and enables; TraceHook is the window's.
+  TablePage(QTabWidget &Pages, MainToolBar &ToolBar, const HandlerTraceHook &TraceHook);
+
+  // The table on the page and how it is listed.
+  PageState Page;
+
+  // Item height of the slot listing by font size in points (index 0 to 30).
+  static constexpr std::array<int, 31> ItemHeights = {0,  3,  3,  4,  6,  8,  8,  12, 14, 15, 16,
+                                                      17, 18, 20, 21, 22, 23, 25, 27, 29, 30, 31,
+                                                      32, 33, 36, 36, 39, 39, 39, 42, 42};
+  // The item height of the slot listing for a font size in points.
+  [[nodiscard]] static int ItemHeightForSize(int Size);
+
+  // --- Start-up --------------------------------------------------------------
+  void FillSettingsLists();
+  [[nodiscard]] QStringList MaxLoadFactorItems() const;
+  void SetColumns(int Columns);
+  void CreateTable();  // the first activation's table
+
+  // The distribution test's hand-over: the table becomes the page's, the
+  // listing shows it in the dump formats until the page's next refresh, and
+  // the statistics show its numbers.
+  void DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary, HashFunction Secondary);
+
+  // --- Handlers: the tool bar's table tools and display settings -------------
+  void btnAddSelectedKeysClick();
+  void btnDeleteSelectedEntriesClick();
+  void spnDisplayColumnsClick();
+  void chkOwnerDrawClick();
+  void spnFontSizeClick();
+  void chkBoldClick();
+
+  // --- Handlers: the page's own controls --------------------------------------
+  void lstHashTableClick();
+  void lstHashTableDblClick();
+  void lstHashTableDrawItem(int Line, QPainter *Painter, const QRect &Rect, bool Selected);
+  void lstHashTableKeyUp(int Key);  // a Qt::Key code
+  void btnCreateHashTableClick();
+  void btnClearTableClick();
+  void edtAddDeleteKeyChange();
+  void btnAddKeyClick();
+  void btnDeleteKeyClick();
+  void btnFindKeyClick();
+  void lstKeysClick();
+  void lstKeysDblClick();
+  void lstKeysKeyPress(char Key);
+  void lstKeysMouseMove(const QPoint &Pos);  // viewport coordinates of lstKeys
+  void InitPageTexts();
+  void FillKeyPalette();
+  void RefreshPage();
+
+ protected:
+  // Keys on the palette and the listing, and the pointer over the palette.
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+ private:
+  friend class PageViewAdapter;
+
+  void BuildSettingsPanel();
+  void BuildListing();
+  void ConnectEvents();
+  void ConnectSlotListing();
+  void TraceHandler(const char *Name) const { ::TraceHandler(Trace, Name); }
+
+  MainToolBar &Tools;
+  const HandlerTraceHook &Trace;
+
+  QFrame *pnlLeft;
+  QLabel *lblKeyHash;
+  QLabel *lblInitialTableSize;
+  QComboBox *lstInitialTableSize;
+  QLabel *lblMaxLoadFactor;
+  QComboBox *lstMaxLoadFactor;
+  QLabel *lblGrowthFactor;
+  QComboBox *lstGrowthFactor;
+  QGroupBox *grpDeletionPolicy;
+  QRadioButton *radMark;
+  QRadioButton *radPack;
+  QLabel *lblPrimaryHashFunction;
+  QComboBox *lstPrimaryHashFunction;
+  QLabel *lblSecondaryHashFunction;
+  QComboBox *lstSecondaryHashFunction;
+  QPushButton *btnCreateHashTable;
+  QPushButton *btnClearTable;
+  QLineEdit *edtAddDeleteKey;
+  QPushButton *btnAddKey;
+  QPushButton *btnDeleteKey;
+  QPushButton *btnFindKey;
+  QFrame *pnlStatistics;
+  QLabel *lblProbes_;
+  QLabel *lblProbes;
+  QLabel *lblAveProbes_;
+  QLabel *lblAveProbes;
+  QLabel *lblExpansions_;
+  QLabel *lblExpansions;
+  QLabel *lblTableSize_;
+  QLabel *lblTableSize;
+  QLabel *lblItemCount_;
+  QLabel *lblItemCount;
+  QLabel *lblLoadFactor_;
+  QLabel *lblLoadFactor;
+  QListWidget *lstKeys;
+  QFrame *pnlHashTable;
+  QProgressBar *barLoadFactor;
+  SlotListView *lstHashTable;
+};
