@@ -301,6 +301,22 @@ void TablePage::ConnectSlotListing() {
                               });
 }
 
+void TablePage::InitPageTexts() {
+  ConnectSlotListing();
+  PageViewAdapter view(*this);
+  page::InitPageTexts(view);
+}
+
+void TablePage::FillKeyPalette() {
+  PageViewAdapter view(*this);
+  page::FillKeyPalette(view);
+}
+
+void TablePage::RefreshPage() {
+  PageViewAdapter view(*this);
+  page::RefreshPage(Page, view);
+}
+
 // --- Tool bar ------------------------------------------------------------------
 
 void TablePage::btnAddSelectedKeysClick() {
@@ -461,20 +477,4 @@ void TablePage::lstKeysMouseMove(const QPoint &Pos) {
   const int row = item != nullptr ? lstKeys->row(item) : -1;
   PageViewAdapter view(*this);
   page::HoverPalette(Page, view, row < 0 ? std::nullopt : std::optional<std::size_t>(row));
-}
-
-void TablePage::InitPageTexts() {
-  ConnectSlotListing();
-  PageViewAdapter view(*this);
-  page::InitPageTexts(view);
-}
-
-void TablePage::FillKeyPalette() {
-  PageViewAdapter view(*this);
-  page::FillKeyPalette(view);
-}
-
-void TablePage::RefreshPage() {
-  PageViewAdapter view(*this);
-  page::RefreshPage(Page, view);
 }

@@ -46,10 +46,13 @@ class TablePage : public QWidget {
   // The item height of the slot listing for a font size in points.
   [[nodiscard]] static int ItemHeightForSize(int Size);
 
-  // --- Start-up --------------------------------------------------------------
-  void FillSettingsLists();
-  [[nodiscard]] QStringList MaxLoadFactorItems() const;
+  // --- Start-up steps and the page as a whole ----------------------------------
+  void InitPageTexts();  // the listing tied to Page, the statistics and key texts
+  void FillKeyPalette();
   void SetColumns(int Columns);
+  void FillSettingsLists();  // items and start selections of the settings lists
+  [[nodiscard]] QStringList MaxLoadFactorItems() const;
+  void RefreshPage();
   void CreateTable();  // the first activation's table
 
   // The distribution test's hand-over: the table becomes the page's, the
@@ -80,9 +83,6 @@ class TablePage : public QWidget {
   void lstKeysDblClick();
   void lstKeysKeyPress(char Key);
   void lstKeysMouseMove(const QPoint &Pos);  // viewport coordinates of lstKeys
-  void InitPageTexts();
-  void FillKeyPalette();
-  void RefreshPage();
 
  protected:
   // Keys on the palette and the listing, and the pointer over the palette.
