@@ -1,11 +1,9 @@
 // Start-up: the application object, the window, the event loop.
 
-#include "HugePageHeap.h"
 #include "OAHashTableMain.h"
 #include "SlotwiseApplication.h"
 
 int main(int argc, char *argv[]) {
-  RestartWithHugePageHeap(argv);
   RegisterFontSubstitutions();
   SlotwiseApplication app(argc, argv);
   return app.Run([] { return std::make_unique<TOAHashMain>(); });

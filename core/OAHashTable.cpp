@@ -1,25 +1,19 @@
 #include "OAHashTable.h"
 
+#include "SystemMemory.h"
+
 #include <sys/mman.h>
-#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 
 namespace {
 std::atomic<std::size_t> LimitOverride{0};
-
-std::size_t PhysicalMemory() noexcept {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return static_cast<std::size_t>(-1);
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
 }  // namespace
 
 std::size_t GetSlotMemoryLimit() noexcept {
   const std::size_t o = LimitOverride.load(std::memory_order_relaxed);
   if (o != 0) return o;
-  static const std::size_t physical = PhysicalMemory();
+  static const std::size_t physical = PhysicalMemoryBytes();
   return physical;
 }
 

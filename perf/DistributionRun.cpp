@@ -45,9 +45,8 @@ std::string DistributionHeaderLine(const DistributionSettings &Settings,
                 SecondaryName.data());
 }
 
-DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Keys,
-                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name,
-                              int Step, int Steps) {
+DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint32_t KeyCount,
+                              DistributionIO &IO, const char *Name, int Step, int Steps) {
   DistributionResult result;
   WorkProgress progress;
   progress.Total = KeyCount;
@@ -60,9 +59,11 @@ DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Ke
   std::uint64_t probes = 0;
   std::uint32_t last = Table.GetStats().Probes;
   std::uint32_t lastMeasured = last;
-  for (auto key = Keys.begin(); key != Keys.end() && progress.Done < KeyCount; ++key) {
+  const std::size_t count = std::min<std::size_t>(Keys.size(), KeyCount);
+  for (std::size_t k = 0; k < count; ++k) {
     // The table never writes through its data pointers.
-    Table.Insert(key->c_str(), const_cast<char *>(key->c_str()));
+    const char *key = Keys.CStr(k);
+    Table.Insert(key, const_cast<char *>(key));
     const std::uint32_t now = Table.GetStats().Probes;
     probes += now - last;
     last = now;
@@ -81,8 +82,8 @@ DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Ke
 }
 
 void RunDistribution(HashFunction Function, std::string_view Name, HashFunction Secondary,
-                     const std::list<std::string> &Keys, const DistributionSettings &Settings,
-                     DistributionIO &IO, int Step, int Steps) {
+                     const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
+                     int Step, int Steps) {
   IO.Host.Page().EmptySlotText = Secondary != nullptr ? DumpEmptyDouble : DumpEmptyLinear;
 
   const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
@@ -100,7 +101,7 @@ void RunDistribution(HashFunction Function, std::string_view Name, HashFunction 
   if (IO.Host.DumpWanted()) IO.Host.DumpTable(std::move(table), Function, Secondary);
 }
 
-void RunDistributionTest(const std::list<std::string> &Keys, const DistributionSettings &Settings,
+void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
                          std::size_t SecondaryEntry, DistributionIO &IO) {
   const FunctionChoice &functions = IO.Host.Functions();
   int ticked = 0;

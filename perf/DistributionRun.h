@@ -3,15 +3,15 @@
 // advance for the chosen load factor, takes the first n keys of the keys file;
 // the probes of each insertion are counted and reported.
 
-#include "PerfIO.h"
 #include "DistributionReport.h"
 #include "HashFunctions.h"
+#include "KeyStore.h"
 #include "OAHashTable.h"
 #include "PageState.h"
+#include "PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,23 +71,23 @@ struct DistributionResult {
 };
 
 // Inserts up to KeyCount keys of Keys into Table, with a pointer to each key's
-// text as its data. Keys are C strings to the table, so a key with a NUL byte
-// is inserted as its text up to the NUL. After each key the distribution is
+// text in the store as its data. Keys are C strings to the table, so a key with
+// a NUL byte is inserted as its text up to the NUL. After each key the distribution is
 // updated (while the host says so), the window may run, and a stop ends the walk.
 // `Step` and `Steps` only label the progress.
-DistributionResult InsertKeys(PageTable &Table, const std::list<std::string> &Keys,
-                              std::uint32_t KeyCount, DistributionIO &IO,
-                              const char *Name = nullptr, int Step = 0, int Steps = 0);
+DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint32_t KeyCount,
+                              DistributionIO &IO, const char *Name = nullptr, int Step = 0,
+                              int Steps = 0);
 
 // Tests one function: builds its table, inserts the keys, appends its lines,
 // then hands the table to the first page or destroys it. A failing insertion
 // propagates; the table under construction is destroyed and no line is written.
 void RunDistribution(HashFunction Function, std::string_view Name, HashFunction Secondary,
-                     const std::list<std::string> &Keys, const DistributionSettings &Settings,
-                     DistributionIO &IO, int Step = 0, int Steps = 0);
+                     const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
+                     int Step = 0, int Steps = 0);
 
 // One run over the ticked functions with the secondary function of catalogue
 // entry SecondaryEntry; "No hash functions selected." when nothing is ticked,
 // else the header lines, each function's lines and "Done." (also after a stop).
-void RunDistributionTest(const std::list<std::string> &Keys, const DistributionSettings &Settings,
+void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
                          std::size_t SecondaryEntry, DistributionIO &IO);

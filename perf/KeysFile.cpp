@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,14 +45,6 @@ std::size_t StringSource::Read(char *Buffer, std::size_t Size) {
 
 std::size_t DefaultKeysMemoryLimit() noexcept { return PhysicalMemoryBytes() / 2; }
 
-std::size_t KeyMemoryCost(std::size_t KeyLength) noexcept {
-  // A list node holding the string object, plus the string's own block once
-  // the key no longer fits in the object; 16 bytes of allocator overhead each.
-  constexpr std::size_t node = sizeof(void *) * 2 + sizeof(std::string) + 16;
-  constexpr std::size_t inPlace = 15;
-  return node + (KeyLength > inPlace ? KeyLength + 1 + 16 : 0);
-}
-
 namespace {
 
 constexpr std::array<bool, 256> SeparatorTable = [] {
@@ -62,36 +56,68 @@ constexpr std::array<bool, 256> SeparatorTable = [] {
 
 inline bool IsSeparator(char c) noexcept { return SeparatorTable[static_cast<unsigned char>(c)]; }
 
+// The first separator in [From, End), or End. Eight bytes at a time: a key
+// byte is most often above 32, and a word with no byte of 32 or below has no
+// separator.
+inline const char *FindSeparator(const char *From, const char *End) noexcept {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  // The flag of the first byte below 33 is exact only counting from the low
+  // end of the word, which is the first byte in memory on little-endian.
+  constexpr bool wordwise = std::endian::native == std::endian::little;
+  while (wordwise && End - From >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, From, 8);
+    const std::uint64_t low = (word - ones * 33) & ~word & highs;
+    if (low == 0) {
+      From += 8;
+      continue;
+    }
+    From += std::countr_zero(low) / 8;
+    if (IsSeparator(*From)) return From;
+    ++From;  // a control byte or NUL inside the key
+  }
+  while (From < End && !IsSeparator(*From)) ++From;
+  return From;
+}
+
 [[noreturn]] void TooLarge() {
   throw KeysFileError("The keys of the file do not fit in the memory of this machine.");
 }
 
 }  // namespace
 
-ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventPump &Pump,
-                        const StopFlag &Stop, std::size_t MemoryLimit) {
+ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, const StopFlag &Stop,
+                        std::size_t MemoryLimit) try {
   constexpr std::size_t blockSize = 1 << 20;
-  std::vector<char> block(blockSize);
   WorkProgress progress;
   progress.Total = Source.SizeHint();
+  // The file is read straight into the store, which is reserved once: its
+  // keys with their NULs take at most its size plus one, and one byte more
+  // of room finds its end. Pages past the keys are never touched.
+  if (progress.Total != 0)
+    Keys.ReserveBytes(
+        static_cast<std::size_t>(std::min<std::uint64_t>(progress.Total + 2, MemoryLimit)));
 
-  std::size_t memory = 0;
-  std::string partial;  // a key that runs past the end of a block
-  bool inKey = false;
-
+  bool inKey = false;  // a key runs on from the previous block
+  auto add = [&](const char *From, const char *To) {
+    const auto length = static_cast<std::size_t>(To - From);
+    if (Keys.MemoryBytes() + KeyStore::KeyCost(length) > MemoryLimit) TooLarge();
+    Keys.AppendPart({From, length});
+  };
   // Returns false when the work is to stop.
-  auto keyDone = [&](std::size_t length) {
-    memory += KeyMemoryCost(length);
-    if (memory > MemoryLimit) TooLarge();
+  auto keyDone = [&] {
+    Keys.EndKey();
     Pump.ProcessEvents(progress);
     return !Stop.IsSet();
   };
 
   for (;;) {
-    const std::size_t got = Source.Read(block.data(), block.size());
+    const std::span<char> room = Keys.Room(1);
+    const std::size_t got = Source.Read(room.data(), std::min(room.size(), blockSize));
     if (got == 0) break;
     progress.Done += got;
-    const char *p = block.data();
+    const char *p = room.data();
     const char *const end = p + got;
     while (p < end) {
       if (!inKey) {
@@ -99,29 +125,17 @@ ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventP
         if (p == end) break;
         inKey = true;
       }
-      const char *q = p;
-      while (q < end && !IsSeparator(*q)) ++q;
-      if (q == end) {  // the key goes on in the next block
-        if (memory + partial.size() + static_cast<std::size_t>(q - p) > MemoryLimit) TooLarge();
-        partial.append(p, q);
-        p = q;
-        break;
-      }
-      if (partial.empty()) {
-        Keys.emplace_back(p, q);
-      } else {
-        partial.append(p, q);
-        Keys.push_back(std::move(partial));
-        partial = std::string();
-      }
+      const char *const q = FindSeparator(p, end);
+      add(p, q);
+      if (q == end) break;  // the key goes on in the next block
       inKey = false;
       p = q + 1;  // past the separator
-      if (!keyDone(Keys.back().size())) return ReadKeysResult::Stopped;
+      if (!keyDone()) return ReadKeysResult::Stopped;
     }
   }
-  if (inKey) {  // the last key runs to the very end of the file
-    Keys.push_back(std::move(partial));
-    if (!keyDone(Keys.back().size())) return ReadKeysResult::Stopped;
-  }
+  // The last key may run to the very end of the file.
+  if (inKey && !keyDone()) return ReadKeysResult::Stopped;
   return ReadKeysResult::Completed;
+} catch (const std::bad_alloc &) {
+  TooLarge();
 }

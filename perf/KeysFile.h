@@ -4,11 +4,11 @@
 // space), in file order. Every other byte, NUL and bytes above 127 included,
 // belongs to a key; keys have no length limit here.
 
+#include "KeyStore.h"
 #include "PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,16 +69,14 @@ class StringSource final : public ByteSource {
 // Half the machine's physical memory.
 [[nodiscard]] std::size_t DefaultKeysMemoryLimit() noexcept;
 
-// Rough heap cost of one key in a std::list<std::string>, for the limit below.
-[[nodiscard]] std::size_t KeyMemoryCost(std::size_t KeyLength) noexcept;
-
 enum class ReadKeysResult { Completed, Stopped };
 
 // Appends every key of Source to Keys, letting the window handle its events
 // after each key (with the bytes read so far as progress). Returns Stopped,
 // with the keys so far appended, when Stop is set after a key. Throws
 // KeysFileError when a read fails or when the keys would take more than
-// MemoryLimit bytes; the caller reads into a list of its own and keeps it only
-// on completion, so a failed load leaves nothing half-read behind.
-ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventPump &Pump,
-                        const StopFlag &Stop, std::size_t MemoryLimit = DefaultKeysMemoryLimit());
+// MemoryLimit bytes of the store (KeyStore::MemoryBytes); the caller reads into
+// a store of its own and keeps it only on completion, so a failed load leaves
+// nothing half-read behind.
+ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, const StopFlag &Stop,
+                        std::size_t MemoryLimit = DefaultKeysMemoryLimit());

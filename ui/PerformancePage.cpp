@@ -355,8 +355,8 @@ void PerformancePage::btnLoadFileClick() {
     QApplication::restoreOverrideCursor();
   });
 
-  // Read into a list of our own: a read that fails or stops keeps nothing.
-  std::list<std::string> keys;
+  // Read into a store of our own: a read that fails or stops keeps nothing.
+  KeyStore keys;
   ReadKeysResult result;
   {
     ProgressIndicator progress(Status, QStringLiteral("Loading keys:"));
@@ -371,7 +371,7 @@ void PerformancePage::btnLoadFileClick() {
       return;
     }
   }
-  if (result == ReadKeysResult::Completed) LoadedKeys.splice(LoadedKeys.end(), keys);
+  if (result == ReadKeysResult::Completed) LoadedKeys = std::move(keys);
 }
 
 void PerformancePage::ledtKeysFilenameChange() {

@@ -6,11 +6,11 @@
 // adapters of PerfAdapters.h.
 
 #include "Handlers.h"
+#include "KeyStore.h"
 
 #include <QStringList>
 #include <QWidget>
 
-#include <list>
 #include <string>
 
 class QCheckBox;
@@ -42,7 +42,7 @@ class PerformancePage : public QWidget {
   bool PerformanceTestStop = false;
   bool DistributionTestStop = false;
   std::string KeysFileName;
-  std::list<std::string> LoadedKeys;
+  KeyStore LoadedKeys;
   bool KeysLoadStop = false;  // closing the window asks a running keys load to stop
 
   // --- Start-up ------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "PerfIO.h"
 
 #include <fstream>
-#include <list>
 #include <string>
 
 struct NullSink final : LineSink {

@@ -35,10 +35,10 @@ struct BenchHost final : DistributionHost {
   void DumpTable(std::unique_ptr<PageTable>, HashFunction, HashFunction) override {}
 };
 
-const std::list<std::string> &Keys() {
-  static const std::list<std::string> keys = [] {
-    std::list<std::string> k;
-    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.push_back(SampleKey(i));
+const KeyStore &Keys() {
+  static const KeyStore keys = [] {
+    KeyStore k;
+    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.Append(SampleKey(i));
     return k;
   }();
   return keys;
@@ -52,7 +52,9 @@ double DirectSeconds(const DistributionSettings &S) {
     PageTable table(OAHTSettings<char *>(
         static_cast<std::int32_t>(S.TableSize), HashCatalogue[e].Function,
         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-    for (const std::string &k : Keys()) table.Insert(k.c_str(), const_cast<char *>(k.c_str()));
+    const KeyStore &keys = Keys();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      table.Insert(keys.CStr(k), const_cast<char *>(keys.CStr(k)));
     benchmark::DoNotOptimize(table.GetStats().Probes);
   }
   return ThreadSeconds() - t0;

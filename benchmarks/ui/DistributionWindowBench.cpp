@@ -39,13 +39,14 @@ struct Times {
   double Cpu, Wall;
 };
 
-Times Direct(const std::list<std::string> &Keys, std::uint32_t TableSize) {
+Times Direct(const KeyStore &Keys, std::uint32_t TableSize) {
   const double c0 = ThreadSeconds(), w0 = WallSeconds();
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
     PageTable table(OAHTSettings<char *>(
         static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-    for (const std::string &k : Keys) table.Insert(k.c_str(), const_cast<char *>(k.c_str()));
+    for (std::size_t k = 0; k < Keys.size(); ++k)
+      table.Insert(Keys.CStr(k), const_cast<char *>(Keys.CStr(k)));
     benchmark::DoNotOptimize(table.GetStats().Probes);
   }
   return {ThreadSeconds() - c0, WallSeconds() - w0};
@@ -55,8 +56,8 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
   const bool show = State.range(0) != 0;
   TOAHashMain window;
   window.show();
-  std::list<std::string> &keys = window.Performance().LoadedKeys;
-  for (std::uint64_t i = 0; i < KeyCount; ++i) keys.push_back(SampleKey(i));
+  KeyStore &keys = window.Performance().LoadedKeys;
+  for (std::uint64_t i = 0; i < KeyCount; ++i) keys.Append(SampleKey(i));
   const auto box = [&window](const char *Name) { return window.findChild<QComboBox *>(Name); };
   const auto tick = [&window](const char *Name) { return window.findChild<QCheckBox *>(Name); };
   window.findChild<QPushButton *>("btnSelectAll")->click();

@@ -1,17 +1,18 @@
 #include "DistributionRun.h"
 
-#include "PerfFakes.h"
 #include "Conversions.h"
+#include "PerfFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <set>
 
 namespace {
 
-std::list<std::string> NumberedKeys(int N) {
-  std::list<std::string> keys;
-  for (int i = 0; i < N; ++i) keys.push_back("key" + std::to_string(i * 7919));
+KeyStore NumberedKeys(int N) {
+  KeyStore keys;
+  for (int i = 0; i < N; ++i) keys.Append("key" + std::to_string(i * 7919));
   return keys;
 }
 
@@ -98,11 +99,15 @@ TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
   EXPECT_DOUBLE_EQ(r.Average, static_cast<double>(r.Counters.Probes) / 2900.0);
   EXPECT_EQ(rig.Pump.Calls, 2900) << "the window runs after every key";
 
-  // Each key's data is the text of the key in the list.
+  // Each key's data is the text of the key in the store itself, not a copy
+  // that would die with the run.
+  std::set<const char *> texts;
+  for (std::size_t k = 0; k < keys.size(); ++k) texts.insert(keys.CStr(k));
   const OAHTSlot<char *> *slots = table.GetTable();
   for (std::uint32_t i = 0; i < r.Counters.TableSize; ++i)
     if (slots[i].State == OAHTSlotState::Occupied) {
       ASSERT_STREQ(slots[i].Data, slots[i].Key);
+      ASSERT_EQ(texts.count(slots[i].Data), 1u);
     }
 }
 
@@ -198,8 +203,10 @@ TEST(RunDistributionTestTest, GrowthAddsTheExpansionsLine) {
 TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
   // Keys are C strings to the table: a NUL byte ends the key there, so "dup\0a"
   // and "dup\0b" are both "dup".
-  std::list<std::string> keys = {
-      "one", "two", std::string("dup\0a", 5), "three", std::string("dup\0b", 5), "four"};
+  KeyStore keys;
+  for (std::string_view key : std::initializer_list<std::string_view>{
+           "one", "two", {"dup\0a", 5}, "three", {"dup\0b", 5}, "four"})
+    keys.Append(key);
   DistributionRig rig;
   rig.Host.Ticks.Tick("Simple");
   rig.Host.Ticks.Tick("FNV");

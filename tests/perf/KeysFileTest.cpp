@@ -23,17 +23,19 @@ struct ReadOutcome {
 
 ReadOutcome ReadAll(const std::string &Bytes, std::size_t BlockSize) {
   StringSource source(Bytes, BlockSize);
-  std::list<std::string> keys;
+  KeyStore keys;
   CountingPump pump;
   bool stop = false;
   StopFlag flag(stop);
   const ReadKeysResult r = ReadKeys(source, keys, pump, flag);
-  return {Keys(keys.begin(), keys.end()), r, pump.Calls};
+  return {KeysOf(keys), r, pump.Calls};
 }
 
 TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
   const std::string long40(40, 'k');
   const std::string long5000 = std::string(2500, 'x') + std::string(2500, '\xE9');
+  // Longer than the reader's own block, which its read sizes never exceed.
+  const std::string long3M = std::string(3 << 20, 'y') + "z";
   struct Case {
     const char *Name;
     std::string Bytes;
@@ -50,8 +52,15 @@ TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
       {"every separator", "1\t2\n3\v4\f5\r6 7", {"1", "2", "3", "4", "5", "6", "7"}},
       {"40-byte line stays whole", long40 + "\n", {long40}},
       {"key of thousands of bytes", long5000 + "\nend", {long5000, "end"}},
+      {"key of megabytes", "a\n" + long3M + "\nb", {"a", long3M, "b"}},
       // Only the six bytes separate: other control bytes, NUL, DEL and bytes
       // above 127 (0x85 and 0xA0 are white space in some encodings) are key bytes.
+      // Runs of control bytes, which are key bytes, beside real separators and
+      // across eight-byte words.
+      {"control bytes beside separators",
+       std::string("k\x01\x02\x1f\0 t\x0e\x0f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x08\tz\x1f \x21", 23),
+       {std::string("k\x01\x02\x1f\0", 5), "t\x0e\x0f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x08", "z\x1f",
+        "!"}},
       {"binary bytes belong to keys",
        std::string("a\0b\n\x1c\x7f\x85\xa0\xff\n\0", 11),
        {std::string("a\0b", 3), "\x1c\x7f\x85\xa0\xff", std::string(1, '\0')}},
@@ -70,18 +79,18 @@ TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
 
 TEST(ReadKeysTest, StopEndsTheReadAfterTheCurrentKey) {
   StringSource source("a b c d e");
-  std::list<std::string> keys;
+  KeyStore keys;
   bool stop = false;
   StopFlag flag(stop);
   CountingPump pump;
   pump.OnCall = [&](int call) { stop = call == 2; };
   EXPECT_EQ(ReadKeys(source, keys, pump, flag), ReadKeysResult::Stopped);
-  EXPECT_EQ(Keys(keys.begin(), keys.end()), (Keys{"a", "b"}));
+  EXPECT_EQ(KeysOf(keys), (Keys{"a", "b"}));
 }
 
 TEST(ReadKeysTest, ProgressCountsBytesOfTheSource) {
   StringSource source("one two three", 4);
-  std::list<std::string> keys;
+  KeyStore keys;
   bool stop = false;
   StopFlag flag(stop);
   CountingPump pump;
@@ -108,7 +117,7 @@ struct FailingSource final : ByteSource {
 };
 
 TEST(ReadKeysTest, FailuresPropagate) {
-  std::list<std::string> keys;
+  KeyStore keys;
   bool stop = false;
   StopFlag flag(stop);
   CountingPump pump;
@@ -120,8 +129,63 @@ TEST(ReadKeysTest, FailuresPropagate) {
   for (const std::string &bytes : {std::string(2000, 'a') + " b", std::string("a b c d e f g h")}) {
     StringSource source(bytes, 16);
     keys.clear();
-    EXPECT_THROW(ReadKeys(source, keys, pump, flag, 4 * KeyMemoryCost(1)), KeysFileError);
+    EXPECT_THROW(ReadKeys(source, keys, pump, flag, 4 * KeyStore::KeyCost(1)), KeysFileError);
   }
+}
+
+TEST(ReadKeysTest, MemoryLimitIsTheStoresOwnCost) {
+  // Keys that take exactly the limit fit; one byte more does not. A cost
+  // model off by a byte per key would refuse the first or accept the second.
+  struct Case {
+    const char *Bytes;
+    std::size_t Limit;
+    bool Fits;
+  };
+  const std::size_t four = 3 * KeyStore::KeyCost(1) + KeyStore::KeyCost(6);
+  const Case cases[] = {
+      {"a b c\r\nlonger", four, true},
+      {"a b c\r\nlonger", four - 1, false},
+      {"a b c\r\nlonger!", four, false},  // the last key one byte longer
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.Bytes) + ", limit " + std::to_string(c.Limit));
+    for (std::size_t block : {std::size_t{2}, std::size_t{1} << 20}) {
+      StringSource source(c.Bytes, block);
+      KeyStore keys;
+      bool stop = false;
+      StopFlag flag(stop);
+      CountingPump pump;
+      if (c.Fits) {
+        EXPECT_EQ(ReadKeys(source, keys, pump, flag, c.Limit), ReadKeysResult::Completed);
+        EXPECT_EQ(keys.MemoryBytes(), c.Limit);
+      } else {
+        try {
+          ReadKeys(source, keys, pump, flag, c.Limit);
+          ADD_FAILURE() << "keys over the limit were kept";
+        } catch (const KeysFileError &e) {
+          EXPECT_STREQ(e.what(), "The keys of the file do not fit in the memory of this machine.");
+        }
+      }
+    }
+  }
+}
+
+// Announces more bytes than any machine could hold.
+struct HugeSource final : ByteSource {
+  std::size_t Read(char *, std::size_t) override { return 0; }
+  std::uint64_t SizeHint() const override { return std::uint64_t{1} << 62; }
+};
+
+TEST(ReadKeysTest, RoomThatCannotBeHadIsTheMemoryError) {
+  // Without a limit to stop it first, the reservation for the announced size
+  // fails; that is the keys not fitting, not an allocation failure that
+  // would escape the window's handling of a failed load.
+  HugeSource source;
+  KeyStore keys;
+  bool stop = false;
+  StopFlag flag(stop);
+  CountingPump pump;
+  EXPECT_THROW(ReadKeys(source, keys, pump, flag, SIZE_MAX), KeysFileError);
 }
 
 class KeysFileSourceTest : public ::testing::Test {
@@ -140,12 +204,12 @@ TEST_F(KeysFileSourceTest, ReadsARegularFile) {
   auto source = KeysFileSource::Open(file.string());
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->SizeHint(), 17u);
-  std::list<std::string> keys;
+  KeyStore keys;
   bool stop = false;
   StopFlag flag(stop);
   CountingPump pump;
   EXPECT_EQ(ReadKeys(*source, keys, pump, flag), ReadKeysResult::Completed);
-  EXPECT_EQ(Keys(keys.begin(), keys.end()), (Keys{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(KeysOf(keys), (Keys{"alpha", "beta", "gamma"}));
 }
 
 TEST_F(KeysFileSourceTest, RefusesWhatIsNotARegularFile) {

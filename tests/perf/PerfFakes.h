@@ -1,14 +1,30 @@
 #pragma once
 // Stand-ins for the window in the tests of the benchmark logic.
 
-#include "PerfIO.h"
 #include "DistributionRun.h"
+#include "KeyStore.h"
+#include "PerfIO.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The keys of a store as strings, each checked to be NUL-terminated where its
+// length says it ends: the table reads keys as C strings.
+inline std::vector<std::string> KeysOf(const KeyStore &Keys) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < Keys.size(); ++k) {
+    const std::string_view key = Keys.Key(k);
+    EXPECT_EQ(key.data(), Keys.CStr(k));
+    EXPECT_EQ(key.data()[key.size()], '\0') << "key " << k;
+    out.emplace_back(key);
+  }
+  return out;
+}
 
 struct RecordingSink final : LineSink {
   std::vector<std::string> Lines;

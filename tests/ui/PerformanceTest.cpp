@@ -189,8 +189,10 @@ TEST_F(PerfWindow, KeysFileChoosing) {
   EXPECT_EQ(Ui.barStatus->currentMessage(), "");
 
   Load(good);
-  EXPECT_EQ(W.Performance().LoadedKeys,
-            (std::list<std::string>{"alpha", "beta", "gamma", "delta"}));
+  const KeyStore &keys = W.Performance().LoadedKeys;
+  const std::vector<std::string_view> want = {"alpha", "beta", "gamma", "delta"};
+  ASSERT_EQ(keys.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(keys.Key(k), want[k]);
   EXPECT_EQ(W.Performance().KeysFileName, good.toStdString());
   EXPECT_EQ(Ui.ledtKeysFilename->text(), good);
   EXPECT_EQ(Ui.barStatus->currentMessage(), good);

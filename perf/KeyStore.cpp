@@ -1,0 +1,86 @@
+#include "KeyStore.h"
+
+#include <cstdint>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+std::size_t PageSize() noexcept {
+  static const std::size_t size = [] {
+    const long s = sysconf(_SC_PAGESIZE);
+    return s > 0 ? static_cast<std::size_t>(s) : std::size_t{4096};
+  }();
+  return size;
+}
+
+// Capacity in elements of T for at least Count of them, in whole pages.
+template <typename T>
+std::size_t PageCapacity(std::size_t Count) {
+  const std::size_t page = PageSize();
+  if (Count > (SIZE_MAX - page) / sizeof(T)) throw std::bad_alloc();
+  return (Count * sizeof(T) + page - 1) / page * page / sizeof(T);
+}
+
+// Maps a block of Capacity elements of T, or grows one of OldCapacity. The
+// kernel moves a growing block's pages instead of copying them, so growth
+// never holds two copies; T is trivially copyable, so the move is allowed.
+template <typename T>
+T *Remapped(T *Block, std::size_t OldCapacity, std::size_t Capacity) {
+  const std::size_t bytes = Capacity * sizeof(T);
+  void *p = Block == nullptr
+                ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                : mremap(Block, OldCapacity * sizeof(T), bytes, MREMAP_MAYMOVE);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Ten million keys fault in 180 MB; with huge pages that is a few hundred
+  // faults instead of tens of thousands. A hint: without it all still works.
+  if (bytes >= HugePage) madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<T *>(p);
+}
+
+template <typename T>
+void Unmap(T *Block, std::size_t Capacity) noexcept {
+  if (Block != nullptr) munmap(Block, Capacity * sizeof(T));
+}
+
+// Doubling, from a few pages: a small file costs little, a large one few moves.
+std::size_t Doubled(std::size_t Capacity, std::size_t Least, std::size_t Needed) noexcept {
+  std::size_t c = Capacity > SIZE_MAX / 2 ? SIZE_MAX : Capacity * 2;
+  if (c < Least) c = Least;
+  if (c < Needed) c = Needed;
+  return c;
+}
+
+}  // namespace
+
+KeyStore::~KeyStore() {
+  Unmap(Bytes, ByteCapacity);
+  Unmap(Starts, StartCapacity);
+}
+
+void KeyStore::ReserveBytes(std::size_t More) {
+  if (More > SIZE_MAX - ByteCount) throw std::bad_alloc();
+  if (ByteCount + More <= ByteCapacity) return;
+  const std::size_t capacity = PageCapacity<char>(ByteCount + More);
+  Bytes = Remapped(Bytes, ByteCapacity, capacity);
+  ByteCapacity = capacity;
+}
+
+void KeyStore::GrowBytes(std::size_t More) {
+  if (More > SIZE_MAX - 1 - ByteCount) throw std::bad_alloc();
+  const std::size_t capacity =
+      PageCapacity<char>(Doubled(ByteCapacity, 64 << 10, ByteCount + More + 1));
+  Bytes = Remapped(Bytes, ByteCapacity, capacity);
+  ByteCapacity = capacity;
+}
+
+void KeyStore::GrowStarts() {
+  const std::size_t capacity =
+      PageCapacity<std::size_t>(Doubled(StartCapacity, 2 << 10, StartCapacity + 1));
+  Starts = Remapped(Starts, StartCapacity, capacity);
+  StartCapacity = capacity;
+}

@@ -1,0 +1,95 @@
+#include "KeyStore.h"
+
+#include "PerfFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+TEST(KeyStoreTest, KeepsEveryKeyWholeAndInOrderAsItGrows) {
+  // Many keys, some far longer than the first block, with NUL and high bytes
+  // inside and duplicates: a growth step that loses or shifts bytes, a length
+  // taken with strlen, or an offset off by the NUL shows here.
+  std::mt19937 random(7);
+  Keys want;
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t length = i % 997 == 0 ? 40000 + i : random() % 24;
+    std::string key(length, '\0');
+    for (char &c : key) c = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
+    want.push_back(key);
+    if (i % 10 == 0) want.push_back(key);
+  }
+  want.emplace_back();  // an empty key is still a key
+
+  KeyStore keys;
+  EXPECT_TRUE(keys.empty());
+  std::size_t cost = 0;
+  for (const std::string &key : want) {
+    keys.Append(key);
+    cost += KeyStore::KeyCost(key.size());
+  }
+  EXPECT_FALSE(keys.empty());
+  ASSERT_EQ(keys.size(), want.size());
+  EXPECT_EQ(KeysOf(keys), want);
+  EXPECT_EQ(keys.MemoryBytes(), cost);
+}
+
+TEST(KeyStoreTest, PartsBecomeOneKeyAtItsEnd) {
+  KeyStore keys;
+  keys.Append("first");
+  keys.AppendPart("ab");
+  keys.AppendPart("");
+  keys.AppendPart(std::string_view("\0c", 2));
+  EXPECT_EQ(keys.size(), 1u) << "a key in parts is no key before its end";
+  EXPECT_EQ(keys.MemoryBytes(), KeyStore::KeyCost(5) + 4) << "but its bytes count";
+  keys.EndKey();
+  keys.EndKey();  // a key of no parts: empty
+  keys.Append("last");
+  EXPECT_EQ(KeysOf(keys), (Keys{"first", std::string("ab\0c", 4), "", "last"}));
+}
+
+TEST(KeyStoreTest, ReservedRoomKeepsTheTextsInPlace) {
+  // The reader reserves a file's size once; keys filling that room exactly
+  // must not move the texts (a growth there would copy the whole file).
+  KeyStore keys;
+  keys.ReserveBytes(1000);
+  keys.Append("123456789");
+  const char *first = keys.CStr(0);
+  for (int i = 1; i < 100; ++i) keys.Append("abcdefghi");
+  EXPECT_EQ(keys.CStr(0), first);
+  EXPECT_EQ(keys.Key(0), "123456789");
+  EXPECT_EQ(keys.Key(99), "abcdefghi");
+}
+
+TEST(KeyStoreTest, MoveSwapAndClearHandOverTheKeys) {
+  KeyStore a;
+  a.Append("one");
+  a.Append("two");
+  KeyStore b(std::move(a));
+  EXPECT_EQ(KeysOf(b), (Keys{"one", "two"}));
+  EXPECT_TRUE(a.empty());  // a moved-from store is empty
+  a.Append("again");       // and usable
+  EXPECT_EQ(KeysOf(a), Keys{"again"});
+
+  swap(a, b);
+  EXPECT_EQ(KeysOf(a), (Keys{"one", "two"}));
+  EXPECT_EQ(KeysOf(b), Keys{"again"});
+
+  b = std::move(a);
+  EXPECT_EQ(KeysOf(b), (Keys{"one", "two"}));
+  EXPECT_TRUE(a.empty());
+
+  b.clear();
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(b.MemoryBytes(), 0u);
+  b.Append("fresh");
+  EXPECT_EQ(KeysOf(b), Keys{"fresh"});
+}
+
+}  // namespace
