@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,17 +56,31 @@ TEST(KeyStoreTest, PartsBecomeOneKeyAtItsEnd) {
   EXPECT_EQ(KeysOf(keys), (Keys{"first", std::string("ab\0c", 4), "", "last"}));
 }
 
-TEST(KeyStoreTest, ReservedRoomKeepsTheTextsInPlace) {
-  // The reader reserves a file's size once; keys filling that room exactly
-  // must not move the texts (a growth there would copy the whole file).
+TEST(KeyStoreTest, KeysReadIntoTheRoomStayWhereTheyWereRead) {
+  // The reader reserves a file's size, reads into the room and hands the keys
+  // over where they lie: a reservation that falls short, or a part copied or
+  // moved when it already lies in place, shows here.
   KeyStore keys;
-  keys.ReserveBytes(1000);
-  keys.Append("123456789");
-  const char *first = keys.CStr(0);
-  for (int i = 1; i < 100; ++i) keys.Append("abcdefghi");
-  EXPECT_EQ(keys.CStr(0), first);
-  EXPECT_EQ(keys.Key(0), "123456789");
-  EXPECT_EQ(keys.Key(99), "abcdefghi");
+  keys.ReserveBytes(200000);
+  const std::span<char> room = keys.Room(1);
+  ASSERT_GE(room.size(), 199999u);
+  Keys want;
+  std::size_t used = 0;
+  for (int i = 0; used + 11 <= 199999; ++i) {
+    const std::string key = "key" + std::to_string(100000 + i) + (i % 2 == 0 ? "\n" : "\r\n");
+    std::memcpy(room.data() + used, key.data(), key.size());
+    want.push_back(key.substr(0, 9));
+    used += key.size();
+  }
+  const char *p = room.data();
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    keys.AppendPart({p, 9});
+    keys.EndKey();
+    p += k % 2 == 0 ? 10 : 11;  // the key and its line end
+  }
+  EXPECT_EQ(keys.CStr(0), room.data()) << "the first key stays in place";
+  EXPECT_EQ(keys.Room(1).data(), room.data() + 10 * want.size()) << "later ones move down";
+  EXPECT_EQ(KeysOf(keys), want);
 }
 
 TEST(KeyStoreTest, MoveSwapAndClearHandOverTheKeys) {
