@@ -1,5 +1,6 @@
 #include "KeyStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -62,6 +63,16 @@ KeyStore::~KeyStore() {
   Unmap(Starts, StartCapacity);
 }
 
+std::size_t KeyStore::HighBits(std::size_t I) const noexcept {
+  return static_cast<std::size_t>(std::upper_bound(Rises.begin(), Rises.end(), I) - Rises.begin());
+}
+
+void KeyStore::NoteRises() {
+  // A key longer than a span crosses more than one; a failure part-way leaves
+  // entries for the key not yet added, which no key before it counts.
+  while (Rises.size() < (KeysEnd >> SpanBits)) Rises.push_back(Count);
+}
+
 void KeyStore::ReserveBytes(std::size_t More) {
   if (More > SIZE_MAX - ByteCount) throw std::bad_alloc();
   if (ByteCount + More <= ByteCapacity) return;
@@ -80,7 +91,7 @@ void KeyStore::GrowBytes(std::size_t More) {
 
 void KeyStore::GrowStarts() {
   const std::size_t capacity =
-      PageCapacity<std::size_t>(Doubled(StartCapacity, 2 << 10, StartCapacity + 1));
+      PageCapacity<Offset>(Doubled(StartCapacity, 4 << 10, StartCapacity + 1));
   Starts = Remapped(Starts, StartCapacity, capacity);
   StartCapacity = capacity;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The keys of a keys file, in file order, in two blocks: their bytes, each key
 // followed by a NUL, and the offset where each key starts. Ten million short
-// keys take their text plus 9 bytes each, where a list of strings took about
+// keys take their text plus 5 bytes each, where a list of strings took about
 // 64 bytes each in ten million separate allocations.
 //
 // A key may itself hold NUL bytes: its length comes from the offsets, and only
@@ -10,19 +10,30 @@
 // Where it does what a standard container does, it has the standard names.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class KeyStore {
  public:
+  // An offset keeps the low 32 bits of where its key starts; the rest is the
+  // count of places where the high bits rose, which keys under 4 GiB, all
+  // that any real keys file holds, never have.
+  using Offset = std::uint32_t;
+  static_assert(sizeof(std::size_t) > sizeof(Offset), "the high bits need a wider size_t");
+
   // What a key of Length bytes adds to MemoryBytes().
   [[nodiscard]] static constexpr std::size_t KeyCost(std::size_t Length) noexcept {
-    return Length + 1 + sizeof(std::size_t);
+    return Length + 1 + sizeof(Offset);
   }
 
   KeyStore() noexcept = default;
+  // For tests: offsets that keep only SpanBits (below 32) bits, so that a few
+  // kilobytes of keys cross the places where the high bits rise.
+  explicit KeyStore(unsigned SpanBits) noexcept : SpanBits(SpanBits) {}
   KeyStore(KeyStore &&Other) noexcept { swap(Other); }
   KeyStore &operator=(KeyStore &&Other) noexcept {
     KeyStore gone(std::move(Other));
@@ -39,17 +50,18 @@ class KeyStore {
 
   // Key I (I < size()), NUL bytes inside it included.
   [[nodiscard]] std::string_view Key(std::size_t I) const noexcept {
-    const std::size_t end = I + 1 < Count ? Starts[I + 1] : KeysEnd;
-    return {Bytes + Starts[I], end - Starts[I] - 1};
+    const std::size_t start = Start(I);
+    const std::size_t end = I + 1 < Count ? Start(I + 1) : KeysEnd;
+    return {Bytes + start, end - start - 1};
   }
   // Key I as a NUL-terminated text; valid until the store changes.
-  [[nodiscard]] const char *CStr(std::size_t I) const noexcept { return Bytes + Starts[I]; }
+  [[nodiscard]] const char *CStr(std::size_t I) const noexcept { return Bytes + Start(I); }
 
   // Bytes the keys take: their text, their NULs and their offsets, and the
   // parts of a key still being added. Room reserved but unused is not
   // counted: its pages are never touched.
   [[nodiscard]] std::size_t MemoryBytes() const noexcept {
-    return ByteCount + Count * sizeof(std::size_t);
+    return ByteCount + Count * sizeof(Offset);
   }
 
   // Adds a key at the end. Throws std::bad_alloc when memory runs out, and
@@ -72,8 +84,9 @@ class KeyStore {
   void EndKey() {
     if (Count == StartCapacity) GrowStarts();
     if (ByteCount == ByteCapacity) GrowBytes(0);
+    if ((KeysEnd >> SpanBits) > Rises.size()) NoteRises();
     Bytes[ByteCount++] = '\0';
-    Starts[Count++] = KeysEnd;
+    Starts[Count++] = static_cast<Offset>(KeysEnd & ((std::size_t{1} << SpanBits) - 1));
     KeysEnd = ByteCount;
   }
   // Room for More further bytes of keys with their NULs without growing: a
@@ -90,7 +103,7 @@ class KeyStore {
     return {Bytes + ByteCount, ByteCapacity - ByteCount - 1};
   }
 
-  void clear() noexcept { KeyStore().swap(*this); }
+  void clear() noexcept { KeyStore(SpanBits).swap(*this); }
   void swap(KeyStore &Other) noexcept {
     std::swap(Bytes, Other.Bytes);
     std::swap(ByteCount, Other.ByteCount);
@@ -99,9 +112,16 @@ class KeyStore {
     std::swap(Starts, Other.Starts);
     std::swap(Count, Other.Count);
     std::swap(StartCapacity, Other.StartCapacity);
+    Rises.swap(Other.Rises);
+    std::swap(SpanBits, Other.SpanBits);
   }
 
  private:
+  [[nodiscard]] std::size_t Start(std::size_t I) const noexcept {
+    return Rises.empty() ? Starts[I] : (HighBits(I) << SpanBits) | Starts[I];
+  }
+  [[nodiscard]] std::size_t HighBits(std::size_t I) const noexcept;
+  void NoteRises();
   void GrowBytes(std::size_t More);
   void GrowStarts();
 
@@ -110,9 +130,12 @@ class KeyStore {
   std::size_t ByteCount = 0;     // used, including a key still being added
   std::size_t ByteCapacity = 0;  // allocated
   std::size_t KeysEnd = 0;       // end of the last whole key
-  std::size_t *Starts = nullptr;
+  Offset *Starts = nullptr;      // low bits of each key's start
   std::size_t Count = 0;
   std::size_t StartCapacity = 0;
+  // Rises[k]: the first key that starts at or past (k + 1) << SpanBits.
+  std::vector<std::size_t> Rises;
+  unsigned SpanBits = 32;
 };
 
 inline void swap(KeyStore &A, KeyStore &B) noexcept { A.swap(B); }

@@ -17,7 +17,9 @@ using Keys = std::vector<std::string>;
 TEST(KeyStoreTest, KeepsEveryKeyWholeAndInOrderAsItGrows) {
   // Many keys, some far longer than the first block, with NUL and high bytes
   // inside and duplicates: a growth step that loses or shifts bytes, a length
-  // taken with strlen, or an offset off by the NUL shows here.
+  // taken with strlen, or an offset off by the NUL shows here. With 8-bit
+  // offsets the keys cross thousands of places where the offsets' high bits
+  // rise, the long ones over a hundred at once, as keys past 4 GiB would.
   std::mt19937 random(7);
   Keys want;
   for (int i = 0; i < 20000; ++i) {
@@ -29,17 +31,21 @@ TEST(KeyStoreTest, KeepsEveryKeyWholeAndInOrderAsItGrows) {
   }
   want.emplace_back();  // an empty key is still a key
 
-  KeyStore keys;
-  EXPECT_TRUE(keys.empty());
-  std::size_t cost = 0;
-  for (const std::string &key : want) {
-    keys.Append(key);
-    cost += KeyStore::KeyCost(key.size());
+  for (const unsigned spanBits : {32u, 8u}) {
+    SCOPED_TRACE(spanBits);
+    KeyStore keys(spanBits);
+    EXPECT_TRUE(keys.empty());
+    std::size_t cost = 0;
+    for (const std::string &key : want) {
+      keys.Append(key);
+      cost += KeyStore::KeyCost(key.size());
+    }
+    EXPECT_FALSE(keys.empty());
+    const Keys got = KeysOf(keys);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(got[k], want[k]) << "key " << k;
+    EXPECT_EQ(keys.MemoryBytes(), cost);
   }
-  EXPECT_FALSE(keys.empty());
-  ASSERT_EQ(keys.size(), want.size());
-  EXPECT_EQ(KeysOf(keys), want);
-  EXPECT_EQ(keys.MemoryBytes(), cost);
 }
 
 TEST(KeyStoreTest, PartsBecomeOneKeyAtItsEnd) {
