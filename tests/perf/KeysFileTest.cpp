@@ -53,14 +53,14 @@ TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
       {"40-byte line stays whole", long40 + "\n", {long40}},
       {"key of thousands of bytes", long5000 + "\nend", {long5000, "end"}},
       {"key of megabytes", "a\n" + long3M + "\nb", {"a", long3M, "b"}},
-      // Only the six bytes separate: other control bytes, NUL, DEL and bytes
-      // above 127 (0x85 and 0xA0 are white space in some encodings) are key bytes.
       // Runs of control bytes, which are key bytes, beside real separators and
       // across eight-byte words.
       {"control bytes beside separators",
        std::string("k\x01\x02\x1f\0 t\x0e\x0f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x08\tz\x1f \x21", 23),
        {std::string("k\x01\x02\x1f\0", 5), "t\x0e\x0f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x08", "z\x1f",
         "!"}},
+      // Only the six bytes separate: other control bytes, NUL, DEL and bytes
+      // above 127 (0x85 and 0xA0 are white space in some encodings) are key bytes.
       {"binary bytes belong to keys",
        std::string("a\0b\n\x1c\x7f\x85\xa0\xff\n\0", 11),
        {std::string("a\0b", 3), "\x1c\x7f\x85\xa0\xff", std::string(1, '\0')}},
