@@ -37,7 +37,7 @@ T *Remapped(T *Block, std::size_t OldCapacity, std::size_t Capacity) {
                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                 : mremap(Block, OldCapacity * sizeof(T), bytes, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  // Ten million keys fault in 180 MB; with huge pages that is a few hundred
+  // Ten million keys fault in 140 MB; with huge pages that is under a hundred
   // faults instead of tens of thousands. A hint: without it all still works.
   if (bytes >= HugePage) madvise(p, bytes, MADV_HUGEPAGE);
   return static_cast<T *>(p);
