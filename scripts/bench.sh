@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 for b in build/benchmarks/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue  # not the autogen folders
   case "$(basename "$b")" in *"${1:-}"*) ;; *) continue ;; esac
   echo "== $(basename "$b")"
   "$b" "${@:2}"
