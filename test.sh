@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # first the normal build, then everything again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (benchmarks left out).
+# UndefinedBehaviorSanitizer (benchmarks left out), then the tests of the
+# benchmark logic, whose long runs go on a thread of their own, under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -18,3 +20,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSLOTWISE_TSAN=ON -DSLOTWISE_WITH_UI=OFF -DSLOTWISE_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan --target perf_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan -L perf --output-on-failure --no-tests=error -j "$jobs"

@@ -4,6 +4,7 @@
 
 #include "PageState.h"
 #include "PageView.h"
+#include "Placeholders.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace page {
-
-// Placeholder widths line up with the occupied lines of the two listing formats.
-inline constexpr std::string_view LinearEmptyText = "*****************";
-inline constexpr std::string_view LinearDeletedText = "-----DELETED-----";
-inline constexpr std::string_view DoubleEmptyText = "*********************";
-inline constexpr std::string_view DoubleDeletedText = "-------DELETED-------";
 
 // The page's listing line of slot i: "[%3d] %7s (%3d;%3d)", with double hashing
 // "[%3d] %7s (%3d:%3d;%3d)", placeholders "[%3d] %s". Empty when there is no

@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "Format.h"
+#include "Placeholders.h"
 #include "Primes.h"
 
 #include <algorithm>
@@ -45,14 +46,11 @@ std::string DistributionHeaderLine(const DistributionSettings &Settings,
                 SecondaryName.data());
 }
 
-DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint32_t KeyCount,
-                              DistributionIO &IO, const char *Name, int Step, int Steps) {
+DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
+                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name,
+                              int Step, int Steps) {
   DistributionResult result;
-  WorkProgress progress;
-  progress.Total = KeyCount;
-  progress.Step = Step;
-  progress.Steps = Steps;
-  progress.Label = Name;
+  IO.Progress.BeginStep(KeyCount, Step, Steps, Name);
 
   // The table's own counter is 32 bits and wraps; the average is taken from a
   // 64-bit total of the per-key increases, which stays right past 2^32 probes.
@@ -67,12 +65,11 @@ DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint3
     const std::uint32_t now = Table.GetStats().Probes;
     probes += now - last;
     last = now;
-    if (IO.Host.ShowDistributions()) {
+    if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed)) {
       ++result.Distribution[static_cast<int>(now - lastMeasured)];
       lastMeasured = now;
     }
-    ++progress.Done;
-    IO.Pump.ProcessEvents(progress);
+    IO.Progress.SetDone(k + 1);
     if (IO.Stop.IsSet()) break;
   }
   result.Counters = Table.GetStats();
@@ -81,29 +78,30 @@ DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint3
   return result;
 }
 
-void RunDistribution(HashFunction Function, std::string_view Name, HashFunction Secondary,
+void RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                      const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
                      int Step, int Steps) {
-  IO.Host.Page().EmptySlotText = Secondary != nullptr ? DumpEmptyDouble : DumpEmptyLinear;
+  if (IO.Handover.Placeholder)
+    IO.Handover.Placeholder(Secondary != nullptr ? page::DumpEmptyDouble : page::DumpEmptyLinear);
 
   const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
                                       Secondary, 1.0, 2.0, DeletionPolicy::Pack, nullptr);
-  auto table = std::make_unique<PageTable>(settings);
-  const std::string name(Name);
+  auto table = std::make_unique<DistributionTable>(settings);
   const DistributionResult result =
-      InsertKeys(*table, Keys, Settings.KeyCount, IO, name.c_str(), Step, Steps);
+      InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
 
   IO.Output.AppendLine(ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
-                                  IO.Host.Options()));
+                                  IO.Controls.Options()));
   if (result.Counters.Expansions > 0)
     IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
-  if (IO.Host.DumpWanted()) IO.Host.DumpTable(std::move(table), Function, Secondary);
+  if (IO.Controls.DumpTable.load(std::memory_order_relaxed) && IO.Handover.Dump)
+    IO.Handover.Dump({std::move(table), Function, Secondary});
 }
 
 void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
                          std::size_t SecondaryEntry, DistributionIO &IO) {
-  const FunctionChoice &functions = IO.Host.Functions();
+  const FunctionChoice &functions = IO.Functions;
   int ticked = 0;
   for (int k = 0; k < functions.Count(); ++k)
     if (functions.IsTicked(k)) ++ticked;

@@ -7,11 +7,12 @@
 #include "HashFunctions.h"
 #include "KeyStore.h"
 #include "OAHashTable.h"
-#include "PageState.h"
 #include "PerfIO.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,31 +38,49 @@ inline constexpr std::string_view DistributionSeparatorLine =
     "=====================================================";
 inline constexpr std::string_view NoFileLine = "No file loaded.";
 
-// Dump placeholders: the width of an occupied slot's key and hash column in the
-// dump lines, "%7s (%3d)" or "%7s (%3d:%3d)".
-inline constexpr std::string_view DumpEmptyLinear = "*************";
-inline constexpr std::string_view DumpEmptyDouble = "*****************";
+// A table of the test: each slot's data points to the text of its key in the list walked.
+using DistributionTable = OAHashTable<char *>;
 
-// What the test does to the window, at the moments the test's steps say.
-class DistributionHost {
- public:
-  virtual ~DistributionHost() = default;
-  [[nodiscard]] virtual const FunctionChoice &Functions() const = 0;
-  [[nodiscard]] virtual bool ShowDistributions() const = 0;  // read after every key
-  [[nodiscard]] virtual ReportOptions Options() const = 0;   // read once per function
-  [[nodiscard]] virtual bool DumpWanted() const = 0;
-  // The first page's state: every tested function sets its empty-slot text.
-  [[nodiscard]] virtual PageState &Page() = 0;
-  // Hands a tested table to the first page, which lists it in the dump's formats.
-  virtual void DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
-                         HashFunction Secondary) = 0;
+// The test's controls that the window may change during a run. The window
+// stores each change as the user makes it; the run reads them on its thread.
+struct DistributionControls {
+  std::atomic<bool> ShowDistributions{false};  // read after every key
+  std::atomic<bool> ShowProbeNumbers{false};   // these two once per function
+  std::atomic<bool> IncludePercentages{false};
+  std::atomic<bool> DumpTable{false};  // read as each function ends
+
+  [[nodiscard]] ReportOptions Options() const noexcept {
+    return {ShowDistributions.load(std::memory_order_relaxed),
+            ShowProbeNumbers.load(std::memory_order_relaxed),
+            IncludePercentages.load(std::memory_order_relaxed)};
+  }
+};
+
+// A tested table with the functions it was built with.
+struct TableDump {
+  std::unique_ptr<DistributionTable> Table;
+  HashFunction Primary = nullptr;
+  HashFunction Secondary = nullptr;
+};
+
+// What a run leaves for the first page, called on the run's thread; either may
+// be empty. The window keeps the last of each and hands them over when the
+// run ends, since the first page is the window's alone.
+struct DistributionHandover {
+  // As each function's test begins: the placeholder of unoccupied slots in
+  // the dump's widths (page::DumpEmptyLinear or page::DumpEmptyDouble).
+  std::function<void(std::string_view EmptySlotText)> Placeholder;
+  // As each function's test ends with "Dump table" ticked: its table.
+  std::function<void(TableDump)> Dump;
 };
 
 struct DistributionIO {
-  DistributionHost &Host;
+  const FunctionChoice &Functions;
+  const DistributionControls &Controls;
   LineSink &Output;
-  EventPump &Pump;
   const StopFlag &Stop;
+  RunProgress &Progress;  // keys inserted of the current function
+  const DistributionHandover &Handover;
 };
 
 struct DistributionResult {
@@ -72,17 +91,19 @@ struct DistributionResult {
 
 // Inserts up to KeyCount keys of Keys into Table, with a pointer to each key's
 // text in the store as its data. Keys are C strings to the table, so a key with
-// a NUL byte is inserted as its text up to the NUL. After each key the distribution is
-// updated (while the host says so), the window may run, and a stop ends the walk.
-// `Step` and `Steps` only label the progress.
-DistributionResult InsertKeys(PageTable &Table, const KeyStore &Keys, std::uint32_t KeyCount,
-                              DistributionIO &IO, const char *Name = nullptr, int Step = 0,
-                              int Steps = 0);
+// a NUL byte is inserted as its text up to the NUL. After each key the
+// distribution is updated (while "Show distributions" is ticked), the progress
+// moves on, and a stop ends the walk. `Name`, `Step` and `Steps` only label the
+// progress.
+DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
+                              std::uint32_t KeyCount, DistributionIO &IO,
+                              const char *Name = nullptr, int Step = 0, int Steps = 0);
 
 // Tests one function: builds its table, inserts the keys, appends its lines,
-// then hands the table to the first page or destroys it. A failing insertion
-// propagates; the table under construction is destroyed and no line is written.
-void RunDistribution(HashFunction Function, std::string_view Name, HashFunction Secondary,
+// then hands the table over (with "Dump table" ticked) or destroys it. A
+// failing insertion propagates; the table under construction is destroyed and
+// no line is written. Name outlives the run: the progress shows it.
+void RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                      const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
                      int Step = 0, int Steps = 0);
 

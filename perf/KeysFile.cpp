@@ -87,17 +87,17 @@ inline const char *FindSeparator(const char *From, const char *End) noexcept {
 
 }  // namespace
 
-ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, const StopFlag &Stop,
-                        std::size_t MemoryLimit) try {
+ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, RunProgress &Progress,
+                        const StopFlag &Stop, std::size_t MemoryLimit) try {
   constexpr std::size_t blockSize = 1 << 20;
-  WorkProgress progress;
-  progress.Total = Source.SizeHint();
+  const std::uint64_t size = Source.SizeHint();
+  Progress.BeginStep(size);
+  std::uint64_t bytesRead = 0;
   // The file is read straight into the store, which is reserved once: its
   // keys with their NULs take at most its size plus one, and one byte more
   // of room finds its end. Pages past the keys are never touched.
-  if (progress.Total != 0)
-    Keys.ReserveBytes(
-        static_cast<std::size_t>(std::min<std::uint64_t>(progress.Total + 2, MemoryLimit)));
+  if (size != 0)
+    Keys.ReserveBytes(static_cast<std::size_t>(std::min<std::uint64_t>(size + 2, MemoryLimit)));
 
   bool inKey = false;  // a key runs on from the previous block
   auto add = [&](const char *From, const char *To) {
@@ -108,7 +108,6 @@ ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, con
   // Returns false when the work is to stop.
   auto keyDone = [&] {
     Keys.EndKey();
-    Pump.ProcessEvents(progress);
     return !Stop.IsSet();
   };
 
@@ -116,7 +115,8 @@ ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, con
     const std::span<char> room = Keys.Room(1);
     const std::size_t got = Source.Read(room.data(), std::min(room.size(), blockSize));
     if (got == 0) break;
-    progress.Done += got;
+    bytesRead += got;
+    Progress.SetDone(bytesRead);
     const char *p = room.data();
     const char *const end = p + got;
     while (p < end) {

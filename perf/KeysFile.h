@@ -71,12 +71,11 @@ class StringSource final : public ByteSource {
 
 enum class ReadKeysResult { Completed, Stopped };
 
-// Appends every key of Source to Keys, letting the window handle its events
-// after each key (with the bytes read so far as progress). Returns Stopped,
-// with the keys so far appended, when Stop is set after a key. Throws
-// KeysFileError when a read fails or when the keys would take more than
-// MemoryLimit bytes of the store (KeyStore::MemoryBytes); the caller reads into
-// a store of its own and keeps it only on completion, so a failed load leaves
-// nothing half-read behind.
-ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, EventPump &Pump, const StopFlag &Stop,
-                        std::size_t MemoryLimit = DefaultKeysMemoryLimit());
+// Appends every key of Source to Keys, with the bytes read so far as Progress
+// (updated once per block). Returns Stopped, with the keys so far appended,
+// when Stop is set after a key. Throws KeysFileError when a read fails or when
+// the keys would take more than MemoryLimit bytes of the store
+// (KeyStore::MemoryBytes); the caller reads into a store of its own and keeps
+// it only on completion, so a failed load leaves nothing half-read behind.
+ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, RunProgress &Progress,
+                        const StopFlag &Stop, std::size_t MemoryLimit = DefaultKeysMemoryLimit());

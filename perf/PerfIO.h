@@ -1,15 +1,17 @@
 #pragma once
 // What the speed test, the keys reader and the distribution test need from the
-// window, as small interfaces: the window binds them to its widgets, the tests
-// to fakes.
+// window, as small interfaces: the window binds them to its controls, the tests
+// to fakes. The work runs on a thread of its own (BackgroundRun.h), so what the
+// window may change during a run is read through atomics.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Lines both tests write.
 inline constexpr std::string_view NoFunctionsLine = "No hash functions selected.";
@@ -42,27 +44,7 @@ class SteadyClock final : public Clock {
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
 };
 
-// A cheap clock of a few milliseconds' resolution, for throttling: reading the
-// precise clock can cost tens of nanoseconds, paid once per key.
-class CoarseClock final : public Clock {
- public:
-  [[nodiscard]] std::int64_t Milliseconds() override {
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-#else
-    return Precise.Milliseconds();
-#endif
-  }
-
- private:
-#ifndef CLOCK_MONOTONIC_COARSE
-  SteadyClock Precise;
-#endif
-};
-
-// How far a long piece of work has come, for a progress indicator.
+// A snapshot of how far a long piece of work has come, for a progress indicator.
 struct WorkProgress {
   std::uint64_t Done = 0;
   std::uint64_t Total = 0;  // 0: unknown
@@ -71,29 +53,45 @@ struct WorkProgress {
   const char *Label = nullptr;  // what the current step is about, or null
 };
 
-// Lets the window handle its pending events in the middle of a long piece of
-// work. Called after every unit of work, so implementations throttle.
-class EventPump {
+// The progress of a running piece of work: written by the work as it goes,
+// read by the window on a timer. Relaxed, so a per-key update is a plain
+// store; a reading may mix two moments, which shows in one redraw at most.
+class RunProgress {
  public:
-  virtual ~EventPump() = default;
-  virtual void ProcessEvents() = 0;
-  // Same, for work that can show its progress; the default ignores it.
-  virtual void ProcessEvents(const WorkProgress &Progress) {
-    static_cast<void>(Progress);
-    ProcessEvents();
+  // Starts a step of Total units. Label must outlive the run (a catalogue name).
+  void BeginStep(std::uint64_t Total, int Step = 0, int Steps = 0,
+                 const char *Label = nullptr) noexcept {
+    DoneUnits.store(0, std::memory_order_relaxed);
+    TotalUnits.store(Total, std::memory_order_relaxed);
+    StepNumber.store(Step, std::memory_order_relaxed);
+    StepCount.store(Steps, std::memory_order_relaxed);
+    StepLabel.store(Label, std::memory_order_relaxed);
   }
-};
-
-// A stop request: a flag that an event handler may set while the work waits
-// for events. Read after every call of the timed loop, so it is a plain load;
-// the work's calls are opaque to the compiler, which therefore reads it anew.
-class StopFlag {
- public:
-  explicit StopFlag(const bool &Flag) noexcept : Flag(&Flag) {}
-  [[nodiscard]] bool IsSet() const noexcept { return *Flag; }
+  void SetDone(std::uint64_t Done) noexcept { DoneUnits.store(Done, std::memory_order_relaxed); }
+  [[nodiscard]] WorkProgress Read() const noexcept {
+    return {DoneUnits.load(std::memory_order_relaxed), TotalUnits.load(std::memory_order_relaxed),
+            StepNumber.load(std::memory_order_relaxed), StepCount.load(std::memory_order_relaxed),
+            StepLabel.load(std::memory_order_relaxed)};
+  }
 
  private:
-  const bool *Flag;
+  std::atomic<std::uint64_t> DoneUnits{0};
+  std::atomic<std::uint64_t> TotalUnits{0};
+  std::atomic<int> StepNumber{0};
+  std::atomic<int> StepCount{0};
+  std::atomic<const char *> StepLabel{nullptr};
+};
+
+// A stop request, set by the window while the work runs. Read after every call
+// of the timed loop, so it is relaxed: a plain load that the compiler must
+// still repeat. Nothing is handed over through it.
+class StopFlag {
+ public:
+  explicit StopFlag(const std::atomic<bool> &Flag) noexcept : Flag(&Flag) {}
+  [[nodiscard]] bool IsSet() const noexcept { return Flag->load(std::memory_order_relaxed); }
+
+ private:
+  const std::atomic<bool> *Flag;
 };
 
 // The check list of hash functions: item k stands for catalogue entry k + 3.
@@ -105,36 +103,23 @@ class FunctionChoice {
   [[nodiscard]] virtual bool IsTicked(int Item) const = 0;
 };
 
-// Returns at once unless Interval milliseconds have passed since it last let
-// the window run. Letting the window run costs microseconds even with nothing
-// pending, far more than one key of work; this way a key costs a clock read
-// while input is still handled within about one interval.
-class ThrottledPump final : public EventPump {
+// The check list's ticks as the run sees them: the window stores each change
+// as the user makes it, the run reads an item as it reaches it.
+class FunctionTicks final : public FunctionChoice {
  public:
-  ThrottledPump(Clock &Time, EventPump &Window, std::int64_t IntervalMs = 10) noexcept
-      : Time(Time), Window(Window), IntervalMs(IntervalMs) {}
-
-  void ProcessEvents() override {
-    if (Due()) Window.ProcessEvents();
+  explicit FunctionTicks(int Count) : Ticks(static_cast<std::size_t>(Count)) {}
+  [[nodiscard]] int Count() const override { return static_cast<int>(Ticks.size()); }
+  [[nodiscard]] bool IsTicked(int Item) const override {
+    return Item >= 0 && Item < Count() &&
+           Ticks[static_cast<std::size_t>(Item)].load(std::memory_order_relaxed);
   }
-  void ProcessEvents(const WorkProgress &Progress) override {
-    if (Due()) Window.ProcessEvents(Progress);
+  void SetTicked(int Item, bool On) noexcept {
+    if (Item >= 0 && Item < Count())
+      Ticks[static_cast<std::size_t>(Item)].store(On, std::memory_order_relaxed);
   }
 
  private:
-  bool Due() {
-    const std::int64_t now = Time.Milliseconds();
-    if (Started && now - Last < IntervalMs) return false;
-    Started = true;
-    Last = now;
-    return true;
-  }
-
-  Clock &Time;
-  EventPump &Window;
-  std::int64_t IntervalMs;
-  std::int64_t Last = 0;
-  bool Started = false;  // the first call always lets the window run
+  std::vector<std::atomic<bool>> Ticks;  // never resized: atomics cannot move
 };
 
 // Thrown for typed settings that cannot give a run (a key length below 2, a

@@ -38,12 +38,6 @@ std::string TimingLine(std::string_view Name, double Seconds) {
   return Format("%18.*s... %5.3f s", static_cast<int>(Name.size()), Name.data(), Seconds);
 }
 
-int CallsPerEventCheck(int KeyLength) noexcept {
-  constexpr int bytesBetweenChecks = 1000 * 32768;  // 1000 calls on the longest listed key
-  if (KeyLength <= 0) return 1000;
-  return std::clamp(bytesBetweenChecks / KeyLength, 1, 1000);
-}
-
 namespace {
 // Where the results of the timed calls go, so that no call can be dropped as unused.
 volatile std::uint32_t ResultSink;
@@ -54,18 +48,12 @@ void TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLengt
   const std::string key = MakeTestKey(KeyLength);
   const char *const text = key.c_str();
   const auto size = static_cast<std::uint32_t>(KeyLength);
-  const int every = CallsPerEventCheck(KeyLength);
   std::uint32_t results = 0;
 
   const std::int64_t t0 = IO.Time.Milliseconds();
-  int untilEvents = 0;  // the window gets its chance after call 0, then every `every` calls
   for (int j = 0; j < Iterations; ++j) {
     results ^= Function(text, size);
     if (IO.Stop.IsSet()) break;
-    if (untilEvents-- == 0) {
-      IO.Pump.ProcessEvents();
-      untilEvents = every - 1;
-    }
   }
   const std::int64_t t1 = IO.Time.Milliseconds();
   ResultSink = results;

@@ -2,8 +2,8 @@
 // The speed test: every ticked hash function is called many times on one
 // pseudo-random key, and the elapsed wall-clock time of each is reported.
 
-#include "PerfIO.h"
 #include "HashFunctions.h"
+#include "PerfIO.h"
 
 #include <cstdint>
 #include <string>
@@ -64,18 +64,13 @@ inline constexpr std::string_view SpeedSeparatorLine = "========================
 struct SpeedTestIO {
   LineSink &Output;
   Clock &Time;
-  EventPump &Pump;
   const StopFlag &Stop;
 };
 
-// Calls between two chances for the window to handle its events: 1000 for the
-// usual key lengths, fewer for very long keys so a Stop click is not left
-// waiting behind gigabytes of hashing.
-[[nodiscard]] int CallsPerEventCheck(int KeyLength) noexcept;
-
 // Builds the key, times Iterations calls of Function (with the key length as
-// the table size) and appends the timing line. The stop request is checked
-// after every call.
+// the table size) and appends the timing line. Nothing but the stop check
+// comes between two calls, so that a Stop click is honoured after the call
+// under way even with keys of gigabytes.
 void TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength, int Iterations,
                       SpeedTestIO &IO);
 

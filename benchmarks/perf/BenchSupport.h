@@ -10,12 +10,6 @@ struct NullSink final : LineSink {
   void AppendLine(std::string_view) override {}
 };
 
-// The window's side of the pump with nothing pending.
-struct IdleWindow final : EventPump {
-  long Runs = 0;
-  void ProcessEvents() override { ++Runs; }
-};
-
 // Peak resident memory of this process in kB (VmHWM).
 inline long PeakResidentKb() {
   std::ifstream status("/proc/self/status");

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <ctime>
 
 namespace {
@@ -21,18 +22,6 @@ double ThreadSeconds() {
 struct AllTicked final : FunctionChoice {
   int Count() const override { return 13; }
   bool IsTicked(int) const override { return true; }
-};
-
-struct BenchHost final : DistributionHost {
-  AllTicked Ticks;
-  bool Show = true;
-  PageState State;
-  const FunctionChoice &Functions() const override { return Ticks; }
-  bool ShowDistributions() const override { return Show; }
-  ReportOptions Options() const override { return {Show, true, true}; }
-  bool DumpWanted() const override { return false; }
-  PageState &Page() override { return State; }
-  void DumpTable(std::unique_ptr<PageTable>, HashFunction, HashFunction) override {}
 };
 
 const KeyStore &Keys() {
@@ -49,7 +38,7 @@ constexpr std::size_t SecondaryEntry = 13;  // FNV
 double DirectSeconds(const DistributionSettings &S) {
   const double t0 = ThreadSeconds();
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    PageTable table(OAHTSettings<char *>(
+    DistributionTable table(OAHTSettings<char *>(
         static_cast<std::int32_t>(S.TableSize), HashCatalogue[e].Function,
         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
     const KeyStore &keys = Keys();
@@ -61,15 +50,17 @@ double DirectSeconds(const DistributionSettings &S) {
 }
 
 double TestSeconds(const DistributionSettings &S, bool Show) {
-  BenchHost host;
-  host.Show = Show;
+  AllTicked ticks;
+  DistributionControls controls;
+  controls.ShowDistributions = Show;
+  controls.ShowProbeNumbers = Show;
+  controls.IncludePercentages = Show;
   NullSink sink;
-  CoarseClock time;
-  IdleWindow window;
-  ThrottledPump pump(time, window);
-  bool stop = false;
+  std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  DistributionIO io{host, sink, pump, flag};
+  RunProgress progress;
+  const DistributionHandover handover;
+  DistributionIO io{ticks, controls, sink, flag, progress, handover};
   const double t0 = ThreadSeconds();
   RunDistributionTest(Keys(), S, SecondaryEntry, io);
   return ThreadSeconds() - t0;

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +51,12 @@ inline bool IsSeparator(char c) noexcept { return SeparatorTable[static_cast<uns
   throw KeysFileError("The keys of the file do not fit in the memory of this machine.");
 }
 
-ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventPump &Pump,
+ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, RunProgress &Progress,
                         const StopFlag &Stop, std::size_t MemoryLimit) {
   constexpr std::size_t blockSize = 1 << 20;
   std::vector<char> block(blockSize);
-  WorkProgress progress;
-  progress.Total = Source.SizeHint();
+  Progress.BeginStep(Source.SizeHint());
+  std::uint64_t bytesRead = 0;
 
   std::size_t memory = 0;
   std::string partial;
@@ -64,14 +65,14 @@ ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, EventP
   auto keyDone = [&](std::size_t length) {
     memory += KeyMemoryCost(length);
     if (memory > MemoryLimit) TooLarge();
-    Pump.ProcessEvents(progress);
     return !Stop.IsSet();
   };
 
   for (;;) {
     const std::size_t got = Source.Read(block.data(), block.size());
     if (got == 0) break;
-    progress.Done += got;
+    bytesRead += got;
+    Progress.SetDone(bytesRead);
     const char *p = block.data();
     const char *const end = p + got;
     while (p < end) {
@@ -138,20 +139,17 @@ double Sum(const timeval &T) {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6;
 }
 
-// Opens and reads the file as the window does, with a pump that never finds
-// anything pending.
+// Opens and reads the file as the window's worker thread does.
 template <typename Container, typename Reader>
 std::uint64_t Load(const fs::path &File, Reader Read) {
   // Never freed: the child ends at once, and freeing is no part of the load.
   auto *keys = new Container;
   auto source = KeysFileSource::Open(File.string());
   if (!source) return 0;
-  CoarseClock time;
-  IdleWindow window;
-  ThrottledPump pump(time, window);
-  bool stop = false;
+  RunProgress progress;
+  std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  Read(*source, *keys, pump, flag, DefaultKeysMemoryLimit());
+  Read(*source, *keys, progress, flag, DefaultKeysMemoryLimit());
   return keys->size();
 }
 

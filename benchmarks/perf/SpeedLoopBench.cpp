@@ -1,6 +1,6 @@
 // What the speed test's timing loop adds to the bare calls of a hash function
-// on a 256-byte key: the stop check after every call and the chance for the
-// window every 1000 calls. Reported as the ratio loop / bare per function.
+// on a 256-byte key: the stop check after every call. Reported as the ratio
+// loop / bare per function.
 
 #include "BenchSupport.h"
 #include "SpeedRun.h"
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace {
@@ -37,12 +38,9 @@ double BareSeconds(HashFunction F, const std::string &Key) {
 double LoopSeconds(HashFunction F) {
   NullSink sink;
   SteadyClock time;
-  CoarseClock coarse;
-  IdleWindow window;
-  ThrottledPump pump(coarse, window);
-  bool stop = false;
+  std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  SpeedTestIO io{sink, time, pump, flag};
+  SpeedTestIO io{sink, time, flag};
   const double t0 = ThreadSeconds();
   TimeHashFunction(F, "f", KeyLength, Calls, io);
   return ThreadSeconds() - t0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <numeric>
 #include <set>
 
@@ -69,12 +71,31 @@ TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
 }
 
 struct DistributionRig {
-  FakeHost Host;
+  TickList Ticks;
+  DistributionControls Controls;
   RecordingSink Sink;
-  CountingPump Pump;
-  bool StopRequested = false;
+  std::atomic<bool> StopRequested{false};
   StopFlag Stop{StopRequested};
-  DistributionIO IO{Host, Sink, Pump, Stop};
+  RunProgress Progress;
+  HandoverLog Handed;
+  DistributionIO IO{Ticks, Controls, Sink, Stop, Progress, Handed.Handover};
+};
+
+// SimpleHash that first runs OnCall with the number of its call (1-based).
+// With linear probing and no growth, call n is the insertion of key n: a
+// control changed, or a stop requested, while that key goes in.
+struct HookedHash {
+  static inline int Calls = 0;
+  static inline std::function<void(int)> OnCall;
+  static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
+    ++Calls;
+    if (OnCall) OnCall(Calls);
+    return SimpleHash(Key, Size);
+  }
+  static void Reset(std::function<void(int)> Hook = nullptr) {
+    Calls = 0;
+    OnCall = std::move(Hook);
+  }
 };
 
 TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
@@ -82,10 +103,10 @@ TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
   // counts at least one probe, and probes times keys is the table's counter.
   const auto keys = NumberedKeys(3000);
   DistributionRig rig;
-  rig.Host.Show = true;
-  PageTable table(
+  rig.Controls.ShowDistributions = true;
+  DistributionTable table(
       OAHTSettings<char *>(3203, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-  const DistributionResult r = InsertKeys(table, keys, 2900, rig.IO);
+  const DistributionResult r = InsertKeys(table, keys, 2900, rig.IO, "Simple", 2, 5);
   EXPECT_EQ(r.Counters.Count, 2900u);
   long long keysSeen = 0, probes = 0;
   for (const auto &[j, c] : r.Distribution) {
@@ -97,7 +118,12 @@ TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
   EXPECT_EQ(probes, r.Counters.Probes);
   EXPECT_GT(r.Distribution.size(), 5u);
   EXPECT_DOUBLE_EQ(r.Average, static_cast<double>(r.Counters.Probes) / 2900.0);
-  EXPECT_EQ(rig.Pump.Calls, 2900) << "the window runs after every key";
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 2900u) << "the progress counts every key";
+  EXPECT_EQ(p.Total, 2900u);
+  EXPECT_EQ(p.Step, 2);
+  EXPECT_EQ(p.Steps, 5);
+  EXPECT_STREQ(p.Label, "Simple");
 
   // Each key's data is the text of the key in the store itself, not a copy
   // that would die with the run.
@@ -114,11 +140,12 @@ TEST(InsertKeysTest, DistributionAddsUpToTheProbeCounter) {
 TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
   const auto keys = NumberedKeys(200);
   DistributionRig rig;
-  rig.Host.Show = true;
-  rig.Pump.OnCall = [&](int call) { rig.Host.Show = call < 50 || call >= 150; };
-  PageTable table(
-      OAHTSettings<char *>(211, SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  // "Show distributions" unticked while key 51 goes in, ticked again at key 151.
+  HookedHash::Reset([&](int key) { rig.Controls.ShowDistributions = key <= 50 || key > 150; });
+  DistributionTable table(OAHTSettings<char *>(211, HookedHash::Hash, nullptr, 1.0, 2.0,
+                                               DeletionPolicy::Pack, nullptr));
   const DistributionResult r = InsertKeys(table, keys, 200, rig.IO);
+  HookedHash::Reset();
   long long measured = 0, probes = 0;
   for (const auto &[j, c] : r.Distribution) {
     measured += c;
@@ -131,8 +158,8 @@ TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
 TEST(RunDistributionTestTest, LinesOfARun) {
   const auto keys = NumberedKeys(5000);
   DistributionRig rig;
-  rig.Host.Ticks.Tick("Simple");
-  rig.Host.Ticks.Tick("DJB2");
+  rig.Ticks.Tick("Simple");
+  rig.Ticks.Tick("DJB2");
   const DistributionSettings s = ParseDistributionSettings("1000", "0.500", keys.size());
   RunDistributionTest(keys, s, 0, rig.IO);
   ASSERT_EQ(rig.Sink.Lines.size(), 6u);
@@ -143,12 +170,15 @@ TEST(RunDistributionTestTest, LinesOfARun) {
   EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
   EXPECT_EQ(rig.Sink.Lines[4].substr(0, 20), "              DJB2: ");
   EXPECT_EQ(rig.Sink.Lines[5], "Done.");
-  EXPECT_EQ(rig.Host.State.EmptySlotText, "*************");
-  EXPECT_EQ(rig.Pump.Calls, 2000) << "only the first 1000 keys, for each function";
-  ASSERT_FALSE(rig.Pump.Seen.empty());
-  EXPECT_EQ(rig.Pump.Seen.back().Step, 2);
-  EXPECT_EQ(rig.Pump.Seen.back().Steps, 2);
-  EXPECT_EQ(rig.Pump.Seen.back().Total, 1000u);
+  EXPECT_EQ(rig.Handed.Placeholders, (std::vector<std::string>(2, "*************")))
+      << "each tested function sets the placeholder";
+  EXPECT_TRUE(rig.Handed.Dumps.empty()) << "no dump unless asked";
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 1000u) << "only the first 1000 keys";
+  EXPECT_EQ(p.Total, 1000u);
+  EXPECT_EQ(p.Step, 2);
+  EXPECT_EQ(p.Steps, 2);
+  EXPECT_STREQ(p.Label, "DJB2");
 }
 
 TEST(RunDistributionTestTest, NothingTickedWritesOneLine) {
@@ -156,44 +186,71 @@ TEST(RunDistributionTestTest, NothingTickedWritesOneLine) {
   DistributionRig rig;
   RunDistributionTest(keys, ParseDistributionSettings("100", "0.5", keys.size()), 0, rig.IO);
   EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
-  EXPECT_EQ(rig.Host.State.EmptySlotText, PageState().EmptySlotText);
+  EXPECT_TRUE(rig.Handed.Placeholders.empty()) << "the page keeps its placeholder";
 }
 
-TEST(RunDistributionTestTest, StopReportsTheKeysSoFar) {
+TEST(RunDistributionOneFunction, StopReportsTheKeysSoFar) {
+  // A stop while key 10 goes in: the walk ends after it, and the function
+  // still gets its line, from those 10 keys.
   const auto keys = NumberedKeys(1000);
   DistributionRig rig;
-  rig.Host.Ticks.Tick("FNV");
-  rig.Host.Ticks.Tick("STLPort");
-  rig.Pump.OnCall = [&](int call) { rig.StopRequested = call == 10; };
-  RunDistributionTest(keys, ParseDistributionSettings("1000", "0.5", keys.size()), 0, rig.IO);
-  ASSERT_EQ(rig.Sink.Lines.size(), 5u);
-  EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "               FNV: ");
-  EXPECT_EQ(rig.Sink.Lines[4], "Done.");
-  EXPECT_EQ(rig.Pump.Calls, 10);
+  HookedHash::Reset([&](int key) { rig.StopRequested = key == 10; });
+  RunDistribution(HookedHash::Hash, "Hooked", nullptr, keys,
+                  ParseDistributionSettings("1000", "0.5", keys.size()), rig.IO);
+  HookedHash::Reset();
+  ASSERT_EQ(rig.Sink.Lines.size(), 1u);
+  EXPECT_EQ(rig.Sink.Lines[0].substr(0, 20), "            Hooked: ");
+  EXPECT_EQ(rig.Progress.Read().Done, 10u);
+}
+
+// Says a stop was clicked when the line with the given start is written.
+struct StopAtLine final : LineSink {
+  std::vector<std::string> Lines;
+  std::string Start;
+  std::atomic<bool> &Stop;
+  StopAtLine(std::string S, std::atomic<bool> &Flag) : Start(std::move(S)), Stop(Flag) {}
+  void AppendLine(std::string_view Line) override {
+    Lines.emplace_back(Line);
+    if (Line.substr(0, Start.size()) == Start) Stop = true;
+  }
+};
+
+TEST(RunDistributionTestTest, StopBetweenFunctionsEndsTheRun) {
+  const auto keys = NumberedKeys(1000);
+  DistributionRig rig;
+  rig.Ticks.Tick("FNV");
+  rig.Ticks.Tick("STLPort");
+  StopAtLine sink("               FNV: ", rig.StopRequested);
+  DistributionIO io{rig.Ticks, rig.Controls, sink, rig.Stop, rig.Progress, rig.Handed.Handover};
+  RunDistributionTest(keys, ParseDistributionSettings("1000", "0.5", keys.size()), 0, io);
+  ASSERT_EQ(sink.Lines.size(), 5u) << "no STLPort line";
+  EXPECT_EQ(sink.Lines[3].substr(0, 20), "               FNV: ");
+  EXPECT_EQ(sink.Lines[4], "Done.");
+  EXPECT_EQ(rig.Handed.Placeholders.size(), 1u);
 }
 
 TEST(RunDistributionTestTest, DumpHandsOverEveryTableWithItsFunctions) {
   const auto keys = NumberedKeys(300);
   DistributionRig rig;
-  rig.Host.DumpOn = true;
-  for (const char *name : {"RS", "PJW", "Knuth"}) rig.Host.Ticks.Tick(name);
+  rig.Controls.DumpTable = true;
+  for (const char *name : {"RS", "PJW", "Knuth"}) rig.Ticks.Tick(name);
   const std::size_t secondaryEntry = 10;  // DJB2
   RunDistributionTest(keys, ParseDistributionSettings("300", "0.75", keys.size()), secondaryEntry,
                       rig.IO);
-  ASSERT_EQ(rig.Host.Dumps.size(), 3u);
-  const Dump &last = rig.Host.Dumps.back();
+  ASSERT_EQ(rig.Handed.Dumps.size(), 3u);
+  const TableDump &last = rig.Handed.Dumps.back();
   EXPECT_EQ(last.Primary, DEKHash);
   EXPECT_EQ(last.Secondary, DJB2Hash);
   EXPECT_EQ(last.Table->GetStats().Count, 300u);
   EXPECT_EQ(last.Table->GetStats().SecondaryHashFunc, DJB2Hash);
-  EXPECT_EQ(rig.Host.State.EmptySlotText, "*****************");
+  EXPECT_EQ(rig.Handed.Placeholders, (std::vector<std::string>(3, "*****************")));
   EXPECT_EQ(rig.Sink.Lines[1].substr(rig.Sink.Lines[1].size() - 16), "Resolution: DJB2");
 }
 
 TEST(RunDistributionTestTest, GrowthAddsTheExpansionsLine) {
   const auto keys = NumberedKeys(100);
   DistributionRig rig;
-  rig.Host.Ticks.Tick("Super Fast");
+  rig.Ticks.Tick("Super Fast");
   RunDistributionTest(keys, ParseDistributionSettings("100", "4", keys.size()), 0, rig.IO);
   // 100 keys in a table of 29 slots at most full: 29 -> 59 -> 127.
   ASSERT_EQ(rig.Sink.Lines.size(), 6u);
@@ -208,9 +265,9 @@ TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
            "one", "two", {"dup\0a", 5}, "three", {"dup\0b", 5}, "four"})
     keys.Append(key);
   DistributionRig rig;
-  rig.Host.Ticks.Tick("Simple");
-  rig.Host.Ticks.Tick("FNV");
-  rig.Host.DumpOn = true;
+  rig.Ticks.Tick("Simple");
+  rig.Ticks.Tick("FNV");
+  rig.Controls.DumpTable = true;
   try {
     RunDistributionTest(keys, ParseDistributionSettings("100", "0.5", keys.size()), 0, rig.IO);
     FAIL() << "the duplicate must end the run";
@@ -219,7 +276,8 @@ TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
     EXPECT_STREQ(e.what(), "The key already exists.");
   }
   EXPECT_EQ(rig.Sink.Lines.size(), 3u) << "no result line and no Done.";
-  EXPECT_TRUE(rig.Host.Dumps.empty());
+  EXPECT_TRUE(rig.Handed.Dumps.empty());
+  EXPECT_EQ(rig.Handed.Placeholders.size(), 1u) << "the failed function had set the placeholder";
 }
 
 }  // namespace

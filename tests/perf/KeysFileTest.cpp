@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -18,17 +20,22 @@ using Keys = std::vector<std::string>;
 struct ReadOutcome {
   Keys Read;
   ReadKeysResult Result;
-  int Pumps;
+  WorkProgress Progress;
+};
+
+// A reader's stop flag and progress, as the window holds them.
+struct ReadRig {
+  std::atomic<bool> StopRequested{false};
+  StopFlag Stop{StopRequested};
+  RunProgress Progress;
 };
 
 ReadOutcome ReadAll(const std::string &Bytes, std::size_t BlockSize) {
   StringSource source(Bytes, BlockSize);
   KeyStore keys;
-  CountingPump pump;
-  bool stop = false;
-  StopFlag flag(stop);
-  const ReadKeysResult r = ReadKeys(source, keys, pump, flag);
-  return {KeysOf(keys), r, pump.Calls};
+  ReadRig rig;
+  const ReadKeysResult r = ReadKeys(source, keys, rig.Progress, rig.Stop);
+  return {KeysOf(keys), r, rig.Progress.Read()};
 }
 
 TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
@@ -72,35 +79,51 @@ TEST(ReadKeysTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
       const ReadOutcome out = ReadAll(c.Bytes, block);
       EXPECT_EQ(out.Read, c.Want);
       EXPECT_EQ(out.Result, ReadKeysResult::Completed);
-      EXPECT_EQ(out.Pumps, static_cast<int>(c.Want.size())) << "the window runs after every key";
+      EXPECT_EQ(out.Progress.Done, c.Bytes.size()) << "the progress ends at every byte read";
+      EXPECT_EQ(out.Progress.Total, c.Bytes.size());
     }
   }
 }
 
+// Blocks of a string; OnRead runs before block n (0-based) is given, with
+// the reader's progress at that moment.
+struct WatchedSource final : ByteSource {
+  StringSource Bytes;
+  int Reads = 0;
+  std::function<void(int)> OnRead;
+  WatchedSource(std::string B, std::size_t BlockSize) : Bytes(std::move(B), BlockSize) {}
+  std::size_t Read(char *Buffer, std::size_t Size) override {
+    if (OnRead) OnRead(Reads);
+    ++Reads;
+    return Bytes.Read(Buffer, Size);
+  }
+  std::uint64_t SizeHint() const override { return Bytes.SizeHint(); }
+};
+
 TEST(ReadKeysTest, StopEndsTheReadAfterTheCurrentKey) {
-  StringSource source("a b c d e");
+  // The stop is clicked while the second block ("c d ") is read: "c" is the
+  // key under way, and the read ends after it.
+  WatchedSource source("a b c d e", 4);
   KeyStore keys;
-  bool stop = false;
-  StopFlag flag(stop);
-  CountingPump pump;
-  pump.OnCall = [&](int call) { stop = call == 2; };
-  EXPECT_EQ(ReadKeys(source, keys, pump, flag), ReadKeysResult::Stopped);
-  EXPECT_EQ(KeysOf(keys), (Keys{"a", "b"}));
+  ReadRig rig;
+  source.OnRead = [&](int Block) { rig.StopRequested = Block == 1; };
+  EXPECT_EQ(ReadKeys(source, keys, rig.Progress, rig.Stop), ReadKeysResult::Stopped);
+  EXPECT_EQ(KeysOf(keys), (Keys{"a", "b", "c"}));
 }
 
 TEST(ReadKeysTest, ProgressCountsBytesOfTheSource) {
-  StringSource source("one two three", 4);
+  WatchedSource source("one two three", 4);
   KeyStore keys;
-  bool stop = false;
-  StopFlag flag(stop);
-  CountingPump pump;
-  ReadKeys(source, keys, pump, flag);
-  ASSERT_EQ(pump.Seen.size(), 3u);
-  for (const WorkProgress &p : pump.Seen) {
+  ReadRig rig;
+  std::vector<std::uint64_t> seen;
+  source.OnRead = [&](int) {
+    const WorkProgress p = rig.Progress.Read();
     EXPECT_EQ(p.Total, 13u);
-    EXPECT_LE(p.Done, p.Total);
-  }
-  EXPECT_EQ(pump.Seen.back().Done, 13u);
+    seen.push_back(p.Done);
+  };
+  ReadKeys(source, keys, rig.Progress, rig.Stop);
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 4, 8, 12, 13})) << "updated as each block is read";
+  EXPECT_EQ(rig.Progress.Read().Done, 13u);
 }
 
 // Gives its bytes, then fails as a vanished or unreadable file would.
@@ -118,18 +141,17 @@ struct FailingSource final : ByteSource {
 
 TEST(ReadKeysTest, FailuresPropagate) {
   KeyStore keys;
-  bool stop = false;
-  StopFlag flag(stop);
-  CountingPump pump;
+  ReadRig rig;
   FailingSource failing;
-  EXPECT_THROW(ReadKeys(failing, keys, pump, flag), KeysFileError);
+  EXPECT_THROW(ReadKeys(failing, keys, rig.Progress, rig.Stop), KeysFileError);
 
   // Keys that would not fit in the given memory: many short ones, or one long
   // key with no white space (such as a device full of zero bytes).
   for (const std::string &bytes : {std::string(2000, 'a') + " b", std::string("a b c d e f g h")}) {
     StringSource source(bytes, 16);
     keys.clear();
-    EXPECT_THROW(ReadKeys(source, keys, pump, flag, 4 * KeyStore::KeyCost(1)), KeysFileError);
+    EXPECT_THROW(ReadKeys(source, keys, rig.Progress, rig.Stop, 4 * KeyStore::KeyCost(1)),
+                 KeysFileError);
   }
 }
 
@@ -152,15 +174,14 @@ TEST(ReadKeysTest, MemoryLimitIsTheStoresOwnCost) {
     for (std::size_t block : {std::size_t{2}, std::size_t{1} << 20}) {
       StringSource source(c.Bytes, block);
       KeyStore keys;
-      bool stop = false;
-      StopFlag flag(stop);
-      CountingPump pump;
+      ReadRig rig;
       if (c.Fits) {
-        EXPECT_EQ(ReadKeys(source, keys, pump, flag, c.Limit), ReadKeysResult::Completed);
+        EXPECT_EQ(ReadKeys(source, keys, rig.Progress, rig.Stop, c.Limit),
+                  ReadKeysResult::Completed);
         EXPECT_EQ(keys.MemoryBytes(), c.Limit);
       } else {
         try {
-          ReadKeys(source, keys, pump, flag, c.Limit);
+          ReadKeys(source, keys, rig.Progress, rig.Stop, c.Limit);
           ADD_FAILURE() << "keys over the limit were kept";
         } catch (const KeysFileError &e) {
           EXPECT_STREQ(e.what(), "The keys of the file do not fit in the memory of this machine.");
@@ -182,10 +203,8 @@ TEST(ReadKeysTest, RoomThatCannotBeHadIsTheMemoryError) {
   // would escape the window's handling of a failed load.
   HugeSource source;
   KeyStore keys;
-  bool stop = false;
-  StopFlag flag(stop);
-  CountingPump pump;
-  EXPECT_THROW(ReadKeys(source, keys, pump, flag, SIZE_MAX), KeysFileError);
+  ReadRig rig;
+  EXPECT_THROW(ReadKeys(source, keys, rig.Progress, rig.Stop, SIZE_MAX), KeysFileError);
 }
 
 class KeysFileSourceTest : public ::testing::Test {
@@ -205,10 +224,8 @@ TEST_F(KeysFileSourceTest, ReadsARegularFile) {
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->SizeHint(), 17u);
   KeyStore keys;
-  bool stop = false;
-  StopFlag flag(stop);
-  CountingPump pump;
-  EXPECT_EQ(ReadKeys(*source, keys, pump, flag), ReadKeysResult::Completed);
+  ReadRig rig;
+  EXPECT_EQ(ReadKeys(*source, keys, rig.Progress, rig.Stop), ReadKeysResult::Completed);
   EXPECT_EQ(KeysOf(keys), (Keys{"alpha", "beta", "gamma"}));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,31 +32,19 @@ struct RecordingSink final : LineSink {
   void AppendLine(std::string_view Line) override { Lines.emplace_back(Line); }
 };
 
-// Returns the readings it is given, then keeps returning the last one.
+// Returns the readings it is given, then keeps returning the last one. OnRead
+// runs before each reading with its number (0-based): a click handled while
+// the run is at that point.
 struct ScriptedClock final : Clock {
   std::vector<std::int64_t> Readings;
   std::size_t Next = 0;
+  std::function<void(std::size_t)> OnRead;
   explicit ScriptedClock(std::vector<std::int64_t> R = {0}) : Readings(std::move(R)) {}
   std::int64_t Milliseconds() override {
+    if (OnRead) OnRead(Next);
     const std::int64_t v = Readings.at(std::min(Next, Readings.size() - 1));
     ++Next;
     return v;
-  }
-};
-
-// Counts its calls and runs an optional action, as a click handled while the
-// work waits for events would.
-struct CountingPump final : EventPump {
-  int Calls = 0;
-  std::vector<WorkProgress> Seen;
-  std::function<void(int call)> OnCall;
-  void ProcessEvents() override {
-    ++Calls;
-    if (OnCall) OnCall(Calls);
-  }
-  void ProcessEvents(const WorkProgress &P) override {
-    Seen.push_back(P);
-    ProcessEvents();
   }
 };
 
@@ -70,31 +59,17 @@ struct TickList final : FunctionChoice {
   }
 };
 
-struct Dump {
-  std::unique_ptr<PageTable> Table;
-  HashFunction Primary;
-  HashFunction Secondary;
-};
+// Item of the catalogue entry with this display name, for FunctionTicks.
+inline int ItemOf(std::string_view Name) {
+  for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e)
+    if (Name == HashCatalogue[e].Name) return static_cast<int>(e - FirstBenchmarkEntry);
+  return -1;
+}
 
-struct FakeHost final : DistributionHost {
-  TickList Ticks;
-  bool Show = false;
-  ReportOptions Report;
-  bool DumpOn = false;
-  PageState State;
-  std::vector<Dump> Dumps;
-
-  const FunctionChoice &Functions() const override { return Ticks; }
-  bool ShowDistributions() const override { return Show; }
-  ReportOptions Options() const override {
-    ReportOptions r = Report;
-    r.ShowDistributions = Show;
-    return r;
-  }
-  bool DumpWanted() const override { return DumpOn; }
-  PageState &Page() override { return State; }
-  void DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
-                 HashFunction Secondary) override {
-    Dumps.push_back({std::move(Table), Primary, Secondary});
-  }
+// What a distribution run hands over, kept in order.
+struct HandoverLog {
+  std::vector<std::string> Placeholders;
+  std::vector<TableDump> Dumps;
+  DistributionHandover Handover{[this](std::string_view Text) { Placeholders.emplace_back(Text); },
+                                [this](TableDump D) { Dumps.push_back(std::move(D)); }};
 };

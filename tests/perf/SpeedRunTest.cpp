@@ -1,12 +1,13 @@
 #include "SpeedRun.h"
 
-#include "PerfFakes.h"
 #include "Conversions.h"
+#include "PerfFakes.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -73,53 +74,47 @@ TEST(SpeedSettingsTest, TypedValues) {
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "99999999999")), ConversionError);
 }
 
-TEST(SpeedSettingsTest, EventChecksThinOutOnlyForVeryLongKeys) {
-  EXPECT_EQ(CallsPerEventCheck(8), 1000);
-  EXPECT_EQ(CallsPerEventCheck(32768), 1000);
-  EXPECT_EQ(CallsPerEventCheck(65536), 500);
-  EXPECT_EQ(CallsPerEventCheck(INT_MAX), 1);
-}
-
-// A hash function that records how it is called.
+// A hash function that records how it is called; OnCall runs during call n
+// (1-based), as a click handled while that call is under way.
 struct Recorder {
   static inline int Calls = 0;
   static inline std::uint32_t LastSize = 0;
   static inline std::string LastKey;
+  static inline std::function<void(int)> OnCall;
   static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
     if (Calls++ == 0) LastKey = Key;
     LastSize = Size;
+    if (OnCall) OnCall(Calls);
     return 0;
   }
   static void Reset() {
     Calls = 0;
     LastSize = 0;
     LastKey.clear();
+    OnCall = nullptr;
   }
 };
 
 struct SpeedRig {
   RecordingSink Sink;
   ScriptedClock Time{{1000, 2500}};
-  CountingPump Pump;
-  bool StopRequested = false;
+  std::atomic<bool> StopRequested{false};
   StopFlag Stop{StopRequested};
-  SpeedTestIO IO{Sink, Time, Pump, Stop};
+  SpeedTestIO IO{Sink, Time, Stop};
 };
 
-TEST(TimeHashFunctionTest, CallsPumpsAndLine) {
+TEST(TimeHashFunctionTest, CallsAndLine) {
   struct Case {
     int Iterations;
     int Calls;
-    int Pumps;  // after calls 0, 1000, 2000 ...
   };
-  for (const Case c : {Case{2500, 2500, 3}, Case{1000, 1000, 1}, Case{1001, 1001, 2}, Case{0, 0, 0},
-                       Case{-4, 0, 0}}) {
+  for (const Case c :
+       {Case{2500, 2500}, Case{1000, 1000}, Case{1001, 1001}, Case{0, 0}, Case{-4, 0}}) {
     SCOPED_TRACE(c.Iterations);
     Recorder::Reset();
     SpeedRig rig;
     TimeHashFunction(Recorder::Hash, "Simple", 64, c.Iterations, rig.IO);
     EXPECT_EQ(Recorder::Calls, c.Calls);
-    EXPECT_EQ(rig.Pump.Calls, c.Pumps);
     EXPECT_EQ(rig.Time.Next, 2u) << "the clock is read once before and once after the loop";
     ASSERT_EQ(rig.Sink.Lines.size(), 1u);
     EXPECT_EQ(rig.Sink.Lines[0], "            Simple... 1.500 s");
@@ -131,13 +126,17 @@ TEST(TimeHashFunctionTest, CallsPumpsAndLine) {
 }
 
 TEST(TimeHashFunctionTest, StopIsCheckedAfterEveryCall) {
-  // The stop arrives while the window handles events after call 0; the loop
-  // must leave after the next call, not at the next event check 1000 calls on.
+  // The stop arrives during call 2; the loop must leave right after it, not
+  // some calls on (with a long key each call can take seconds).
   Recorder::Reset();
   SpeedRig rig;
-  rig.Pump.OnCall = [&](int) { rig.StopRequested = true; };
+  Recorder::OnCall = [&](int call) {
+    if (call == 2) rig.StopRequested = true;
+  };
   TimeHashFunction(Recorder::Hash, "PJW", 256, 100000, rig.IO);
-  EXPECT_EQ(Recorder::Calls, 2);
+  const int calls = Recorder::Calls;
+  Recorder::Reset();
+  EXPECT_EQ(calls, 2);
   ASSERT_EQ(rig.Sink.Lines.size(), 1u);
   EXPECT_EQ(rig.Sink.Lines[0], "               PJW... 1.500 s");
 }
@@ -166,7 +165,10 @@ TEST(RunPerformanceTestTest, StopEndsTheRunAfterTheCurrentFunction) {
   ticks.Tick("RS");
   ticks.Tick("FNV");
   ticks.Tick("STLPort");
-  rig.Pump.OnCall = [&](int) { rig.StopRequested = true; };
+  // Clicked as the first function's timing starts.
+  rig.Time.OnRead = [&](std::size_t Reading) {
+    if (Reading == 0) rig.StopRequested = true;
+  };
   RunPerformanceTest(ticks, SpeedSettings{32, 1000000}, rig.IO);
   const std::vector<std::string> want = {"keylen = 32, iterations = 1000000", std::string(36, '='),
                                          "                RS... 1.500 s", "Done."};
@@ -181,8 +183,8 @@ TEST(RunPerformanceTestTest, TicksAreReadAsTheRunReachesThem) {
   TickList ticks;
   ticks.Tick("Simple");
   ticks.Tick("DJB2");
-  rig.Pump.OnCall = [&](int call) {
-    if (call != 1) return;
+  rig.Time.OnRead = [&](std::size_t Reading) {
+    if (Reading != 0) return;
     ticks.Tick("DJB2", false);
     ticks.Tick("K&R");
   };
@@ -191,20 +193,6 @@ TEST(RunPerformanceTestTest, TicksAreReadAsTheRunReachesThem) {
                                          "            Simple... 0.000 s",
                                          "               K&R... 0.000 s", "Done."};
   EXPECT_EQ(rig.Sink.Lines, want);
-}
-
-TEST(ThrottledPumpTest, LetsTheWindowRunOncePerInterval) {
-  ScriptedClock time({100, 105, 109, 110, 111, 125, 125});
-  CountingPump window;
-  ThrottledPump pump(time, window, 10);
-  std::vector<int> after;
-  for (int i = 0; i < 7; ++i) {
-    pump.ProcessEvents(WorkProgress{});
-    after.push_back(window.Calls);
-  }
-  // First call always; then at 110 (10 ms after 100) and at 125.
-  EXPECT_EQ(after, (std::vector<int>{1, 1, 1, 2, 2, 3, 3}));
-  ASSERT_EQ(window.Seen.size(), 3u) << "the progress reaches the window with each run";
 }
 
 }  // namespace

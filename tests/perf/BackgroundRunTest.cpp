@@ -1,0 +1,325 @@
+// The runner that takes long work off the window's thread, with the window's
+// side played by the test's own thread: it waits to be woken and delivers, as
+// the window's event loop does. Run under ThreadSanitizer by ./test.sh.
+
+#include "BackgroundRun.h"
+
+#include "DistributionRun.h"
+#include "KeysFile.h"
+#include "PerfFakes.h"
+#include "SpeedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Counts the wake-ups and lets the test's thread wait for the next one.
+class WakeSignal {
+ public:
+  void Wake() {
+    {
+      const std::lock_guard lock(Mutex);
+      ++Wakes;
+    }
+    Changed.notify_all();
+  }
+  // Waits until a wake-up comes that was not yet waited for.
+  void WaitNext() {
+    std::unique_lock lock(Mutex);
+    Changed.wait(lock, [&] { return Wakes > Seen; });
+    Seen = Wakes;
+  }
+  int Count() {
+    const std::lock_guard lock(Mutex);
+    return Wakes;
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  int Wakes = 0;
+  int Seen = 0;
+};
+
+// The window: a runner woken through a signal, and the pane its lines go to.
+struct WindowSide {
+  WakeSignal Signal;
+  RecordingSink Pane;
+  int Finished = 0;
+  std::exception_ptr Failure;
+  BackgroundRun Run{[this] { Signal.Wake(); }};  // last: stopped and joined first
+
+  void Start(BackgroundRun::Work W, std::function<void()> AtFinish = nullptr) {
+    Run.Start(std::move(W), [this, AtFinish = std::move(AtFinish)](std::exception_ptr F) {
+      ++Finished;
+      Failure = F;
+      if (AtFinish) AtFinish();
+    });
+  }
+  // Delivers as woken until the run's end has been delivered.
+  void DeliverUntilIdle() {
+    while (Run.Busy()) {
+      Signal.WaitNext();
+      Run.Deliver(Pane);
+    }
+  }
+};
+
+TEST(LineQueueTest, WakeUpsAreCoalescedUntilTaken) {
+  // One wake-up per batch: a wake-up per line would flood the window's queue,
+  // and a wake-up lost after a take would leave lines waiting for ever.
+  int wakes = 0;
+  LineQueue queue([&] { ++wakes; });
+  queue.Push("a");
+  queue.Push("b");
+  queue.Push("c");
+  EXPECT_EQ(wakes, 1);
+  LineQueue::Batch b = queue.Take();
+  EXPECT_EQ(b.Lines, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_FALSE(b.Ended);
+  queue.Push("d");
+  EXPECT_EQ(wakes, 2) << "the first line after a take wakes again";
+  queue.End(nullptr);
+  EXPECT_EQ(wakes, 2);
+  b = queue.Take();
+  EXPECT_EQ(b.Lines, (std::vector<std::string>{"d"}));
+  EXPECT_TRUE(b.Ended);
+  b = queue.Take();
+  EXPECT_TRUE(b.Lines.empty());
+  queue.End(nullptr);
+  EXPECT_EQ(wakes, 3) << "the end alone wakes too";
+}
+
+TEST(LineQueueTest, ConcurrentProducersAndOneTaker) {
+  // Lines of each producer arrive once each and in that producer's order,
+  // whatever the interleaving with the takes.
+  constexpr int Producers = 4;
+  constexpr int PerProducer = 5000;
+  WakeSignal signal;
+  LineQueue queue([&] { signal.Wake(); });
+  std::vector<std::string> got;
+  std::thread taker([&] {
+    for (;;) {
+      signal.WaitNext();
+      LineQueue::Batch b = queue.Take();
+      got.insert(got.end(), b.Lines.begin(), b.Lines.end());
+      if (b.Ended) return;
+    }
+  });
+  {
+    std::vector<std::jthread> producers;
+    for (int p = 0; p < Producers; ++p)
+      producers.emplace_back([&queue, p] {
+        for (int i = 0; i < PerProducer; ++i)
+          queue.Push(std::to_string(p) + ":" + std::to_string(i));
+      });
+  }
+  queue.End(nullptr);
+  taker.join();
+
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(Producers * PerProducer));
+  std::map<int, int> next;
+  for (const std::string &line : got) {
+    const int p = std::stoi(line.substr(0, line.find(':')));
+    const int i = std::stoi(line.substr(line.find(':') + 1));
+    ASSERT_EQ(i, next[p]) << line;
+    ++next[p];
+  }
+  EXPECT_LE(signal.Count(), Producers * PerProducer + 1);
+}
+
+KeyStore NumberedKeys(int N) {
+  KeyStore keys;
+  for (int i = 0; i < N; ++i) keys.Append("key" + std::to_string(i * 7919));
+  return keys;
+}
+
+// Forwards lines to the run's output; at the first line with the given start
+// it holds the work until the window has done what it does meanwhile.
+class GateSink final : public LineSink {
+ public:
+  explicit GateSink(std::string Start) : Start(std::move(Start)) {}
+  LineSink *Next = nullptr;  // set by the work, on its thread
+  void AppendLine(std::string_view Line) override {
+    Next->AppendLine(Line);
+    if (Line.substr(0, Start.size()) != Start) return;
+    std::unique_lock lock(Mutex);
+    Reached = true;
+    Changed.notify_all();
+    Changed.wait(lock, [&] { return Released; });
+  }
+  void WaitReached() {
+    std::unique_lock lock(Mutex);
+    Changed.wait(lock, [&] { return Reached; });
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(Mutex);
+      Released = true;
+    }
+    Changed.notify_all();
+  }
+
+ private:
+  std::string Start;
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Reached = false;
+  bool Released = false;
+};
+
+TEST(BackgroundRunTest, DistributionRunSeesTheWindowsChangesAndHandsOverAtTheEnd) {
+  // While the first function's line is written, the window unticks DJB2,
+  // ticks K&R, ticks "Show distributions" and "Dump table": the run must read
+  // them from its thread as it reaches them, and the dump must reach the
+  // window only with the run's end.
+  const auto keys = NumberedKeys(500);
+  const DistributionSettings settings = ParseDistributionSettings("400", "0.5", keys.size());
+  FunctionTicks ticks(13);
+  ticks.SetTicked(ItemOf("Simple"), true);
+  ticks.SetTicked(ItemOf("DJB2"), true);
+  DistributionControls controls;
+  HandoverLog handed;  // written on the work's thread, read after its end
+  GateSink gate("            Simple: ");
+  WindowSide window;
+  std::size_t dumpsAtFinish = 0;
+  std::size_t linesAtFinish = 0;
+
+  window.Start(
+      [&](BackgroundRun::Context &C) {
+        gate.Next = &C.Output;
+        DistributionIO io{ticks, controls, gate, C.Stop, C.Progress, handed.Handover};
+        RunDistributionTest(keys, settings, 0, io);
+      },
+      [&] {
+        dumpsAtFinish = handed.Dumps.size();
+        linesAtFinish = window.Pane.Lines.size();
+      });
+  gate.WaitReached();
+  const WorkProgress p = window.Run.Progress();
+  EXPECT_EQ(p.Done, 400u);
+  EXPECT_EQ(p.Total, 400u);
+  EXPECT_EQ(p.Step, 1);
+  EXPECT_EQ(p.Steps, 2);
+  EXPECT_STREQ(p.Label, "Simple");
+  ticks.SetTicked(ItemOf("DJB2"), false);
+  ticks.SetTicked(ItemOf("K&R"), true);
+  controls.ShowDistributions = true;
+  controls.DumpTable = true;
+  gate.Release();
+  window.DeliverUntilIdle();
+
+  const std::vector<std::string> &out = window.Pane.Lines;
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[1], "Count: 400, Tablesize: 809, LF: 0.494, Resolution: None (Linear probing)");
+  EXPECT_EQ(out[3].find('('), std::string::npos) << "Simple ran without distributions";
+  EXPECT_EQ(out[4].substr(0, 20), "               K&R: ");
+  EXPECT_NE(out[4].find('('), std::string::npos) << "K&R measured every key";
+  EXPECT_EQ(out[5], "Done.");
+  EXPECT_EQ(window.Finished, 1);
+  EXPECT_EQ(window.Failure, nullptr);
+  EXPECT_EQ(linesAtFinish, 6u) << "every line is delivered before the end";
+  // "Dump table" is read after each function's lines: Simple's table, then
+  // K&R's, which replaces it.
+  ASSERT_EQ(dumpsAtFinish, 2u);
+  EXPECT_EQ(handed.Dumps[0].Primary, SimpleHash);
+  EXPECT_EQ(handed.Dumps[1].Primary, KRHash);
+  EXPECT_EQ(handed.Dumps[1].Table->GetStats().Count, 400u);
+  EXPECT_EQ(handed.Placeholders, (std::vector<std::string>(2, "*************")));
+}
+
+TEST(BackgroundRunTest, StopEndsTheWorkAndDoneStillComes) {
+  // Minutes of hashing unless the stop is honoured; the function under way
+  // keeps its line, then "Done.". Closing the window stops and delivers in
+  // one call and must give the same lines.
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing the window" : "Stop clicked");
+    TickList ticks;
+    ticks.Tick("Simple");
+    ticks.Tick("DJB2");
+    WindowSide window;
+    window.Start([&](BackgroundRun::Context &C) {
+      SteadyClock time;
+      SpeedTestIO io{C.Output, time, C.Stop};
+      RunPerformanceTest(ticks, SpeedSettings{32768, 10000000}, io);
+    });
+    window.Signal.WaitNext();  // the header is out: the timing has begun
+    window.Run.Deliver(window.Pane);
+    if (closing) {
+      window.Run.StopAndDeliver(window.Pane);
+      EXPECT_FALSE(window.Run.Busy());
+    } else {
+      window.Run.RequestStop();
+      window.DeliverUntilIdle();
+    }
+    const std::vector<std::string> &out = window.Pane.Lines;
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], "keylen = 32768, iterations = 10000000");
+    EXPECT_EQ(out[2].substr(0, 21), "            Simple...");
+    EXPECT_EQ(out[3], "Done.");
+    EXPECT_EQ(window.Finished, 1);
+  }
+}
+
+TEST(BackgroundRunTest, KeysLoadHandsOverItsKeysAndFailuresReachTheFinish) {
+  WindowSide window;
+  auto keys = std::make_shared<KeyStore>();
+  KeyStore adopted;
+  window.Start(
+      [keys](BackgroundRun::Context &C) {
+        StringSource source("alpha beta\ngamma", 3);
+        ReadKeys(source, *keys, C.Progress, C.Stop);
+      },
+      [&] { adopted = std::move(*keys); });
+  window.DeliverUntilIdle();
+  EXPECT_EQ(KeysOf(adopted), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(window.Run.Progress().Done, 16u);
+
+  // A table error thrown on the work's thread reaches the window's thread
+  // after the lines written before it, and the runner can start again.
+  window.Start([](BackgroundRun::Context &C) {
+    C.Output.AppendLine("before");
+    throw OAHashTableException(OAHTErrorCode::DuplicateKey, "The key already exists.");
+  });
+  window.DeliverUntilIdle();
+  EXPECT_EQ(window.Pane.Lines, std::vector<std::string>{"before"});
+  ASSERT_NE(window.Failure, nullptr);
+  try {
+    std::rethrow_exception(window.Failure);
+  } catch (const OAHashTableException &e) {
+    EXPECT_EQ(e.code(), OAHTErrorCode::DuplicateKey);
+  }
+
+  // A finish that throws (the window's error report) leaves the runner idle.
+  window.Run.Start([](BackgroundRun::Context &) {},
+                   [](std::exception_ptr) { throw std::runtime_error("shown in a box"); });
+  window.Signal.WaitNext();
+  EXPECT_THROW(window.Run.Deliver(window.Pane), std::runtime_error);
+  EXPECT_FALSE(window.Run.Busy());
+}
+
+TEST(BackgroundRunTest, DestroyingTheRunnerStopsAndWaits) {
+  // A window destroyed in the middle of a run: the work must stop and its
+  // thread be joined before the runner's members go, or the process hangs or
+  // the thread writes to freed memory.
+  std::atomic<bool> left{false};
+  bool finished = false;
+  {
+    BackgroundRun run([] {});
+    run.Start(
+        [&](BackgroundRun::Context &C) {
+          while (!C.Stop.IsSet()) std::this_thread::yield();
+          left = true;
+        },
+        [&](std::exception_ptr) { finished = true; });
+  }
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(finished) << "the window is gone: nothing to finish on";
+}
+
+}  // namespace
