@@ -70,7 +70,8 @@ TOAHashMain::TOAHashMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TOAHashMain::~TOAHashMain() = default;
+// A run still going ends while every part it hands its results to exists.
+TOAHashMain::~TOAHashMain() { shtPerformance->StopWork(); }
 
 // The tool bar's table tools and display settings act on the table page.
 void TOAHashMain::ConnectToolBar() {
@@ -111,8 +112,8 @@ void TOAHashMain::PlaceOnScreen() {
        available.y() + (available.height() - OuterHeight) / 2);
 }
 
-// Closing ends the program once the handler that is running returns; the
-// performance page's long work is asked to stop first.
+// Closing ends the program: the performance page's long work is stopped and
+// its thread waited for first.
 void TOAHashMain::closeEvent(QCloseEvent *Event) {
   shtPerformance->StopWork();
   QMainWindow::closeEvent(Event);

@@ -1,10 +1,5 @@
 #include "PerfAdapters.h"
 
-#include "TablePage.h"
-
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -33,13 +28,6 @@ void ResultsSink::AppendLine(std::string_view Line) {
   W.mmoResults->appendPlainText(text);
 }
 
-int PerfFunctionChoice::Count() const { return W.lstPerfHashFunctions->count(); }
-
-bool PerfFunctionChoice::IsTicked(int Item) const {
-  const QListWidgetItem *item = W.lstPerfHashFunctions->item(Item);
-  return item != nullptr && item->checkState() == Qt::Checked;
-}
-
 ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Activity)
     : Activity(std::move(Activity)) {
   Bar = StatusBar.findChild<QProgressBar *>(QStringLiteral("barWorkProgress"));
@@ -57,11 +45,12 @@ ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Activity)
   Bar->show();
 }
 
-ProgressIndicator::~ProgressIndicator() { Bar->hide(); }
+ProgressIndicator::~ProgressIndicator() {
+  if (Bar) Bar->hide();
+}
 
 void ProgressIndicator::Show(const WorkProgress &Progress) {
-  if (SinceShown.isValid() && SinceShown.elapsed() < 100) return;
-  SinceShown.start();
+  if (!Bar) return;
   // Per mille, so that totals above the range of an int still fit the bar.
   const int value =
       Progress.Total == 0
@@ -80,32 +69,4 @@ void ProgressIndicator::Show(const WorkProgress &Progress) {
     text += QStringLiteral(" %1%").arg(value / 10);
   }
   Bar->setFormat(text);
-}
-
-WindowPump::WindowPump(ProgressIndicator *Progress)
-    : Events(Progress), Throttle(Time, Events, 10) {}
-
-void WindowPump::Window::ProcessEvents() { QCoreApplication::processEvents(); }
-
-void WindowPump::Window::ProcessEvents(const WorkProgress &P) {
-  if (Progress != nullptr) Progress->Show(P);
-  QCoreApplication::processEvents();
-}
-
-bool DistributionWindowHost::ShowDistributions() const {
-  return W.chkShowDistributions->isChecked();
-}
-
-ReportOptions DistributionWindowHost::Options() const {
-  return {W.chkShowDistributions->isChecked(), W.chkShowProbeNumber->isChecked(),
-          W.chkIncludePercentages->isChecked()};
-}
-
-bool DistributionWindowHost::DumpWanted() const { return W.chkDumpTable->isChecked(); }
-
-PageState &DistributionWindowHost::Page() { return W.Table.Page; }
-
-void DistributionWindowHost::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
-                                       HashFunction Secondary) {
-  W.Table.DumpTable(std::move(Table), Primary, Secondary);
 }

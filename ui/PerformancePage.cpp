@@ -7,6 +7,7 @@
 #include "PerfAdapters.h"
 #include "SlotwiseApplication.h"
 #include "SpeedRun.h"
+#include "TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 using namespace controls;
 
@@ -38,7 +42,15 @@ void SetAllTicks(QListWidget *List, Qt::CheckState State) {
 
 PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
                                  const HandlerTraceHook &TraceHook)
-    : QWidget(&Pages), Status(StatusBar), Table(FirstPage), Trace(TraceHook) {
+    : QWidget(&Pages),
+      Status(StatusBar),
+      Table(FirstPage),
+      Trace(TraceHook),
+      Ticks(static_cast<int>(HashCatalogueSize - FirstBenchmarkEntry)),
+      // Called on the work's thread: the delivery itself is queued to this one.
+      Runner([this] {
+        QMetaObject::invokeMethod(this, &PerformancePage::DeliverRun, Qt::QueuedConnection);
+      }) {
   setObjectName(QStringLiteral("shtPerformance"));
   Pages.addTab(this, controls::Text("Hash function performance"));
   auto *page = new QHBoxLayout(this);
@@ -48,8 +60,15 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
   page->addWidget(pnlPerfLeft);
   BuildResultsPanel();
   page->addWidget(pnlResults, 1);
+  ProgressTimer = new QTimer(this);
+  // Ten redraws a second: faster than that nobody can read it.
+  ProgressTimer->setInterval(100);
   ConnectEvents();
 }
+
+// The window stops its work before its parts go (StopWork); the runner's own
+// destructor is the last resort that keeps the thread from outliving the page.
+PerformancePage::~PerformancePage() = default;
 
 // The functions to test and the settings of both tests.
 void PerformancePage::BuildChoicePanel() {
@@ -218,6 +237,55 @@ void PerformancePage::ConnectEvents() {
   connect(btnFont, &QPushButton::clicked, this, Guarded(this, &PerformancePage::btnFontClick));
   connect(btnClearResults, &QPushButton::clicked, this,
           Guarded(this, &PerformancePage::btnClearResultsClick));
+
+  // What a run reads follows the controls as the user changes them.
+  connect(lstPerfHashFunctions, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
+    Ticks.SetTicked(lstPerfHashFunctions->row(Item), Item->checkState() == Qt::Checked);
+  });
+  const std::pair<QCheckBox *, std::atomic<bool> *> boxes[] = {
+      {chkShowDistributions, &Controls.ShowDistributions},
+      {chkShowProbeNumber, &Controls.ShowProbeNumbers},
+      {chkIncludePercentages, &Controls.IncludePercentages},
+      {chkDumpTable, &Controls.DumpTable}};
+  for (const auto &[box, flag] : boxes)
+    connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
+  connect(ProgressTimer, &QTimer::timeout, this, &PerformancePage::ShowProgress);
+}
+
+void PerformancePage::SyncRunControls() {
+  for (int i = 0; i < lstPerfHashFunctions->count(); ++i)
+    Ticks.SetTicked(i, lstPerfHashFunctions->item(i)->checkState() == Qt::Checked);
+  Controls.ShowDistributions = chkShowDistributions->isChecked();
+  Controls.ShowProbeNumbers = chkShowProbeNumber->isChecked();
+  Controls.IncludePercentages = chkIncludePercentages->isChecked();
+  Controls.DumpTable = chkDumpTable->isChecked();
+}
+
+void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish,
+                               const QString &Activity) {
+  SyncRunControls();
+  RunOutput = std::make_unique<ResultsSink>(*this);
+  if (!Activity.isEmpty()) {
+    Progress = std::make_unique<ProgressIndicator>(Status, Activity);
+    ProgressTimer->start();
+  }
+  Runner.Start(std::move(Work), [this, Finish = std::move(Finish)](std::exception_ptr Failure) {
+    ProgressTimer->stop();
+    Progress.reset();
+    Finish(Failure);
+  });
+}
+
+void PerformancePage::DeliverRun() {
+  try {
+    if (RunOutput) Runner.Deliver(*RunOutput);
+  } catch (...) {
+    SlotwiseApplication::ReportCurrentException();
+  }
+}
+
+void PerformancePage::ShowProgress() {
+  if (Progress) Progress->Show(Runner.Progress());
 }
 
 // --- Start-up --------------------------------------------------------------------
@@ -242,13 +310,15 @@ void PerformancePage::FinishLayout() {
     panel->setFrameShape(QFrame::NoFrame);
 }
 
-// Closing ends the program once the handler that is running returns: every
-// running test and load is asked to stop so that it unwinds at its next check,
-// while the window, which it uses, still exists.
+// Also before a run starts, for a stopped run whose end has not come yet: the
+// work may still read LoadedKeys, and its last lines belong before the new ones.
 void PerformancePage::StopWork() {
-  PerformanceTestStop = true;
-  DistributionTestStop = true;
-  KeysLoadStop = true;
+  if (!Runner.Busy()) return;
+  try {
+    Runner.StopAndDeliver(*RunOutput);
+  } catch (...) {
+    SlotwiseApplication::ReportCurrentException();
+  }
 }
 
 // --- Handlers ------------------------------------------------------------------------
@@ -266,40 +336,54 @@ void PerformancePage::btnClearAllClick() {
 void PerformancePage::btnStartPerformanceTestClick() {
   TraceHandler("btnStartPerformanceTestClick");
   if (PerformanceTestRunning) {  // the button reads "Stop"
-    PerformanceTestStop = true;
+    Runner.RequestStop();
     PerformanceTestRunning = false;
     UpdateTestButtons();
     return;
   }
   // Typed settings are checked before anything is written or changed.
   const SpeedSettings settings = ParseSpeedSettings(Text(lstKeyLength), Text(lstIterations));
+  StopWork();
 
-  PerformanceTestStop = false;
   PerformanceTestRunning = true;
   UpdateTestButtons();
-  const OnExit restore([this] {
-    PerformanceTestStop = true;
-    PerformanceTestRunning = false;
-    UpdateTestButtons();
-  });
   if (chkClearBetween->isChecked()) mmoResults->clear();
-
-  ResultsSink sink(*this);
-  SteadyClock time;
-  WindowPump pump;
-  const StopFlag stop(PerformanceTestStop);
-  SpeedTestIO io{sink, time, pump, stop};
-  RunPerformanceTest(PerfFunctionChoice(*this), settings, io);
+  StartRun(
+      [this, settings](BackgroundRun::Context &C) {
+        SteadyClock time;
+        SpeedTestIO io{C.Output, time, C.Stop};
+        RunPerformanceTest(Ticks, settings, io);
+      },
+      [this](std::exception_ptr Failure) {
+        PerformanceTestRunning = false;
+        UpdateTestButtons();
+        if (Failure) std::rethrow_exception(Failure);
+      },
+      QString());
 }
+
+namespace {
+
+// What a distribution run leaves for the first page, kept on the work's
+// thread and handed over on the window's when the run ends.
+struct DistributionLeftovers {
+  std::string EmptySlotText;  // empty: no function was tested
+  std::unique_ptr<PageTable> Dumped;
+  HashFunction Primary = nullptr;
+  HashFunction Secondary = nullptr;
+};
+
+}  // namespace
 
 void PerformancePage::btnStartDistributionTestClick() {
   TraceHandler("btnStartDistributionTestClick");
   if (DistributionTestRunning) {  // the button reads "Stop"
-    DistributionTestStop = true;
+    Runner.RequestStop();
     DistributionTestRunning = false;
     UpdateTestButtons();
     return;
   }
+  StopWork();
   if (LoadedKeys.empty()) {
     ResultsSink(*this).AppendLine(NoFileLine);
     return;
@@ -307,36 +391,46 @@ void PerformancePage::btnStartDistributionTestClick() {
   const DistributionSettings settings =
       ParseDistributionSettings(Text(lstMaxKeys), Text(lstPerfMaxLoadFactor), LoadedKeys.size());
 
-  DistributionTestStop = false;
   DistributionTestRunning = true;
   UpdateTestButtons();
-  const OnExit restore([this] {
-    DistributionTestStop = true;
-    DistributionTestRunning = false;
-    UpdateTestButtons();
-  });
   if (chkClearBetween->isChecked()) mmoResults->clear();
 
-  const int secondary = std::max(lstPerfSecondaryHashFunction->currentIndex(), 0);
-  DistributionWindowHost host(*this);
-  ResultsSink sink(*this);
-  ProgressIndicator progress(Status, QStringLiteral("Distribution test"));
-  WindowPump pump(&progress);
-  const StopFlag stop(DistributionTestStop);
-  DistributionIO io{host, sink, pump, stop};
-  RunDistributionTest(LoadedKeys, settings, static_cast<std::size_t>(secondary), io);
+  const auto secondary =
+      static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
+  auto left = std::make_shared<DistributionLeftovers>();
+  StartRun(
+      [this, settings, secondary, left](BackgroundRun::Context &C) {
+        const DistributionHandover handover{
+            [&](std::string_view Text) { left->EmptySlotText = Text; },
+            [&](TableDump Dump) {
+              left->Dumped = std::move(Dump.Table);  // the one before goes here
+              left->Primary = Dump.Primary;
+              left->Secondary = Dump.Secondary;
+            }};
+        DistributionIO io{Ticks, Controls, C.Output, C.Stop, C.Progress, handover};
+        RunDistributionTest(LoadedKeys, settings, secondary, io);
+      },
+      [this, left](std::exception_ptr Failure) {
+        DistributionTestRunning = false;
+        UpdateTestButtons();
+        if (!left->EmptySlotText.empty()) Table.Page.EmptySlotText = left->EmptySlotText;
+        if (left->Dumped) Table.DumpTable(std::move(left->Dumped), left->Primary, left->Secondary);
+        if (Failure) std::rethrow_exception(Failure);
+      },
+      QStringLiteral("Distribution test"));
 }
 
 void PerformancePage::btnLoadFileClick() {
   TraceHandler("btnLoadFileClick");
   const QString name = AppDialogs().GetOpenFileName(window());
   if (name.isEmpty()) return;
+  StopWork();  // a stopped distribution test may still read the keys
   KeysFileName = name.toLocal8Bit().toStdString();
   ledtKeysFilename->setText(name);
-  LoadedKeys.clear();
 
-  const std::unique_ptr<KeysFileSource> source = KeysFileSource::Open(KeysFileName);
+  const std::shared_ptr<KeysFileSource> source = KeysFileSource::Open(KeysFileName);
   if (!source) {
+    LoadedKeys.clear();
     AppDialogs().ShowError(
         window(), ErrorBoxTitle(),
         QStringLiteral("Unable to open file:\n\n") + name + QStringLiteral("\n"));
@@ -347,31 +441,43 @@ void PerformancePage::btnLoadFileClick() {
   btnStartPerformanceTest->setEnabled(false);
   btnStartDistributionTest->setEnabled(false);
   btnLoadFile->setEnabled(false);
-  KeysLoadStop = false;
-  const OnExit restore([this] {
-    btnStartPerformanceTest->setEnabled(true);
-    btnStartDistributionTest->setEnabled(true);
-    btnLoadFile->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-  });
 
-  // Read into a store of our own: a read that fails or stops keeps nothing.
-  KeyStore keys;
-  ReadKeysResult result;
-  {
-    ProgressIndicator progress(Status, QStringLiteral("Loading keys:"));
-    WindowPump pump(&progress);
-    try {
-      result = ReadKeys(*source, keys, pump, StopFlag(KeysLoadStop));
-    } catch (const KeysFileError &e) {
-      keys.clear();
-      AppDialogs().ShowError(window(), ErrorBoxTitle(),
-                             QStringLiteral("Unable to read file:\n\n") + name +
-                                 QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()));
-      return;
-    }
-  }
-  if (result == ReadKeysResult::Completed) LoadedKeys = std::move(keys);
+  // The keys of the last file are freed on the work's thread: millions of
+  // them take a while. Read into a store of our own: a read that fails or
+  // stops keeps nothing.
+  auto old = std::make_shared<KeyStore>();
+  old->swap(LoadedKeys);
+  auto keys = std::make_shared<KeyStore>();
+  auto completed = std::make_shared<bool>(false);
+  StartRun(
+      [source, old, keys, completed](BackgroundRun::Context &C) {
+        old->clear();
+        try {
+          *completed = ReadKeys(*source, *keys, C.Progress, C.Stop) == ReadKeysResult::Completed;
+        } catch (...) {
+          keys->clear();
+          throw;
+        }
+        if (!*completed) keys->clear();
+      },
+      [this, name, keys, completed](std::exception_ptr Failure) {
+        btnStartPerformanceTest->setEnabled(true);
+        btnStartDistributionTest->setEnabled(true);
+        btnLoadFile->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        if (Failure) {
+          try {
+            std::rethrow_exception(Failure);
+          } catch (const KeysFileError &e) {
+            AppDialogs().ShowError(window(), ErrorBoxTitle(),
+                                   QStringLiteral("Unable to read file:\n\n") + name +
+                                       QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()));
+            return;
+          }
+        }
+        if (*completed) LoadedKeys = std::move(*keys);
+      },
+      QStringLiteral("Loading keys:"));
 }
 
 void PerformancePage::ledtKeysFilenameChange() {

@@ -1,16 +1,22 @@
 #pragma once
 // The page "Hash function performance": the check list of functions, the speed
 // test, the distribution test with its keys file, and the output pane. The
-// tests themselves live in perf/; the handlers read the controls, keep the
-// running flags and buttons right, and hand the work over through the
-// adapters of PerfAdapters.h.
+// tests themselves live in perf/ and run on a thread of their own; the
+// handlers read the controls, keep the running flags and buttons right, start
+// the work and take its lines and its end on the window's thread.
 
 #include "Handlers.h"
-#include "KeyStore.h"
 
+#include "BackgroundRun.h"
+#include "DistributionRun.h"
+#include "KeyStore.h"
+#include "PerfIO.h"
+
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -24,6 +30,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
+class ProgressIndicator;
+class ResultsSink;
 class TablePage;
 
 class PerformancePage : public QWidget {
@@ -35,15 +44,20 @@ class PerformancePage : public QWidget {
   // a distribution test hands its tables to; TraceHook is the window's.
   PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
                   const HandlerTraceHook &TraceHook);
+  ~PerformancePage() override;
 
   // --- State -------------------------------------------------------------------
+  // The button reads "Stop"; cleared at once by a click on it.
   bool PerformanceTestRunning = false;
   bool DistributionTestRunning = false;
-  bool PerformanceTestStop = false;
-  bool DistributionTestStop = false;
   std::string KeysFileName;
+  // Read by a running distribution test on its thread: changed only while no
+  // work runs.
   KeyStore LoadedKeys;
-  bool KeysLoadStop = false;  // closing the window asks a running keys load to stop
+
+  // A test or keys load is under way on its thread, or its end has not yet
+  // been shown (also after a Stop click, until the work has noticed it).
+  [[nodiscard]] bool WorkRunning() const noexcept { return Runner.Busy(); }
 
   // --- Start-up ------------------------------------------------------------------
   // The function lists from the catalogue; the load factors as the table page's.
@@ -51,7 +65,8 @@ class PerformancePage : public QWidget {
   // Frameless panels.
   void FinishLayout();
 
-  // Asks every running test and load to stop at its next check.
+  // Asks the running test or load to stop, waits for its thread and shows
+  // what it left: its last lines, the buttons idle, its keys or its table.
   void StopWork();
 
   // --- Handlers --------------------------------------------------------------------
@@ -69,12 +84,19 @@ class PerformancePage : public QWidget {
 
  private:
   friend class ResultsSink;
-  friend class PerfFunctionChoice;
-  friend class DistributionWindowHost;
 
   void BuildChoicePanel();
   void BuildResultsPanel();
   void ConnectEvents();
+  // Copies the ticks and check boxes a run reads into the atomics it reads them from.
+  void SyncRunControls();
+  // Starts Work on the runner. Activity non-empty: a progress indicator with
+  // that text, redrawn from the work's progress ten times a second.
+  void StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish, const QString &Activity);
+  // The runner's wake-up, on the window's thread: the lines waiting and, at
+  // the end, the run's Finish.
+  void DeliverRun();
+  void ShowProgress();
   void TraceHandler(const char *Name) const { ::TraceHandler(Trace, Name); }
 
   QStatusBar &Status;
@@ -114,4 +136,13 @@ class PerformancePage : public QWidget {
   QPushButton *btnFont;
   QCheckBox *chkWordWrap;
   QCheckBox *chkClearBetween;
+
+  // What a run reads of the controls, kept current as the user changes them.
+  FunctionTicks Ticks;
+  DistributionControls Controls;
+  std::unique_ptr<ResultsSink> RunOutput;  // one per run: it may hold an empty first line
+  std::unique_ptr<ProgressIndicator> Progress;
+  QTimer *ProgressTimer;
+  // Last: stopped and joined before anything the work uses goes.
+  BackgroundRun Runner;
 };

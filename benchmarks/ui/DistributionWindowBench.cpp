@@ -2,6 +2,11 @@
 // million keys, all thirteen functions, against the same inserts done directly
 // on the table in a loop. Double hashing with FNV as the step (with linear
 // probing "Simple" packs a million short keys into one cluster for hours).
+// The test runs on its own thread while the window waits for events, as its
+// event loop does: processor time is counted for the whole process, wall time
+// from the click until the run's end has been shown. The two alternate for a
+// few rounds and the fastest of each counts: on a shared machine whichever
+// runs second may find the memory and the other processes in another state.
 
 #include "OAHashTableMain.h"
 #include "PerformancePage.h"
@@ -12,12 +17,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -25,10 +33,12 @@ namespace {
 
 constexpr int SecondaryEntry = 13;  // FNV
 constexpr std::uint64_t KeyCount = 1'000'000;
+constexpr int Rounds = 3;
 
-double ThreadSeconds() {
+// Processor time of every thread of the process: the window's and the work's.
+double ProcessSeconds() {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 double WallSeconds() {
@@ -40,16 +50,29 @@ struct Times {
 };
 
 Times Direct(const KeyStore &Keys, std::uint32_t TableSize) {
-  const double c0 = ThreadSeconds(), w0 = WallSeconds();
+  const double c0 = ProcessSeconds(), w0 = WallSeconds();
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    PageTable table(OAHTSettings<char *>(
+    DistributionTable table(OAHTSettings<char *>(
         static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
     for (std::size_t k = 0; k < Keys.size(); ++k)
       table.Insert(Keys.CStr(k), const_cast<char *>(Keys.CStr(k)));
     benchmark::DoNotOptimize(table.GetStats().Probes);
   }
-  return {ThreadSeconds() - c0, WallSeconds() - w0};
+  return {ProcessSeconds() - c0, WallSeconds() - w0};
+}
+
+Times ThroughWindow(TOAHashMain &Window) {
+  const double c0 = ProcessSeconds(), w0 = WallSeconds();
+  QTest::mouseClick(Window.findChild<QPushButton *>("btnStartDistributionTest"), Qt::LeftButton);
+  while (Window.Performance().WorkRunning())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return {ProcessSeconds() - c0, WallSeconds() - w0};
+}
+
+void KeepFastest(Times &Best, const Times &T) {
+  Best.Cpu = std::min(Best.Cpu, T.Cpu);
+  Best.Wall = std::min(Best.Wall, T.Wall);
 }
 
 void BM_DistributionThroughWindow(benchmark::State &State) {
@@ -73,10 +96,12 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
       box("lstPerfMaxLoadFactor")->currentText().toStdString(), keys.size());
 
   for (auto _ : State) {
-    const Times direct = Direct(keys, s.TableSize);
-    const double c0 = ThreadSeconds(), w0 = WallSeconds();
-    QTest::mouseClick(window.findChild<QPushButton *>("btnStartDistributionTest"), Qt::LeftButton);
-    const Times test{ThreadSeconds() - c0, WallSeconds() - w0};
+    Times direct{1e30, 1e30}, test{1e30, 1e30};
+    for (int r = 0; r < Rounds; ++r) {
+      if (r % 2 == 0) KeepFastest(direct, Direct(keys, s.TableSize));
+      KeepFastest(test, ThroughWindow(window));
+      if (r % 2 == 1) KeepFastest(direct, Direct(keys, s.TableSize));
+    }
     State.SetIterationTime(test.Wall);
     State.counters["direct_cpu_s"] = direct.Cpu;
     State.counters["window_cpu_s"] = test.Cpu;

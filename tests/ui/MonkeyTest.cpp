@@ -205,6 +205,9 @@ class Monkey : public WithFakeDialogs {
 
   // What a user reads off the page must match the table it shows.
   void CheckPage() {
+    // Tests and loads run on a thread of their own; the page is checked once
+    // the one started by the action has ended and handed its results over.
+    WaitUntilIdle(W);
     const PageTable *table = W.Table().Page.CurrentTable.get();
     ASSERT_NE(table, nullptr) << "there is always a current table after start-up";
     const OAHTCounters stats = table->GetStats();
@@ -215,6 +218,7 @@ class Monkey : public WithFakeDialogs {
     for (std::uint32_t i = 0; i < stats.TableSize; ++i)
       occupied += table->GetTable()[i].State == OAHTSlotState::Occupied ? 1 : 0;
     EXPECT_EQ(occupied, stats.Count);
+    EXPECT_FALSE(W.Performance().WorkRunning());
     EXPECT_FALSE(W.Performance().PerformanceTestRunning);
     EXPECT_FALSE(W.Performance().DistributionTestRunning);
     EXPECT_FALSE(W.Table().Page.AddingKeys);

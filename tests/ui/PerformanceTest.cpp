@@ -44,6 +44,11 @@ class PerfWindow : public WithFakeDialogs {
   }
 
   static void Click(QAbstractButton *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+  // A click on Start, then the window's events until the work's end is shown.
+  void ClickAndWait(QAbstractButton *Button) {
+    Click(Button);
+    WaitUntilIdle(W);
+  }
 
   void Tick(const char *Name, bool On = true) {
     const auto items = Ui.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
@@ -72,11 +77,12 @@ class PerfWindow : public WithFakeDialogs {
 
   void Load(const QString &Path) {
     Fake.FileAnswer = Path;
-    Click(Ui.btnLoadFile);
+    ClickAndWait(Ui.btnLoadFile);
   }
 
   // Every test must leave the buttons idle, however it ended.
   void ExpectIdle() const {
+    EXPECT_FALSE(W.Performance().WorkRunning());
     EXPECT_FALSE(W.Performance().PerformanceTestRunning);
     EXPECT_FALSE(W.Performance().DistributionTestRunning);
     EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
@@ -97,7 +103,7 @@ const QRegularExpression TimingLine(R"(^ {12}Simple\.\.\. \d+\.\d{3} s$)");
 
 TEST_F(PerfWindow, SpeedRunWithOneFunctionWritesFourLines) {
   Tick("Simple");
-  Click(Ui.btnStartPerformanceTest);
+  ClickAndWait(Ui.btnStartPerformanceTest);
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
   EXPECT_EQ(out[0], "keylen = 256, iterations = 100000");
@@ -107,12 +113,13 @@ TEST_F(PerfWindow, SpeedRunWithOneFunctionWritesFourLines) {
   ExpectIdle();
 }
 
-TEST_F(PerfWindow, StopClickedWhileTheRunWaitsForEvents) {
+TEST_F(PerfWindow, StopClickedWhileTheRunGoes) {
   Tick("Simple");
   Tick("DJB2");
   Ui.lstIterations->setEditText("10000000");
   Ui.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
   bool sawRunning = false;
+  Click(Ui.btnStartPerformanceTest);
   QTimer::singleShot(0, &W, [&] {
     sawRunning = Ui.btnStartPerformanceTest->text() == "Stop" &&
                  !Ui.btnStartDistributionTest->isEnabled() && !Ui.btnLoadFile->isEnabled();
@@ -120,7 +127,7 @@ TEST_F(PerfWindow, StopClickedWhileTheRunWaitsForEvents) {
     // Idle at once, before the interrupted run has ended.
     EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
   });
-  Click(Ui.btnStartPerformanceTest);
+  WaitUntilIdle(W);
   EXPECT_TRUE(sawRunning);
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
@@ -137,10 +144,10 @@ TEST_F(PerfWindow, TicksClearingAndTheEmptyRun) {
   EXPECT_EQ(TickCount(), 0);
 
   Ui.mmoResults->appendPlainText("earlier output");
-  Click(Ui.btnStartPerformanceTest);
+  ClickAndWait(Ui.btnStartPerformanceTest);
   EXPECT_EQ(Output(), QStringList({"earlier output", "No hash functions selected."}));
   Ui.chkClearBetween->setChecked(true);
-  Click(Ui.btnStartPerformanceTest);
+  ClickAndWait(Ui.btnStartPerformanceTest);
   EXPECT_EQ(Output(), QStringList({"No hash functions selected."}));
   Click(Ui.btnClearResults);
   EXPECT_EQ(Ui.mmoResults->toPlainText(), "");
@@ -166,7 +173,7 @@ TEST_F(PerfWindow, TypedSpeedSettings) {
     Fake.Errors.clear();
     Ui.lstKeyLength->setEditText(c.KeyLength);
     Ui.lstIterations->setEditText(c.Iterations);
-    Click(Ui.btnStartPerformanceTest);
+    ClickAndWait(Ui.btnStartPerformanceTest);
     if (c.Error != nullptr) {
       ASSERT_EQ(Fake.Errors.size(), 1u);
       EXPECT_TRUE(Fake.Errors[0].Text.startsWith(c.Error)) << Fake.Errors[0].Text.toStdString();
@@ -221,10 +228,10 @@ TEST_F(PerfWindow, KeysFileChoosing) {
 TEST_F(PerfWindow, DistributionWithoutKeys) {
   Ui.chkClearBetween->setChecked(true);
   Ui.mmoResults->appendPlainText("kept");
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded."}));
   Load(WriteFile("blank.txt", " \r\n\t \n"));
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded.", "No file loaded."}));
   ExpectIdle();
 }
@@ -252,7 +259,7 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
   Ui.chkShowDistributions->setChecked(true);
   Ui.chkIncludePercentages->setChecked(true);
   Ui.lstMaxKeys->setEditText("1000");
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
 
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
@@ -288,11 +295,43 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
   EXPECT_EQ(Ui.lblTableSize->text(), "41");
 }
 
+TEST_F(PerfWindow, ChangesDuringARunReachItsThread) {
+  // The run reads the ticks as it reaches each function, "Show distributions"
+  // after every key and "Dump table" as each function ends, all from its own
+  // thread: changes made while the first function runs must reach it, and
+  // the dump must reach the first page only when the run ends.
+  QByteArray keys;  // byte sums of a narrow range: "Simple" packs them into one long cluster
+  for (int i = 0; i < 10000; ++i) keys += "k" + QByteArray::number(i) + "\n";
+  Load(WriteFile("clustered.txt", keys));
+  Tick("Simple");
+  Tick("DJB2");
+  const PageTable *before = W.Table().Page.CurrentTable.get();
+  Click(Ui.btnStartDistributionTest);
+  ASSERT_TRUE(W.Performance().WorkRunning());
+  Tick("DJB2", false);
+  Tick("K&R");
+  Ui.chkShowDistributions->setChecked(true);
+  Ui.chkDumpTable->setChecked(true);
+  EXPECT_EQ(W.Table().Page.CurrentTable.get(), before) << "no dump before the run ends";
+  WaitUntilIdle(W);
+
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 6) << out.join('\n').toStdString();
+  EXPECT_TRUE(out[3].startsWith("            Simple: ") && out[3].contains('('))
+      << out[3].toStdString();
+  EXPECT_TRUE(out[4].startsWith("               K&R: ") && out[4].contains('('))
+      << out[4].toStdString();
+  EXPECT_EQ(out[5], "Done.");
+  EXPECT_EQ(W.Table().Page.CurrentPrimary, KRHash);
+  EXPECT_EQ(W.Table().Page.EmptySlotText, "*************");
+  ExpectIdle();
+}
+
 TEST_F(PerfWindow, DuplicateKeyEndsTheRunWithTheTablesError) {
   Load(WriteFile("dup.txt", "one\ntwo\nthree\ntwo\nfour\n"));
   Tick("Simple");
   Tick("FNV");
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
   ASSERT_EQ(Fake.Errors.size(), 1u);
   EXPECT_EQ(Fake.Errors[0].Text, "The key already exists.");
   const QStringList out = Output();
@@ -309,7 +348,7 @@ TEST_F(PerfWindow, TypedDistributionSettingsAreCheckedFirst) {
     Fake.Errors.clear();
     Ui.lstMaxKeys->setEditText(maxKeys);
     Ui.lstPerfMaxLoadFactor->setEditText(factor);
-    Click(Ui.btnStartDistributionTest);
+    ClickAndWait(Ui.btnStartDistributionTest);
     EXPECT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Output(), QStringList());
     ExpectIdle();
@@ -317,10 +356,11 @@ TEST_F(PerfWindow, TypedDistributionSettingsAreCheckedFirst) {
 }
 
 // Closing the window in the middle of each long piece of work: the work stops
-// at its next check, the handler unwinds, and the event loop ends with 0.
+// at its next check, the close waits for its thread and shows its end, and
+// the event loop ends with 0.
 TEST_F(PerfWindow, ClosingWhileWorkRuns) {
-  QByteArray many;
-  for (int i = 0; i < 50000; ++i) many += "k" + QByteArray::number(i) + "\n";
+  QByteArray many;  // long enough to be read for a while on its own thread
+  for (int i = 0; i < 500000; ++i) many += "k" + QByteArray::number(i) + "\n";
   const QString file = WriteFile("many.txt", many);
   struct Case {
     const char *Name;
@@ -342,22 +382,35 @@ TEST_F(PerfWindow, ClosingWhileWorkRuns) {
          Click(Ui.btnStartDistributionTest);
        },
        [&] { EXPECT_EQ(Output().last(), "Done."); }},
-      {"keys load", [&] { Load(file); }, [&] { EXPECT_TRUE(W.Performance().LoadedKeys.empty()); }},
+      {"keys load",
+       [&] {
+         Fake.FileAnswer = file;
+         Click(Ui.btnLoadFile);
+       },
+       [&] { EXPECT_TRUE(W.Performance().LoadedKeys.empty()); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     if (std::string(c.Name) == "distribution test") {
       Load(file);
-      ASSERT_EQ(W.Performance().LoadedKeys.size(), 50000u);
+      ASSERT_EQ(W.Performance().LoadedKeys.size(), 500000u);
     }
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
     Ui.mmoResults->clear();
-    // The start runs from the event loop; the close waits in the queue behind
-    // it and is handled while the work lets the window run.
+    // The start runs from the event loop and returns with the work under
+    // way; the close waits in the queue behind it.
+    bool runningAtClose = false;
+    bool endedByClose = false;
     QTimer::singleShot(0, &W, c.Start);
-    QTimer::singleShot(0, &W, [&] { W.close(); });
+    QTimer::singleShot(0, &W, [&] {
+      runningAtClose = W.Performance().WorkRunning();
+      W.close();
+      endedByClose = !W.Performance().WorkRunning();
+    });
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(runningAtClose);
+    EXPECT_TRUE(endedByClose) << "the close waits for the work's thread";
     c.Check();
     EXPECT_FALSE(W.isVisible());
     ExpectIdle();
@@ -390,16 +443,16 @@ TEST_F(PerfWindow, DISABLED_RenderPage) {
     W.grab().save(dir + "/performance-running.png");
   });
   grabber.start(30);
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
   Ui.lstPerfSecondaryHashFunction->setCurrentIndex(14);
   Ui.chkShowProbeNumber->setChecked(true);
   Ui.chkDumpTable->setChecked(false);
-  Click(Ui.btnStartDistributionTest);
+  ClickAndWait(Ui.btnStartDistributionTest);
   Tick("Simple");
   Ui.lstIterations->setCurrentText("1000000");
   Ui.lstKeyLength->setCurrentText("64");
   Click(Ui.btnSelectAll);
-  Click(Ui.btnStartPerformanceTest);
+  ClickAndWait(Ui.btnStartPerformanceTest);
   QApplication::processEvents();
   W.grab().save(dir + "/performance-after-runs.png");
   Ui.pgeMain->setCurrentWidget(Ui.shtHashTable);

@@ -7,6 +7,7 @@
 #include "OAHashTableMain.h"
 
 #include "Dialogs.h"
+#include "PerformancePage.h"
 #include "SlotListView.h"
 #include "SlotwiseApplication.h"
 
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -134,6 +136,15 @@ struct WindowControls {
   // Status bar
   QStatusBar *barStatus = Find<QStatusBar>(Window, "barStatus");
 };
+
+// The performance page's tests and keys loads run on a thread of their own:
+// a click on Start returns at once. Processes the window's events, as its
+// event loop would, until the work has ended and its end has been shown.
+inline bool WaitUntilIdle(TOAHashMain &Window, int TimeoutMs = 120000) {
+  const bool idle = QTest::qWaitFor([&] { return !Window.Performance().WorkRunning(); }, TimeoutMs);
+  EXPECT_TRUE(idle) << "the work did not end";
+  return idle;
+}
 
 // Records every box; answers the file and font dialogs as told.
 class FakeDialogs : public Dialogs {

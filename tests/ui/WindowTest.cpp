@@ -620,6 +620,7 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
     TraceAll();
     c.Fire();
     QApplication::processEvents();
+    WaitUntilIdle(Window);  // a test started here ends before the next button is clicked
     EXPECT_TRUE(WasTraced(c.Handler));
   }
 }
