@@ -33,7 +33,7 @@ namespace {
 
 constexpr int SecondaryEntry = 13;  // FNV
 constexpr std::uint64_t KeyCount = 1'000'000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 // Processor time of every thread of the process: the window's and the work's.
 double ProcessSeconds() {
@@ -45,8 +45,16 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Processor time of the calling thread alone.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Times {
   double Cpu, Wall;
+  double WindowCpu = 0;  // of that, the window's own thread
 };
 
 Times Direct(const KeyStore &Keys, std::uint32_t TableSize) {
@@ -63,16 +71,17 @@ Times Direct(const KeyStore &Keys, std::uint32_t TableSize) {
 }
 
 Times ThroughWindow(TOAHashMain &Window) {
-  const double c0 = ProcessSeconds(), w0 = WallSeconds();
+  const double c0 = ProcessSeconds(), w0 = WallSeconds(), t0 = ThreadSeconds();
   QTest::mouseClick(Window.findChild<QPushButton *>("btnStartDistributionTest"), Qt::LeftButton);
   while (Window.Performance().WorkRunning())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return {ProcessSeconds() - c0, WallSeconds() - w0};
+  return {ProcessSeconds() - c0, WallSeconds() - w0, ThreadSeconds() - t0};
 }
 
 void KeepFastest(Times &Best, const Times &T) {
   Best.Cpu = std::min(Best.Cpu, T.Cpu);
   Best.Wall = std::min(Best.Wall, T.Wall);
+  Best.WindowCpu = std::min(Best.WindowCpu, T.WindowCpu);
 }
 
 void BM_DistributionThroughWindow(benchmark::State &State) {
@@ -96,7 +105,7 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
       box("lstPerfMaxLoadFactor")->currentText().toStdString(), keys.size());
 
   for (auto _ : State) {
-    Times direct{1e30, 1e30}, test{1e30, 1e30};
+    Times direct{1e30, 1e30, 1e30}, test{1e30, 1e30, 1e30};
     for (int r = 0; r < Rounds; ++r) {
       if (r % 2 == 0) KeepFastest(direct, Direct(keys, s.TableSize));
       KeepFastest(test, ThroughWindow(window));
@@ -105,6 +114,7 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
     State.SetIterationTime(test.Wall);
     State.counters["direct_cpu_s"] = direct.Cpu;
     State.counters["window_cpu_s"] = test.Cpu;
+    State.counters["window_thread_cpu_s"] = test.WindowCpu;
     State.counters["window_per_direct_cpu"] = test.Cpu / direct.Cpu;
     State.counters["window_per_direct_wall"] = test.Wall / direct.Wall;
   }
