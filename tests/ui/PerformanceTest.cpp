@@ -360,7 +360,7 @@ TEST_F(PerfWindow, TypedDistributionSettingsAreCheckedFirst) {
 // the event loop ends with 0.
 TEST_F(PerfWindow, ClosingWhileWorkRuns) {
   QByteArray many;  // long enough to be read for a while on its own thread
-  for (int i = 0; i < 500000; ++i) many += "k" + QByteArray::number(i) + "\n";
+  for (int i = 0; i < 1000000; ++i) many += "k" + QByteArray::number(i) + "\n";
   const QString file = WriteFile("many.txt", many);
   struct Case {
     const char *Name;
@@ -393,7 +393,7 @@ TEST_F(PerfWindow, ClosingWhileWorkRuns) {
     SCOPED_TRACE(c.Name);
     if (std::string(c.Name) == "distribution test") {
       Load(file);
-      ASSERT_EQ(W.Performance().LoadedKeys.size(), 500000u);
+      ASSERT_EQ(W.Performance().LoadedKeys.size(), 1000000u);
     }
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
