@@ -9,6 +9,7 @@
 
 #include "HashFunctions.h"
 #include "Primes.h"
+#include "ProbeSequence.h"
 
 #include <cmath>
 #include <cstddef>
@@ -16,9 +17,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 inline constexpr int MAX_KEYLEN = 32;  // bytes of a slot's key buffer, terminator included
 
@@ -83,6 +86,30 @@ struct OAHTSlot {
   std::int32_t Probes;
 };
 
+// How a search for a key ended.
+enum class OAHTProbeEnd : unsigned char {
+  Key,    // at the slot that holds the key
+  Empty,  // at the Unoccupied slot that shows the key is absent
+  Home,   // back at its home slot: the sequence holds no Unoccupied slot
+};
+
+// The slots a search for a key examines, in order: as many as the probes that
+// search adds to the table's count.
+struct OAHTProbePath {
+  std::vector<std::uint32_t> Slots;
+  OAHTProbeEnd End = OAHTProbeEnd::Home;
+  // Where an Insert of the (absent) key would store it if it does not grow the
+  // table first: the first Deleted slot examined, else the Unoccupied end.
+  // None for a present key, and none when the sequence holds no free slot.
+  std::optional<std::uint32_t> InsertSlot;
+
+  // The key's slot or the Unoccupied slot the search ended at; none at Home.
+  [[nodiscard]] std::optional<std::uint32_t> EndSlot() const {
+    if (End == OAHTProbeEnd::Home) return std::nullopt;
+    return Slots.back();
+  }
+};
+
 struct OAHTCounters {
   std::uint32_t Count = 0;
   std::uint32_t TableSize = 0;
@@ -129,6 +156,9 @@ class OAHashTable {
   }
   // Valid until the next Insert or Remove (either may replace the array).
   [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
+  // The walk a Find of Key would make, without counting it: no counter and no
+  // slot's Probes field changes. Throws what a hash function throws.
+  [[nodiscard]] OAHTProbePath ProbePath(const char *Key) const;
 
   // Nested growths (a growth whose re-insertion grows again) deeper than this
   // are refused as NoMemory: absurd factors would otherwise recurse until the
@@ -196,6 +226,13 @@ class OAHashTable {
   static void ValidateSettings(const OAHTSettings<T> &S);
   SlotArray AllocateSlots(std::uint32_t Size, const char *FailMessage) const;
   void InitTable() noexcept;
+  struct SearchEnd {
+    OAHTProbeEnd End;
+    std::int64_t Candidate;  // as Search describes; -1 for none
+    std::uint32_t Examined;
+  };
+  template <typename Visit>
+  SearchEnd Search(const KeyRef &Key, Visit &&OnProbe) const;
   std::int64_t IndexOf(const KeyRef &Key, std::int64_t &Candidate);
   void InsertKey(const KeyRef &Key, const T &Data);
   bool Place(const KeyRef &Key, const T &Data);
@@ -258,51 +295,59 @@ void OAHashTable<T>::InitTable() noexcept {
   Count = 0;
 }
 
-// Walks the key's probe sequence, counting each examined slot into Probes. The
-// candidate is the first Deleted slot met, else the Unoccupied slot that ends
-// the search, else the key's own slot; the search's probe count is written into
-// the candidate (nothing is written when the sequence comes back home).
+// The one search: walks the key's probe sequence and calls OnProbe with every
+// slot it examines. The candidate is the first Deleted slot met, else the
+// Unoccupied slot that ends the search, else the key's own slot.
+template <typename T>
+template <typename Visit>
+typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
+                                                          Visit &&OnProbe) const {
+  ProbeSequence sequence =
+      ProbeSequence::Of(Key.Text, TableSize, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc);
+  const OAHTSlot<T> *array = Slots.get();
+  // Under double hashing the second probe lands far away: fetch it while the
+  // home slot is being read, so a collision costs one memory wait, not two.
+  if (sequence.Step() > 1) __builtin_prefetch(&array[sequence.After(sequence.Home())]);
+  std::int64_t candidate = -1;
+  std::uint32_t examined = 0;
+  do {
+    const std::uint32_t i = sequence.Slot();
+    ++examined;
+    OnProbe(i);
+    const OAHTSlot<T> &slot = array[i];
+    if (slot.State == OAHTSlotState::Unoccupied)
+      return {OAHTProbeEnd::Empty, candidate < 0 ? i : candidate, examined};
+    if (slot.State == OAHTSlotState::Deleted) {
+      if (candidate < 0) candidate = i;
+    } else if (std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
+      return {OAHTProbeEnd::Key, i, examined};
+    }
+  } while (sequence.Next());
+  return {OAHTProbeEnd::Home, candidate, examined};
+}
+
+// Search, counting each examined slot into Probes. The search's probe count is
+// written into the candidate (nothing is written when the sequence comes back
+// home). Returns the key's slot, or -1.
 template <typename T>
 std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate) {
-  const std::uint32_t size = TableSize;
-  std::uint32_t home = Settings.PrimaryHashFunc(Key.Text, size);
-  std::uint32_t step = 1;
-  if (Settings.SecondaryHashFunc != nullptr)
-    step = Settings.SecondaryHashFunc(Key.Text, size - 1) + 1;
-  // The catalogue's functions stay in range; this only guards the array.
-  if (home >= size) home %= size;
-  if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;
+  const SearchEnd end = Search(Key, [](std::uint32_t) noexcept {});
+  Probes += end.Examined;
+  Candidate = end.Candidate;
+  if (end.End == OAHTProbeEnd::Home) return -1;
+  Slots[static_cast<std::uint32_t>(end.Candidate)].Probes = static_cast<std::int32_t>(end.Examined);
+  return end.End == OAHTProbeEnd::Key ? end.Candidate : -1;
+}
 
-  const std::uint32_t start = Probes;
-  OAHTSlot<T> *array = Slots.get();
-  if (step > 1) {
-    // Under double hashing the second probe lands far away: fetch it while the
-    // home slot is being read, so a collision costs one memory wait, not two.
-    const std::uint64_t second = static_cast<std::uint64_t>(home) + step;
-    __builtin_prefetch(&array[second >= size ? second - size : second]);
-  }
-  Candidate = -1;
-  std::uint32_t i = home;
-  do {
-    ++Probes;
-    OAHTSlot<T> &slot = array[i];
-    if (slot.State == OAHTSlotState::Unoccupied) {
-      if (Candidate < 0) Candidate = i;
-      array[Candidate].Probes = static_cast<std::int32_t>(Probes - start);
-      return -1;
-    }
-    if (slot.State == OAHTSlotState::Deleted) {
-      if (Candidate < 0) Candidate = i;
-    } else if (std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
-      Candidate = i;
-      slot.Probes = static_cast<std::int32_t>(Probes - start);
-      return i;
-    }
-    // 64-bit sum: near 2^32 slots, i + step would wrap.
-    const std::uint64_t next = static_cast<std::uint64_t>(i) + step;
-    i = static_cast<std::uint32_t>(next >= size ? next - size : next);
-  } while (i != home);
-  return -1;
+template <typename T>
+OAHTProbePath OAHashTable<T>::ProbePath(const char *Key) const {
+  const KeyRef key(Key);
+  OAHTProbePath path;
+  const SearchEnd end = Search(key, [&path](std::uint32_t Slot) { path.Slots.push_back(Slot); });
+  path.End = end.End;
+  if (end.End != OAHTProbeEnd::Key && end.Candidate >= 0)
+    path.InsertSlot = static_cast<std::uint32_t>(end.Candidate);
+  return path;
 }
 
 template <typename T>

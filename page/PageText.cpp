@@ -22,11 +22,6 @@ std::string PlaceholderLine(const PageState &State, std::size_t Slot, const Page
   return head + (S.State == OAHTSlotState::Deleted ? State.DeletedSlotText : State.EmptySlotText);
 }
 
-// The probe step the table uses for a key: secondary(key, size - 1) + 1.
-std::uint32_t ProbeStep(HashFunction Secondary, const char *Key, std::uint32_t Size) {
-  return Secondary(Key, Size - 1) + 1;
-}
-
 }  // namespace
 
 std::size_t ListingLineCount(const PageState &State) noexcept {
@@ -45,7 +40,8 @@ std::string SlotLine(const PageState &State, std::size_t Slot) {
   const unsigned home = primary(s->Key, c.TableSize);
   if (State.CurrentSecondary != nullptr) {
     std::snprintf(line, sizeof line, "[%3zu] %7s (%3u:%3u;%3d)", Slot, s->Key, home,
-                  static_cast<unsigned>(ProbeStep(State.CurrentSecondary, s->Key, c.TableSize)),
+                  static_cast<unsigned>(
+                      ProbeSequence::HashedStep(State.CurrentSecondary, s->Key, c.TableSize)),
                   static_cast<int>(s->Probes));
   } else {
     std::snprintf(line, sizeof line, "[%3zu] %7s (%3u;%3d)", Slot, s->Key, home,
@@ -63,8 +59,9 @@ std::string DumpLine(const PageState &State, std::size_t Slot) {
   char line[LineBufferSize];
   const unsigned home = c.PrimaryHashFunc(s->Key, c.TableSize);
   if (c.SecondaryHashFunc != nullptr) {
-    std::snprintf(line, sizeof line, "[%3zu] %7s (%3u:%3u)", Slot, s->Key, home,
-                  static_cast<unsigned>(ProbeStep(c.SecondaryHashFunc, s->Key, c.TableSize)));
+    std::snprintf(
+        line, sizeof line, "[%3zu] %7s (%3u:%3u)", Slot, s->Key, home,
+        static_cast<unsigned>(ProbeSequence::HashedStep(c.SecondaryHashFunc, s->Key, c.TableSize)));
   } else {
     std::snprintf(line, sizeof line, "[%3zu] %7s (%3u)", Slot, s->Key, home);
   }
@@ -89,7 +86,8 @@ std::string KeyHashText(const PageState &State, std::string_view Key) {
   if (State.CurrentSecondary != nullptr) {
     const unsigned home = State.CurrentPrimary(key.c_str(), size);
     std::snprintf(numbers, sizeof numbers, "%3u,%3u", home,
-                  static_cast<unsigned>(ProbeStep(State.CurrentSecondary, key.c_str(), size)));
+                  static_cast<unsigned>(
+                      ProbeSequence::HashedStep(State.CurrentSecondary, key.c_str(), size)));
     return "Key: " + key + ", Hashes: " + numbers;
   }
   std::snprintf(numbers, sizeof numbers, "%3u",
@@ -151,32 +149,13 @@ LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexc
   }
 }
 
-// Mirrors the table's own search: home slot from the primary function, step 1 or
-// secondary + 1, Deleted slots passed over, an Unoccupied slot ends the search,
-// and a prime size brings the sequence home only after every slot.
 std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key) {
   if (!State.CurrentTable) return std::nullopt;
+  // The table cuts the key too; copying more than it reads would be waste.
   const std::string key(Key.substr(0, MAX_KEYLEN - 1));
-  const OAHTCounters c = State.CurrentTable->GetStats();
-  const std::uint32_t size = c.TableSize;
-  if (size == 0) return std::nullopt;
-  std::uint32_t home = c.PrimaryHashFunc(key.c_str(), size);
-  std::uint32_t step = c.SecondaryHashFunc ? ProbeStep(c.SecondaryHashFunc, key.c_str(), size) : 1;
-  // The same guards as the table's: out-of-range results are folded back.
-  if (home >= size) home %= size;
-  if (step >= size || step == 0) step = step % size == 0 ? 1 : step % size;
-
-  const auto *slots = State.CurrentTable->GetTable();
-  std::uint32_t i = home;
-  do {
-    const auto &s = slots[i];
-    if (s.State == OAHTSlotState::Unoccupied) return std::nullopt;
-    if (s.State == OAHTSlotState::Occupied && std::strncmp(s.Key, key.c_str(), MAX_KEYLEN) == 0)
-      return i;
-    const std::uint64_t next = static_cast<std::uint64_t>(i) + step;
-    i = static_cast<std::uint32_t>(next >= size ? next - size : next);
-  } while (i != home);
-  return std::nullopt;
+  const OAHTProbePath path = State.CurrentTable->ProbePath(key.c_str());
+  if (path.End != OAHTProbeEnd::Key) return std::nullopt;
+  return path.Slots.back();
 }
 
 }  // namespace page

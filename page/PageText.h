@@ -49,8 +49,8 @@ namespace page {
 enum class LineInk { Selected, Black, Blue, Red, Grey };
 [[nodiscard]] LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexcept;
 
-// The slot that holds Key (cut to the table's 31 characters), found by walking
-// the key's probe sequence over the slot array without touching any counter.
+// The slot that holds Key (cut to the table's 31 characters): the end of the
+// table's read-only probe path, so no counter changes.
 [[nodiscard]] std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key);
 
 }  // namespace page
