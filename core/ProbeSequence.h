@@ -28,11 +28,12 @@ class ProbeSequence {
 
   // A key's sequence in a table of Size slots: home primary(key, size), step
   // secondary(key, size - 1) + 1, or 1 without a secondary function (linear
-  // probing). Throws what a hash function throws.
+  // probing). Throws what a hash function throws; the primary function is
+  // called first, so a key both reject fails with the primary's error.
   [[nodiscard]] static ProbeSequence Of(const char *Key, std::uint32_t Size, HashFunction Primary,
                                         HashFunction Secondary) {
-    return ProbeSequence(Primary(Key, Size),
-                         Secondary != nullptr ? HashedStep(Secondary, Key, Size) : 1, Size);
+    const std::uint32_t home = Primary(Key, Size);
+    return ProbeSequence(home, Secondary != nullptr ? HashedStep(Secondary, Key, Size) : 1, Size);
   }
 
   // The double-hashing step before the guard; this is the value the page shows.

@@ -1,5 +1,7 @@
 #include "PageText.h"
 
+#include "ProbeSequence.h"
+
 #include <cstdio>
 #include <cstring>
 

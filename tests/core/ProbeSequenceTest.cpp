@@ -131,4 +131,19 @@ TEST(ProbeSequence, OfAKeyHashesWithTheTablesRules) {
   }
 }
 
+[[noreturn]] std::uint32_t RejectAsPrimary(const char *, std::uint32_t) { throw 1; }
+[[noreturn]] std::uint32_t RejectAsSecondary(const char *, std::uint32_t) { throw 2; }
+
+// A key that both functions reject must report the primary's error, whatever
+// order the compiler evaluates arguments in (g++ goes right to left).
+TEST(ProbeSequence, OfCallsThePrimaryFunctionFirst) {
+  int thrown = 0;
+  try {
+    (void)ProbeSequence::Of("a", 11, RejectAsPrimary, RejectAsSecondary);
+  } catch (int e) {
+    thrown = e;
+  }
+  EXPECT_EQ(thrown, 1);
+}
+
 }  // namespace
