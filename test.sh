@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test:
 # first the normal build, then everything again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (benchmarks left out), then the tests of the
-# benchmark logic, whose long runs go on a thread of their own, under
+# performance logic, whose long runs go on a thread of their own, under
 # ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
