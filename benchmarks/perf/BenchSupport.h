@@ -3,8 +3,12 @@
 
 #include "PerfIO.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 struct NullSink final : LineSink {
   void AppendLine(std::string_view) override {}
@@ -54,4 +58,26 @@ inline std::string SampleKey(std::uint64_t I) {
     v /= 36;
   } while (v != 0);
   return key;
+}
+
+// A file of Count sample keys, one a line, in a temporary folder of this
+// process named after Tag.
+inline std::filesystem::path WriteKeysFile(std::uint64_t Count, const std::string &Tag) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("slotwise-" + Tag + "-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "keys.txt";
+  std::ofstream out(file, std::ios::binary);
+  std::string block;
+  for (std::uint64_t i = 0; i < Count; ++i) {
+    block += SampleKey(i);
+    block += '\n';
+    if (block.size() > (1 << 20)) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block;
+  return file;
 }

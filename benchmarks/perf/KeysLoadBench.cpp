@@ -110,24 +110,6 @@ ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, RunPro
 
 }  // namespace ListReader
 
-fs::path WriteKeysFile(std::uint64_t Count) {
-  const fs::path dir = fs::temp_directory_path() / ("slotwise-load-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / "keys.txt";
-  std::ofstream out(file, std::ios::binary);
-  std::string block;
-  for (std::uint64_t i = 0; i < Count; ++i) {
-    block += SampleKey(i);
-    block += '\n';
-    if (block.size() > (1 << 20)) {
-      out << block;
-      block.clear();
-    }
-  }
-  out << block;
-  return file;
-}
-
 struct LoadFigures {
   double Seconds = 0, UserSeconds = 0, SysSeconds = 0;
   long StartKb = 0, PeakKb = 0, HugeKb = 0;
@@ -225,7 +207,7 @@ WcFigures Wc(const fs::path &File) {
 void BM_LoadKeysFile(benchmark::State &State) {
   const auto count = static_cast<std::uint64_t>(State.range(0));
   const bool list = State.range(1) != 0;
-  const fs::path file = WriteKeysFile(count);
+  const fs::path file = WriteKeysFile(count, "load");
   const auto bytes = fs::file_size(file);
 
   for (auto _ : State) {

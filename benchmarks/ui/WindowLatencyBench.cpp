@@ -87,28 +87,9 @@ void Report(benchmark::State &State, const Gaps &G) {
   State.counters["run_s"] = G.Seconds;
 }
 
-fs::path WriteKeysFile(std::uint64_t Count) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("slotwise-latency-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / "keys.txt";
-  std::ofstream out(file, std::ios::binary);
-  std::string block;
-  for (std::uint64_t i = 0; i < Count; ++i) {
-    block += SampleKey(i);
-    block += '\n';
-    if (block.size() > (1 << 20)) {
-      out << block;
-      block.clear();
-    }
-  }
-  out << block;
-  return file;
-}
-
 void BM_GapsWhileKeysLoad(benchmark::State &State) {
   const auto count = static_cast<std::uint64_t>(State.range(0));
-  const fs::path file = WriteKeysFile(count);
+  const fs::path file = WriteKeysFile(count, "latency");
   FileAnswer answer(QString::fromStdString(file.string()));
   SetAppDialogs(&answer);
   for (auto _ : State) {
