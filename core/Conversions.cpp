@@ -68,6 +68,16 @@ std::int32_t StrToInt(std::string_view Text) {
   return static_cast<std::int32_t>(value);
 }
 
+std::string TypedIntText(std::string_view Text, std::int32_t Value) {
+  std::string number = std::to_string(Value);
+  if (Text == number) return number;
+  // Appended piece by piece: g++ 12 misreads "'" + std::string as an overlapping copy.
+  std::string shown;
+  shown.reserve(Text.size() + number.size() + 12);
+  shown.append(1, '\'').append(Text).append("' (read as ").append(number).append(1, ')');
+  return shown;
+}
+
 double StrToFloat(std::string_view Text) {
   std::size_t b = 0, e = Text.size();
   while (b < e && Text[b] == ' ') ++b;

@@ -22,6 +22,11 @@ class ConversionError : public std::exception {
 // Throws ConversionError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view Text);
 
+// How a message names a whole number read from Text: the bare number when Text
+// is its plain decimal form, else Text in quotes with the value it was read as,
+// so "$FFFFFFFF" is never reported as a -1 nobody typed: "'$FFFFFFFF' (read as -1)".
+[[nodiscard]] std::string TypedIntText(std::string_view Text, std::int32_t Value);
+
 // A decimal number with a point as separator and an optional exponent; blanks
 // around it are allowed. Infinities, NaN and out-of-range values are rejected.
 // Throws ConversionError "'<text>' is not a valid floating point value".

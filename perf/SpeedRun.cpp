@@ -25,8 +25,12 @@ SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText, std::string_vie
   s.Iterations = StrToInt(IterationsText);
   const int longest = MaxTestKeyLength();
   if (s.KeyLength < 2 || s.KeyLength > longest)
-    throw RunSettingsError(
-        Format("Invalid key length %d: it must be from 2 to %d.", s.KeyLength, longest));
+    throw RunSettingsError(Format("Invalid key length %s: it must be from 2 to %d.",
+                                  TypedIntText(KeyLengthText, s.KeyLength).c_str(), longest));
+  // A negative count would time nothing and print 0.000 s as if it had been measured.
+  if (s.Iterations < 0)
+    throw RunSettingsError(Format("Invalid iterations %s: it must be from 0 to %d.",
+                                  TypedIntText(IterationsText, s.Iterations).c_str(), INT_MAX));
   return s;
 }
 

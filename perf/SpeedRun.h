@@ -44,7 +44,7 @@ inline constexpr std::uint32_t TestKeySeed = 123;
 
 struct SpeedSettings {
   int KeyLength = 256;
-  int Iterations = 100000;  // 0 or below: no calls, times of 0.000 s
+  int Iterations = 100000;  // 0: no calls, times of 0.000 s
 };
 
 // The longest key the test builds: the key buffer must be a small part of the
@@ -53,7 +53,8 @@ struct SpeedSettings {
 
 // Reads the two typed texts. Throws ConversionError for a text that is not a
 // whole number and RunSettingsError for a key length below 2 (the functions
-// reduce modulo the length or one less) or above MaxTestKeyLength().
+// reduce modulo the length or one less) or above MaxTestKeyLength(), or for
+// iterations below 0.
 [[nodiscard]] SpeedSettings ParseSpeedSettings(std::string_view KeyLengthText,
                                                std::string_view IterationsText);
 

@@ -63,7 +63,7 @@ TEST(SpeedSettingsTest, TypedValues) {
   EXPECT_EQ(s.KeyLength, 256);
   EXPECT_EQ(s.Iterations, 100000);
   // No iterations is not an error: the lines show 0.000 s.
-  EXPECT_EQ(ParseSpeedSettings("2", "-7").Iterations, -7);
+  EXPECT_EQ(ParseSpeedSettings("2", "0").Iterations, 0);
 
   for (const char *bad : {"1", "0", "-5", "2147483647"}) {
     SCOPED_TRACE(bad);
@@ -72,6 +72,36 @@ TEST(SpeedSettingsTest, TypedValues) {
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("abc", "1000")), ConversionError);
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "1e5")), ConversionError);
   EXPECT_THROW(static_cast<void>(ParseSpeedSettings("256", "99999999999")), ConversionError);
+}
+
+// A negative count once ran and printed 0.000 s lines as if measured; and a
+// message naming only the value read hid a hexadecimal text's sign.
+TEST(SpeedSettingsTest, RefusalsNameWhatWasTyped) {
+  const std::string longest = std::to_string(MaxTestKeyLength());
+  const struct {
+    const char *KeyLength, *Iterations;
+    std::string Message;
+  } cases[] = {
+      {"16", "-5", "Invalid iterations -5: it must be from 0 to 2147483647."},
+      {"16", "-2147483648", "Invalid iterations -2147483648: it must be from 0 to 2147483647."},
+      {"16", "$FFFFFFFF",
+       "Invalid iterations '$FFFFFFFF' (read as -1): it must be from 0 to 2147483647."},
+      {"16", "-0x1", "Invalid iterations '-0x1' (read as -1): it must be from 0 to 2147483647."},
+      {"1", "1000", "Invalid key length 1: it must be from 2 to " + longest + "."},
+      {"$FFFFFFFE", "1000",
+       "Invalid key length '$FFFFFFFE' (read as -2): it must be from 2 to " + longest + "."},
+      {" 1", "-5", "Invalid key length ' 1' (read as 1): it must be from 2 to " + longest + "."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.KeyLength) + " / " + c.Iterations);
+    std::string message;
+    try {
+      static_cast<void>(ParseSpeedSettings(c.KeyLength, c.Iterations));
+    } catch (const RunSettingsError &e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+  }
 }
 
 // A hash function that records how it is called; OnCall runs during call n

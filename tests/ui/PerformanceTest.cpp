@@ -165,7 +165,7 @@ TEST_F(PerfWindow, TypedSpeedSettings) {
       {"abc", "1000", "'abc' is not a valid integer value"},
       {"256", "1e3", "'1e3' is not a valid integer value"},
       {"2", "0", nullptr},
-      {"16", "-5", nullptr},
+      {"16", "-5", "Invalid iterations -5: it must be from 0 to 2147483647."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.KeyLength) + " / " + c.Iterations);
