@@ -8,6 +8,20 @@
 
 namespace {
 std::atomic<std::size_t> LimitOverride{0};
+std::atomic<std::size_t> BytesInUse{0};
+
+// Counts Bytes in unless that would pass the limit. Compare-and-swap, so two
+// threads that each see room for one table never both take it. Acquire pairs
+// with the release in ReleaseSlotMemory: room seen free was given back first.
+bool ReserveSlotBytes(std::size_t Bytes) noexcept {
+  const std::size_t limit = GetSlotMemoryLimit();
+  std::size_t used = BytesInUse.load(std::memory_order_acquire);
+  do {
+    if (Bytes > limit || used > limit - Bytes) return false;
+  } while (!BytesInUse.compare_exchange_weak(used, used + Bytes, std::memory_order_acq_rel,
+                                             std::memory_order_acquire));
+  return true;
+}
 }  // namespace
 
 std::size_t GetSlotMemoryLimit() noexcept {
@@ -21,6 +35,14 @@ void SetSlotMemoryLimit(std::size_t Bytes) noexcept {
   LimitOverride.store(Bytes, std::memory_order_relaxed);
 }
 
+std::size_t GetSlotMemoryInUse() noexcept { return BytesInUse.load(std::memory_order_relaxed); }
+
+std::string InvalidTableSizeMessage(std::string_view Size) {
+  std::string message = "Invalid initial table size ";
+  message.append(Size).append(": it must be from 3 to 2147483647.");
+  return message;
+}
+
 namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this, malloc's own blocks are as good.
@@ -29,9 +51,8 @@ constexpr std::size_t MappedFrom = 2 * HugePage;
 std::size_t MappedBytes(std::size_t Bytes) noexcept {
   return (Bytes + HugePage - 1) / HugePage * HugePage;
 }
-}  // namespace
 
-void *AllocateSlotMemory(std::size_t Bytes) noexcept {
+void *MapSlotMemory(std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom) return std::malloc(Bytes == 0 ? 1 : Bytes);
   // Map one huge page more than needed and trim, so the block starts on a
   // huge-page boundary and every part of it can be backed by huge pages.
@@ -49,14 +70,22 @@ void *AllocateSlotMemory(std::size_t Bytes) noexcept {
   madvise(block, length, MADV_HUGEPAGE);  // a hint: without it the block still works
   return block;
 }
+}  // namespace
+
+void *AllocateSlotMemory(std::size_t Bytes) noexcept {
+  if (!ReserveSlotBytes(Bytes)) return nullptr;
+  void *memory = MapSlotMemory(Bytes);
+  if (memory == nullptr) BytesInUse.fetch_sub(Bytes, std::memory_order_relaxed);
+  return memory;
+}
 
 void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   if (Memory == nullptr) return;
-  if (Bytes < MappedFrom) {
+  if (Bytes < MappedFrom)
     std::free(Memory);
-    return;
-  }
-  munmap(Memory, MappedBytes(Bytes));
+  else
+    munmap(Memory, MappedBytes(Bytes));
+  BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 
 void CopyKeyPrefix(const char *Key, std::size_t Length, char *Buffer) noexcept {

@@ -19,11 +19,13 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 inline constexpr int MAX_KEYLEN = 32;  // bytes of a slot's key buffer, terminator included
+inline constexpr std::int32_t MinTableSize = 3;  // the smallest initial size a table accepts
 
 enum class OAHTSlotState : signed char { Occupied = 0, Unoccupied = 1, Deleted = 2 };
 
@@ -113,24 +115,35 @@ struct OAHTProbePath {
 struct OAHTCounters {
   std::uint32_t Count = 0;
   std::uint32_t TableSize = 0;
-  std::uint32_t Probes = 0;
+  // Every slot examined since the table was built: 64 bits, since a few
+  // thousand keys on one hash value pass 2^32.
+  std::uint64_t Probes = 0;
   std::uint32_t Expansions = 0;
   HashFunction PrimaryHashFunc = nullptr;
   HashFunction SecondaryHashFunc = nullptr;
 };
 
-// Bytes of slot arrays one table may hold at once (its array plus those kept
-// aside during a growth). Defaults to the machine's physical memory: on Linux a
-// larger allocation may succeed and then get the process killed when touched.
+// Bytes of slot arrays all tables together may hold at once: every live table's
+// array, on any thread, plus the arrays kept aside during growths. Defaults to
+// the machine's physical memory: on Linux a larger allocation may succeed and
+// then get the process killed when touched.
 std::size_t GetSlotMemoryLimit() noexcept;
 void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores the default
+// Bytes of slot arrays allocated now, counted against the limit.
+[[nodiscard]] std::size_t GetSlotMemoryInUse() noexcept;
 
-// Raw memory for slot arrays; null when the system refuses. Large blocks are
-// mapped on their own and asked for transparent huge pages: a table of
-// millions of slots is probed at random, and with small pages nearly every
-// probe would also miss the address translation cache.
+// Raw memory for slot arrays; null when the limit or the system refuses. The
+// bytes are counted until ReleaseSlotMemory gives them back; reserving them
+// is atomic, so tables built on several threads never pass the limit together.
+// Large blocks are mapped on their own and asked for transparent huge pages: a
+// table of millions of slots is probed at random, and with small pages nearly
+// every probe would also miss the address translation cache.
 void *AllocateSlotMemory(std::size_t Bytes) noexcept;
 void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept;
+
+// "Invalid initial table size <Size>: it must be from 3 to 2147483647.", Size
+// as the caller names it (the value, or the text it was read from).
+[[nodiscard]] std::string InvalidTableSizeMessage(std::string_view Size);
 
 // Copies the first Length (at most MAX_KEYLEN - 1) bytes of Key into Buffer and
 // ends them with a zero byte. Out of line: inlined where the key is a short
@@ -154,11 +167,22 @@ class OAHashTable {
     return {
         Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc};
   }
+  // Tests only: starts the probe counter near a limit that honest use takes
+  // minutes to reach.
+  void PresetProbesForTest(std::uint64_t Value) noexcept { Probes = Value; }
   // Valid until the next Insert or Remove (either may replace the array).
   [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
   // The walk a Find of Key would make, without counting it: no counter and no
   // slot's Probes field changes. Throws what a hash function throws.
   [[nodiscard]] OAHTProbePath ProbePath(const char *Key) const;
+
+  // Throws InvalidSettings for settings the table refuses, as the constructor
+  // does before it allocates anything.
+  static void ValidateSettings(const OAHTSettings<T> &S);
+  // Bytes of a slot array of Size slots.
+  [[nodiscard]] static std::size_t SlotBytes(std::uint32_t Size) noexcept {
+    return static_cast<std::size_t>(Size) * sizeof(OAHTSlot<T>);
+  }
 
   // Nested growths (a growth whose re-insertion grows again) deeper than this
   // are refused as NoMemory: absurd factors would otherwise recurse until the
@@ -205,16 +229,11 @@ class OAHashTable {
   std::uint32_t TableSize = 0;
   std::uint32_t Count = 0;
   std::uint32_t Expansions = 0;
-  std::uint32_t Probes = 0;
+  std::uint64_t Probes = 0;
   SlotArray Slots;
   OAHTSettings<T> Settings;
-  // Bookkeeping for growths in progress (not part of the table's state).
-  std::size_t HeldSlotBytes = 0;
-  int GrowthDepth = 0;
+  int GrowthDepth = 0;  // growths in progress (not part of the table's state)
 
-  static std::size_t SlotBytes(std::uint32_t Size) noexcept {
-    return static_cast<std::size_t>(Size) * sizeof(OAHTSlot<T>);
-  }
   bool InSlots(const void *P) const noexcept {
     const auto p = reinterpret_cast<std::uintptr_t>(P);
     const auto first = reinterpret_cast<std::uintptr_t>(Slots.get());
@@ -223,8 +242,7 @@ class OAHashTable {
   [[noreturn]] static void Fail(OAHTErrorCode Code, const char *Message) {
     throw OAHashTableException(Code, Message);
   }
-  static void ValidateSettings(const OAHTSettings<T> &S);
-  SlotArray AllocateSlots(std::uint32_t Size, const char *FailMessage) const;
+  static SlotArray AllocateSlots(std::uint32_t Size, const char *FailMessage);
   void InitTable() noexcept;
   struct SearchEnd {
     OAHTProbeEnd End;
@@ -245,10 +263,9 @@ class OAHashTable {
 
 template <typename T>
 void OAHashTable<T>::ValidateSettings(const OAHTSettings<T> &S) {
-  if (S.InitialTableSize < 3)
+  if (S.InitialTableSize < MinTableSize)
     throw OAHashTableException(OAHTErrorCode::InvalidSettings,
-                               "Invalid initial table size " + std::to_string(S.InitialTableSize) +
-                                   ": it must be from 3 to 2147483647.");
+                               InvalidTableSizeMessage(std::to_string(S.InitialTableSize)));
   if (!(S.MaxLoadFactor > 0.0 && S.MaxLoadFactor <= 1.0))
     Fail(OAHTErrorCode::InvalidSettings,
          "Invalid maximum load factor: it must be above 0 and at most 1.");
@@ -273,13 +290,11 @@ OAHashTable<T>::~OAHashTable() {
   if (Settings.FreeProc != nullptr) Clear();
 }
 
+// The limit counts this table's own array too, and during a growth the arrays
+// still held by the growths in progress: they are allocated until released.
 template <typename T>
 typename OAHashTable<T>::SlotArray OAHashTable<T>::AllocateSlots(std::uint32_t Size,
-                                                                 const char *FailMessage) const {
-  const std::size_t inUse = (Slots ? SlotBytes(TableSize) : 0) + HeldSlotBytes;
-  const std::size_t limit = GetSlotMemoryLimit();
-  if (SlotBytes(Size) > limit || inUse > limit - SlotBytes(Size))
-    Fail(OAHTErrorCode::NoMemory, FailMessage);
+                                                                 const char *FailMessage) {
   void *memory = AllocateSlotMemory(SlotBytes(Size));
   if (memory == nullptr) Fail(OAHTErrorCode::NoMemory, FailMessage);
   auto *first = static_cast<OAHTSlot<T> *>(memory);
@@ -410,7 +425,6 @@ void OAHashTable<T>::GrowTable() {
   Slots = std::move(fresh);
   TableSize = newSize;
   InitTable();
-  HeldSlotBytes += SlotBytes(oldSize);
   ++GrowthDepth;
   try {
     const OAHTSlot<T> *o = old.get();
@@ -421,7 +435,6 @@ void OAHashTable<T>::GrowTable() {
     }
   } catch (...) {
     --GrowthDepth;
-    HeldSlotBytes -= SlotBytes(oldSize);
     Slots = std::move(old);
     TableSize = oldSize;
     Count = oldCount;
@@ -429,7 +442,6 @@ void OAHashTable<T>::GrowTable() {
     throw;
   }
   --GrowthDepth;
-  HeldSlotBytes -= SlotBytes(oldSize);
   ++Expansions;
 }
 

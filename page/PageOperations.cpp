@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "HashFunctions.h"
+#include "Primes.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,6 +53,66 @@ bool ReportingTableErrors(PageView &View, Steps &&Run) {
   return false;
 }
 
+// Building a table of more slots than this takes long enough (seconds) for the
+// window to say what it is doing.
+constexpr std::uint32_t BusyFromSlots = 10000000;
+
+class BusyGuard {
+ public:
+  BusyGuard(PageView &View, const std::string &Message) : View(View) { View.BeginBusy(Message); }
+  ~BusyGuard() { View.EndBusy(); }
+  BusyGuard(const BusyGuard &) = delete;
+  BusyGuard &operator=(const BusyGuard &) = delete;
+
+ private:
+  PageView &View;
+};
+
+// Whether a table of Slots slots fits in the slot memory limit once the page's
+// current table is gone: the other tables (a distribution run's) stay counted.
+bool FitsInPlaceOfCurrent(const PageState &State, std::uint32_t Slots) noexcept {
+  const std::size_t current =
+      State.CurrentTable ? PageTable::SlotBytes(State.CurrentTable->GetStats().TableSize) : 0;
+  const std::size_t inUse = GetSlotMemoryInUse();
+  const std::size_t others = inUse > current ? inUse - current : 0;
+  const std::size_t wanted = PageTable::SlotBytes(Slots);
+  const std::size_t limit = GetSlotMemoryLimit();
+  return wanted <= limit && others <= limit - wanted;
+}
+
+// The page as before its first table; for a creation that failed after the old
+// table had to go.
+void ShowNoTable(PageState &State, PageView &View) {
+  State.CurrentTable.reset();
+  State.CurrentPrimary = nullptr;
+  State.CurrentSecondary = nullptr;
+  View.ResetListing();
+  InitPageTexts(View);
+  UpdatePage(State, View);
+}
+
+// The new table is built beside the old one, so that a failure keeps the old
+// one. Only a table that fits in nothing but the old one's place is built after
+// the old one goes; the settings have been checked by then, so only a refusal
+// of the memory itself can still leave the page without a table.
+std::unique_ptr<PageTable> BuildTable(PageState &State, PageView &View,
+                                      const OAHTSettings<char *> &Settings, std::uint32_t Slots) {
+  try {
+    return std::make_unique<PageTable>(Settings);
+  } catch (const OAHashTableException &e) {
+    if (e.code() != OAHTErrorCode::NoMemory || !State.CurrentTable ||
+        !FitsInPlaceOfCurrent(State, Slots))
+      throw;
+  }
+  State.CurrentTable.reset();
+  try {
+    return std::make_unique<PageTable>(Settings);
+  } catch (...) {
+    ShowNoTable(State, View);
+    throw;
+  }
+}
+
 class AddingKeysGuard {
  public:
   explicit AddingKeysGuard(PageState &State) : State(State) { State.AddingKeys = true; }
@@ -85,27 +146,38 @@ void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
 }
 
 void CreateTable(PageState &State, PageView &View) {
-  const std::int32_t size = StrToInt(View.InitialTableSizeText());
+  const std::string sizeText = View.InitialTableSizeText();
+  const std::int32_t size = StrToInt(sizeText);
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
   const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
   const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
+  // The table would name only the value read: "$FFFFFFFF" would be reported as -1.
+  if (size < MinTableSize)
+    throw OAHashTableException(OAHTErrorCode::InvalidSettings,
+                               InvalidTableSizeMessage(TypedIntText(sizeText, size)));
   // No data is stored with the page's keys, so there is nothing to free.
-  auto fresh = std::make_unique<PageTable>(
-      OAHTSettings<char *>(size, primary, secondary, maxLoad, growth, policy, nullptr));
+  const OAHTSettings<char *> settings(size, primary, secondary, maxLoad, growth, policy, nullptr);
+  PageTable::ValidateSettings(settings);  // before the old table may have to go
 
-  State.CurrentTable = std::move(fresh);
-  State.CurrentPrimary = primary;
-  State.CurrentSecondary = secondary;
-  State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
-  State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
+  {
+    const std::uint32_t slots = GetClosestPrime(static_cast<std::uint32_t>(size));
+    std::optional<BusyGuard> busy;
+    if (slots > BusyFromSlots)
+      busy.emplace(View, "Creating a table of " + std::to_string(slots) + " slots\u2026");
+    State.CurrentTable = BuildTable(State, View, settings, slots);
+    State.CurrentPrimary = primary;
+    State.CurrentSecondary = secondary;
+    State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
+    State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
 
-  // The palette is refilled before the window runs other handlers, so that one
-  // of them cannot add keys to the new table only to see them offered again.
-  UpdatePage(State, View);
-  FillKeyPalette(View);
-  View.FocusPalette();
+    // The palette is refilled before the window runs other handlers, so that one
+    // of them cannot add keys to the new table only to see them offered again.
+    UpdatePage(State, View);
+    FillKeyPalette(View);
+    View.FocusPalette();
+  }
   View.ProcessEvents();
 }
 

@@ -31,9 +31,13 @@ void ShowStatistics(PageView &View, const PageTable &Table);
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key);
 
 // Builds a table from the settings and makes it current. The settings are read
-// and the new table built before the old one goes, so a failure (a text that is
-// not a number, settings the table rejects, no memory) propagates with the old
-// table, its functions and its placeholders untouched and usable.
+// and checked, and the new table built, before the old one goes, so a failure
+// (a text that is not a number, settings the table rejects, no memory)
+// propagates with the old table, its functions and its placeholders untouched
+// and usable. The one exception: a table that fits in the slot memory limit
+// only in the old one's place is built after the old one goes (and should the
+// system still refuse the memory, the page is left without a table). A table
+// of more than ten million slots is built between View.BeginBusy and EndBusy.
 void CreateTable(PageState &State, PageView &View);
 void ClearTable(PageState &State, PageView &View);
 void FillKeyPalette(PageView &View);

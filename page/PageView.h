@@ -71,6 +71,12 @@ class PageView {
   virtual void SelectOnlyPaletteItem(std::size_t Position) = 0;  // also makes it current
   virtual void FocusPalette() = 0;
 
+  // Long work ahead that processes no events (a table of many slots being
+  // built): the window says Message and shows it is busy until EndBusy. Calls
+  // come in pairs; neither may run another handler.
+  virtual void BeginBusy(const std::string &Message) = 0;
+  virtual void EndBusy() noexcept = 0;
+
   // A modal error box. A real one runs its own event loop.
   virtual void ShowError(const std::string &Title, const std::string &Text) = 0;
   // Lets the window handle pending events: any other handler may run in here.

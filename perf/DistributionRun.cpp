@@ -52,17 +52,16 @@ DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
   DistributionResult result;
   IO.Progress.BeginStep(KeyCount, Step, Steps, Name);
 
-  // The table's own counter is 32 bits and wraps; the average is taken from a
-  // 64-bit total of the per-key increases, which stays right past 2^32 probes.
+  // The average counts this walk's probes only; a table may come with some.
   std::uint64_t probes = 0;
-  std::uint32_t last = Table.GetStats().Probes;
-  std::uint32_t lastMeasured = last;
+  std::uint64_t last = Table.GetStats().Probes;
+  std::uint64_t lastMeasured = last;
   const std::size_t count = std::min<std::size_t>(Keys.size(), KeyCount);
   for (std::size_t k = 0; k < count; ++k) {
     // The table never writes through its data pointers.
     const char *key = Keys.CStr(k);
     Table.Insert(key, const_cast<char *>(key));
-    const std::uint32_t now = Table.GetStats().Probes;
+    const std::uint64_t now = Table.GetStats().Probes;
     probes += now - last;
     last = now;
     if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed)) {

@@ -58,10 +58,10 @@ TOAHashMain::TOAHashMain(QWidget *parent) : QMainWindow(parent) {
   addToolBar(Qt::TopToolBarArea, barToolBar);
   pgeMain = Named(new QTabWidget(this), "pgeMain");
   setCentralWidget(pgeMain);
-  // The performance page shows its progress in the status bar, so the bar
-  // exists before the pages; it joins the window's layout after them.
+  // The pages show their progress in the status bar, so the bar exists before
+  // the pages; it joins the window's layout after them.
   barStatus = Named(new QStatusBar(this), "barStatus");
-  shtHashTable = new TablePage(*pgeMain, *barToolBar, HandlerTrace);
+  shtHashTable = new TablePage(*pgeMain, *barToolBar, *barStatus, HandlerTrace);
   shtPerformance = new PerformancePage(*pgeMain, *barStatus, *shtHashTable, HandlerTrace);
   References = std::make_unique<ReferencePages>(*pgeMain);
   setStatusBar(barStatus);

@@ -4,8 +4,8 @@
 #include "MainToolBar.h"
 #include "PageText.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <climits>
@@ -162,6 +163,21 @@ void PageViewAdapter::SelectOnlyPaletteItem(std::size_t Position) {
 }
 
 void PageViewAdapter::FocusPalette() { W.lstKeys->setFocus(); }
+
+// The status bar is painted at once: the work that follows processes no events.
+// Painting one widget runs no handler, so nothing can change the page meanwhile.
+void PageViewAdapter::BeginBusy(const std::string &Message) {
+  StatusBefore = W.Status.currentMessage();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  W.Status.showMessage(Shown(Message));
+  W.Status.repaint();
+}
+
+// The message it replaced (the performance page keeps the keys file's name there).
+void PageViewAdapter::EndBusy() noexcept {
+  W.Status.showMessage(StatusBefore);
+  QApplication::restoreOverrideCursor();
+}
 
 void PageViewAdapter::ShowError(const std::string &Title, const std::string &Text) {
   AppDialogs().ShowError(W.window(), Shown(Title), Shown(Text));

@@ -44,9 +44,13 @@ class PageViewAdapter : public PageView {
   void SelectOnlyPaletteItem(std::size_t Position) override;
   void FocusPalette() override;
 
+  void BeginBusy(const std::string &Message) override;
+  void EndBusy() noexcept override;
+
   void ShowError(const std::string &Title, const std::string &Text) override;
   void ProcessEvents() override;
 
  private:
   TablePage &W;
+  QString StatusBefore;  // the status bar's message before BeginBusy
 };

@@ -31,8 +31,9 @@ constexpr int LeftControlWidth = 157;
 
 }  // namespace
 
-TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, const HandlerTraceHook &TraceHook)
-    : QWidget(&Pages), Tools(ToolBar), Trace(TraceHook) {
+TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &StatusBar,
+                     const HandlerTraceHook &TraceHook)
+    : QWidget(&Pages), Tools(ToolBar), Status(StatusBar), Trace(TraceHook) {
   setObjectName(QStringLiteral("shtHashTable"));
   Pages.addTab(this, Text("Interactive hash table"));
   auto *page = new QHBoxLayout(this);

@@ -26,6 +26,7 @@ class QPainter;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class QTabWidget;
 
 class TablePage : public QWidget {
@@ -33,8 +34,10 @@ class TablePage : public QWidget {
 
  public:
   // Puts itself on Pages as the next tab. ToolBar is the tool bar whose table
-  // tools and ticks this page reads and enables; TraceHook is the window's.
-  TablePage(QTabWidget &Pages, MainToolBar &ToolBar, const HandlerTraceHook &TraceHook);
+  // tools and ticks this page reads and enables; StatusBar is the window's (it
+  // says when a large table is being built); TraceHook is the window's.
+  TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &StatusBar,
+            const HandlerTraceHook &TraceHook);
 
   // The table on the page and how it is listed.
   PageState Page;
@@ -98,6 +101,7 @@ class TablePage : public QWidget {
   void TraceHandler(const char *Name) const { ::TraceHandler(Trace, Name); }
 
   MainToolBar &Tools;
+  QStatusBar &Status;
   const HandlerTraceHook &Trace;
 
   QFrame *pnlLeft;

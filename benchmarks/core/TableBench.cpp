@@ -124,7 +124,7 @@ void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, dou
       if (Operation == Op::Remove) Fill(*table);
       State.ResumeTiming();
     }
-    const std::uint32_t before = table->GetStats().Probes;
+    const std::uint64_t before = table->GetStats().Probes;
     switch (Operation) {
       case Op::Insert:
       case Op::Grow:

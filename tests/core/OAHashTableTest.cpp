@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -246,6 +249,19 @@ TEST(OAHashTable, GrowthNestsWhileReinsertingAndClearKeepsTheCounters) {
   EXPECT_EQ(Stats(t), "size 41, count 0, probes 22, expansions 9");
   t.Insert("a", nullptr);  // 1/41 is below the maximum: no growth
   EXPECT_EQ(Stats(t), "size 41, count 1, probes 23, expansions 9");
+}
+
+// A few thousand keys on one hash value pass 2^32 probes; a 32-bit counter fell
+// from 4,288,699,231 to 11,807,013 there. The per-search count written into a
+// slot is the difference of two counter values and must stay small too.
+TEST(OAHashTable, ProbeCounterCountsPast2To32) {
+  Table t(MakeSettings(5));
+  t.PresetProbesForTest(std::uint64_t{UINT32_MAX} - 1);
+  InsertAll(t, {"a", "f", "k"});  // 1, 2 and 3 probes
+  EXPECT_EQ(Stats(t), "size 5, count 3, probes 4294967300, expansions 0");
+  EXPECT_EQ(Slots(t), "2: a (1), 3: f (2), 4: k (3)");
+  t.Clear();  // keeps the counter, as it keeps the expansions
+  EXPECT_EQ(t.GetStats().Probes, 4294967300u);
 }
 
 // The smallest factor above 1 still enlarges the table (5 -> 6, prime-sized to
@@ -481,6 +497,66 @@ TEST(OAHashTable, GrowthCountsTheOldArrayAgainstTheLimit) {
       EXPECT_EQ(Stats(t), "size 11, count 5, probes 14, expansions 1");
     }
   }
+}
+
+// The limit is for every table together: two creations of 180,000,000 slots
+// once each passed on their own and held 16.5 GB between them.
+TEST(OAHashTable, TablesTogetherStayWithinTheLimit) {
+  const std::size_t start = GetSlotMemoryInUse();
+  SlotMemoryLimit limit(start + 16 * SlotSize);
+  {
+    auto first = std::make_unique<Table>(MakeSettings(11));
+    EXPECT_EQ(GetSlotMemoryInUse(), start + 11 * SlotSize);
+    EXPECT_EQ(ErrorOf([] { Table second(MakeSettings(7)); }),
+              "NoMemory: Insufficient memory to create table.");
+    Table small(MakeSettings(5));  // what is left still serves a table that fits in it
+
+    // A growth counts the other tables as well as the array it still holds:
+    // 5 -> 11 slots needs 16 besides the 11 of the first table.
+    InsertAll(small, {"a", "f", "k", "b"});
+    EXPECT_EQ(ErrorOf([&] { small.Insert("p", nullptr); }),
+              "NoMemory: Insufficient memory to grow table.");
+    first.reset();
+    EXPECT_EQ(GetSlotMemoryInUse(), start + 5 * SlotSize);
+    EXPECT_EQ(ErrorOf([&] { small.Insert("p", nullptr); }), "no error");
+    EXPECT_EQ(GetSlotMemoryInUse(), start + 11 * SlotSize) << "the old array is given back";
+    EXPECT_EQ(ErrorOf([] { Table second(MakeSettings(5)); }), "no error");
+  }
+  EXPECT_EQ(GetSlotMemoryInUse(), start);
+}
+
+// The distribution test builds its tables on a worker thread while the page may
+// build one. A check of each table on its own lets both in at once every run; a
+// reservation that reads the account and adds to it in two steps lets them in
+// now and then (about one run in three here), and unguarded updates lose bytes.
+TEST(OAHashTable, TablesBuiltOnSeveralThreadsShareTheLimit) {
+  const std::size_t start = GetSlotMemoryInUse();
+  SlotMemoryLimit limit(start + 16 * SlotSize);  // room for one table of 11 slots at a time
+  std::atomic<int> live{0}, mostLive{0}, built{0};
+  std::atomic<bool> go{false};
+  auto run = [&] {
+    while (!go.load()) {
+    }
+    for (int i = 0; i < 500000; ++i) {
+      try {
+        Table t(MakeSettings(10));
+        const int now = ++live;
+        int most = mostLive.load();
+        while (now > most && !mostLive.compare_exchange_weak(most, now)) {
+        }
+        ++built;
+        --live;
+      } catch (const OAHashTableException &) {
+      }
+    }
+  };
+  std::thread a(run), b(run);
+  go = true;
+  a.join();
+  b.join();
+  EXPECT_EQ(mostLive.load(), 1);
+  EXPECT_GT(built.load(), 0);
+  EXPECT_EQ(GetSlotMemoryInUse(), start);
 }
 
 TEST(OAHashTable, GrowthBeyondTheLargestSizeIsRefused) {

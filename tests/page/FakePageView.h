@@ -111,6 +111,9 @@ class FakePageView : public PageView {
   }
   void FocusPalette() override { Log.push_back("FocusPalette"); }
 
+  void BeginBusy(const std::string &Message) override { Log.push_back("Busy " + Message); }
+  void EndBusy() noexcept override { Log.push_back("Idle"); }
+
   void ShowError(const std::string &Title, const std::string &Text) override {
     Errors.push_back(Title + "|" + Text);
     Log.push_back("Error");

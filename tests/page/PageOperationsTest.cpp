@@ -105,9 +105,22 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
       {"empty growth factor", "5", "0.750", "", 0, "'' is not a valid floating point value"},
       {"size the table rejects", "1", "0.750", "2.00", 0,
        "Invalid initial table size 1: it must be from 3 to 2147483647."},
+      // The message names what was typed, not only the -1 it was read as.
+      {"hexadecimal size", "$FFFFFFFF", "0.750", "2.00", 0,
+       "Invalid initial table size '$FFFFFFFF' (read as -1): it must be from 3 to 2147483647."},
+      {"negative hexadecimal size", "-0x1", "0.750", "2.00", 0,
+       "Invalid initial table size '-0x1' (read as -1): it must be from 3 to 2147483647."},
+      {"size with a sign", "+2", "0.750", "2.00", 0,
+       "Invalid initial table size '+2' (read as 2): it must be from 3 to 2147483647."},
+      {"smallest size", "-2147483648", "0.750", "2.00", 0,
+       "Invalid initial table size -2147483648: it must be from 3 to 2147483647."},
       {"load factor the table rejects", "5", "0", "2.00", 0,
        "Invalid maximum load factor: it must be above 0 and at most 1."},
       {"no memory", "100003", "0.750", "2.00", 4096, "Insufficient memory to create table."},
+      // The new table would fit only in the old one's place, but the settings
+      // are refused first: a typo never costs the table.
+      {"refused settings of a table that needs the old one's room", "7", "0", "2.00",
+       7 * sizeof(PageSlot), "Invalid maximum load factor: it must be above 0 and at most 1."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -148,6 +161,93 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
     p.Create();
     EXPECT_EQ(p.Stats().TableSize, 7u);
   }
+}
+
+// Slot memory is counted over every live table. The old table stays until the
+// new one is built, unless the new one fits only in its place.
+TEST(CreateTable, TheOldTableMakesRoomOnlyWhenItMust) {
+  const std::size_t start = GetSlotMemoryInUse();
+  auto bytes = [](std::uint32_t Slots) { return PageTable::SlotBytes(Slots); };
+  struct Case {
+    const char *Name;
+    std::uint32_t Other;  // slots of another live table (a distribution run's); 0: none
+    std::size_t Limit;    // above what was in use at the start
+    bool Built;
+  };
+  const Case cases[] = {
+      {"room for both", 0, bytes(1009) + bytes(1511), true},
+      {"room for the new one only in the old one's place", 0, bytes(1511), true},
+      // Once allowed alone, though the other table left no room for it.
+      {"no room beside another table", 1009, bytes(1009) + bytes(1511) - 1, false},
+      {"no room at all", 0, bytes(1511) - 1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<PageTable> other;
+    if (c.Other != 0)
+      other = std::make_unique<PageTable>(OAHTSettings<char *>(static_cast<std::int32_t>(c.Other),
+                                                               SimpleHash, nullptr, 1.0, 2.0,
+                                                               DeletionPolicy::Pack, nullptr));
+    PageFixture p;
+    p.View.SizeText = "1009";
+    p.Create();
+    p.AddKey("101001");
+    SetSlotMemoryLimit(start + c.Limit);
+    p.View.SizeText = "1511";
+    p.View.Errors.clear();
+    std::string message;
+    try {
+      p.Create();
+    } catch (const OAHashTableException &e) {
+      message = e.what();
+    }
+    SetSlotMemoryLimit(0);
+    if (c.Built) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(p.Stats().TableSize, 1511u);
+      EXPECT_EQ(p.Stats().Count, 0u);
+      EXPECT_EQ(GetSlotMemoryInUse(), start + bytes(1511)) << "the old table is gone";
+      EXPECT_EQ(p.View.Statistics.TableSize, "1511");
+    } else {
+      EXPECT_EQ(message, "Insufficient memory to create table.");
+      EXPECT_EQ(p.Stats().TableSize, 1009u);
+      EXPECT_TRUE(p.InTable("101001"));
+      EXPECT_EQ(GetSlotMemoryInUse(), start + bytes(1009) + bytes(c.Other));
+    }
+  }
+  EXPECT_EQ(GetSlotMemoryInUse(), start);
+}
+
+// A table of more than ten million slots takes seconds to build: the window is
+// told before the work and told again when it ends, whatever the outcome.
+TEST(CreateTable, ALargeTableIsBuiltUnderABusyWindow) {
+  const struct {
+    const char *Size;
+    std::vector<std::string> Busy;
+  } cases[] = {
+      {"9999991", {}},  // the largest prime up to ten million
+      {"10000000", {"Busy Creating a table of 10000019 slots\u2026", "Idle"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Size);
+    PageFixture p;
+    p.Create();
+    p.View.SizeText = c.Size;
+    p.View.Log.clear();
+    SetSlotMemoryLimit(4096);  // refused at once, so the test allocates nothing large
+    EXPECT_THROW(p.Create(), OAHashTableException);
+    SetSlotMemoryLimit(0);
+    EXPECT_EQ(p.View.Log, c.Busy);
+    EXPECT_EQ(p.Stats().TableSize, 5u);
+  }
+  // The busy span ends before other handlers get to run.
+  PageFixture p;
+  p.View.SizeText = "10000000";
+  p.View.Log.clear();
+  p.Create();
+  EXPECT_LT(p.View.LogIndex("Idle"), p.View.LogIndex("ProcessEvents"));
+  EXPECT_EQ(p.View.Log.front(), "Busy Creating a table of 10000019 slots\u2026");
+  EXPECT_EQ(p.Stats().TableSize, 10000019u);
 }
 
 TEST(ClearTable, KeepsSizeAndCountersAndOffersEveryKeyAgain) {
@@ -218,6 +318,18 @@ TEST(FindKey, TheSearchCountsAndTheFoundKeyIsHighlighted) {
   EXPECT_EQ(p.View.Statistics.Probes, "5");
   EXPECT_EQ(p.View.SelectedListing, std::set<std::size_t>{2});
   EXPECT_LT(p.View.LogIndex("ResetListing"), p.View.LogIndex("Highlight 2"));
+}
+
+// The page's "Probes:" and "Ave probes:" come from the table's counter; at
+// 2^32 a 32-bit counter started again from 0.
+TEST(FindKey, StatisticsCountPast2To32) {
+  PageFixture p;
+  p.Create();
+  p.AddKey("101001");
+  p.State.CurrentTable->PresetProbesForTest(UINT32_MAX);
+  page::FindKey(p.State, p.View);
+  EXPECT_EQ(p.View.Statistics.Probes, "4294967296");
+  EXPECT_EQ(p.View.Statistics.AveProbes, "4294967296.000");
 }
 
 TEST(DeleteKey, RemovesRefreshesAndHighlightsNothing) {

@@ -200,9 +200,12 @@ TEST(Statistics, TextsOfTheCounters) {
        {"7", "0.00", "2", "13", "0", "0.000"}},
       {{.Count = 3, .TableSize = 7, .Probes = 2, .Expansions = 1},
        {"2", "0.667", "1", "7", "3", "0.429"}},
-      // Counters are unsigned 32-bit: no negative texts near the top.
+      // Counters are unsigned: no negative texts near the top of 32 bits.
       {{.Count = 1, .TableSize = 4294967291u, .Probes = 4294967295u},
        {"4294967295", "4294967295.000", "0", "4294967291", "1", "0.000"}},
+      // 6,011 keys on one hash value: a 32-bit counter showed 11807013 and 1964.234.
+      {{.Count = 6011, .TableSize = 6011, .Probes = 4306774309u},
+       {"4306774309", "716482.168", "0", "6011", "6011", "1.000"}},
   };
   for (const auto &c : cases) EXPECT_EQ(page::StatisticsOf(c.C), c.Expected);
   EXPECT_EQ(page::InitialStatistics(), (StatisticsTexts{"0", "0.00", "0", "0", "0", "0.00"}));

@@ -21,9 +21,11 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +105,58 @@ class PageWindow : public WithFakeDialogs {
   QLineEdit *Key = Find<QLineEdit>(W, "edtAddDeleteKey");
   QCheckBox *Highlight = Find<QCheckBox>(W, "chkHighlightKey");
 };
+
+// Notes the status bar's message, and whether the pointer shows the program is
+// busy, each time the bar is painted.
+class StatusPaints : public QObject {
+ public:
+  struct Paint {
+    QString Message;
+    bool Busy;
+    bool operator==(const Paint &) const = default;
+  };
+  std::vector<Paint> Seen;
+
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (Event->type() == QEvent::Paint) {
+      const QCursor *pointer = QApplication::overrideCursor();
+      Seen.push_back({static_cast<QStatusBar *>(Watched)->currentMessage(),
+                      pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+    }
+    return false;
+  }
+};
+
+// Building a table of many millions of slots froze the window for seconds
+// without a word. The status bar must be painted with the news under a busy
+// pointer before the work, and both put back afterwards, also when the table
+// is refused.
+TEST_F(PageWindow, ALargeTableIsAnnouncedInTheStatusBar) {
+  Ui.barStatus->showMessage("keys.txt");  // the performance page's, kept
+  StatusPaints paints;
+  Ui.barStatus->installEventFilter(&paints);
+  Ui.lstInitialTableSize->setCurrentText("10000000");
+  Create();
+  Ui.barStatus->removeEventFilter(&paints);
+  const StatusPaints::Paint busy{"Creating a table of 10000019 slots\u2026", true};
+  const bool announced =
+      std::find(paints.Seen.begin(), paints.Seen.end(), busy) != paints.Seen.end();
+  EXPECT_TRUE(announced) << "the bar was never painted with the message under a busy pointer";
+  EXPECT_EQ(Statistics()[3], "10000019");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Ui.barStatus->currentMessage(), "keys.txt");
+  EXPECT_TRUE(Fake.Errors.empty());
+
+  SetSlotMemoryLimit(4096);
+  Ui.lstInitialTableSize->setCurrentText("20000000");
+  Create();
+  SetSlotMemoryLimit(0);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text, "Insufficient memory to create table.");
+  EXPECT_EQ(Statistics()[3], "10000019");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Ui.barStatus->currentMessage(), "keys.txt");
+}
 
 TEST_F(PageWindow, StartUpTableAndPalette) {
   EXPECT_EQ(Lines(Listing), EmptyLines(5, Stars17));
@@ -487,6 +541,15 @@ TEST_F(PageWindow, DISABLED_RenderPage) {
   AddKey(QString(31, QChar('z')));
   QApplication::processEvents();
   W.grab().save(dir + "/page-million.png");
+
+  // The window as it stands while a large table is built.
+  const auto shot = QObject::connect(Ui.barStatus, &QStatusBar::messageChanged, [&] {
+    if (Ui.barStatus->currentMessage().startsWith("Creating"))
+      W.grab().save(dir + "/page-creating.png");
+  });
+  Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("20000000");
+  Create();
+  QObject::disconnect(shot);
 }
 
 }  // namespace
