@@ -105,15 +105,6 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
       {"empty growth factor", "5", "0.750", "", 0, "'' is not a valid floating point value"},
       {"size the table rejects", "1", "0.750", "2.00", 0,
        "Invalid initial table size 1: it must be from 3 to 2147483647."},
-      // The message names what was typed, not only the -1 it was read as.
-      {"hexadecimal size", "$FFFFFFFF", "0.750", "2.00", 0,
-       "Invalid initial table size '$FFFFFFFF' (read as -1): it must be from 3 to 2147483647."},
-      {"negative hexadecimal size", "-0x1", "0.750", "2.00", 0,
-       "Invalid initial table size '-0x1' (read as -1): it must be from 3 to 2147483647."},
-      {"size with a sign", "+2", "0.750", "2.00", 0,
-       "Invalid initial table size '+2' (read as 2): it must be from 3 to 2147483647."},
-      {"smallest size", "-2147483648", "0.750", "2.00", 0,
-       "Invalid initial table size -2147483648: it must be from 3 to 2147483647."},
       {"load factor the table rejects", "5", "0", "2.00", 0,
        "Invalid maximum load factor: it must be above 0 and at most 1."},
       {"no memory", "100003", "0.750", "2.00", 4096, "Insufficient memory to create table."},
@@ -160,6 +151,39 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
     p.View.GrowthText = "2.00";
     p.Create();
     EXPECT_EQ(p.Stats().TableSize, 7u);
+  }
+}
+
+// "$FFFFFFFF" was refused as "Invalid initial table size -1", a number nobody
+// typed. The message names the text; a plain number reads as before.
+TEST(CreateTable, SizeMessagesNameWhatWasTyped) {
+  const struct {
+    const char *Typed;
+    const char *Named;
+  } cases[] = {
+      {"$FFFFFFFF", "'$FFFFFFFF' (read as -1)"},
+      {"-0x1", "'-0x1' (read as -1)"},
+      {"$80000000", "'$80000000' (read as -2147483648)"},
+      {"+2", "'+2' (read as 2)"},
+      {" 2", "' 2' (read as 2)"},
+      {"2", "2"},
+      {"-2147483648", "-2147483648"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    PageFixture p;
+    p.Create();
+    p.View.SizeText = c.Typed;
+    std::string message;
+    try {
+      p.Create();
+    } catch (const OAHashTableException &e) {
+      message = e.what();
+      EXPECT_EQ(e.code(), OAHTErrorCode::InvalidSettings);
+    }
+    EXPECT_EQ(message, std::string("Invalid initial table size ") + c.Named +
+                           ": it must be from 3 to 2147483647.");
+    EXPECT_EQ(p.Stats().TableSize, 5u);
   }
 }
 
