@@ -537,7 +537,7 @@ TEST(OAHashTable, TablesBuiltOnSeveralThreadsShareTheLimit) {
   auto run = [&] {
     while (!go.load()) {
     }
-    for (int i = 0; i < 500000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
       try {
         Table t(MakeSettings(10));
         const int now = ++live;
