@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "HashFunctions.h"
 #include "Primes.h"
+#include "ProbeTally.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +23,8 @@ void UpdatePage(PageState &State, PageView &View) {
 
   const OAHTCounters c = State.CurrentTable->GetStats();
   View.ShowStatistics(StatisticsOf(c));
+  ShowExpectations(State, View);
+  View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
   // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
   View.EnableControls(PageControls::Deletion,
                       !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
@@ -86,8 +89,12 @@ void ShowNoTable(PageState &State, PageView &View) {
   State.CurrentTable.reset();
   State.CurrentPrimary = nullptr;
   State.CurrentSecondary = nullptr;
+  State.TallyStale = true;
+  State.LastProbePath.clear();
   View.ResetListing();
   InitPageTexts(View);
+  View.ShowExpectations({});
+  View.ShowProbePath({}, {});
   UpdatePage(State, View);
 }
 
@@ -111,6 +118,51 @@ std::unique_ptr<PageTable> BuildTable(PageState &State, PageView &View,
     ShowNoTable(State, View);
     throw;
   }
+}
+
+// Runs one Insert, Find or Remove of Key on the table (Run) and brings the
+// tally and the last probe path up to date with it, whether it succeeds or
+// throws. The path is read before the operation, as its search walks it; after
+// a growth the search ran in the grown table, whose path is read afterwards.
+template <typename Operation>
+void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
+  PageTable &table = *State.CurrentTable;
+  const std::uint32_t size = table.GetStats().TableSize;
+  std::optional<OAHTProbePath> path;
+  try {
+    path = table.ProbePath(Key.c_str());
+  } catch (...) {
+    // A key the hash function cannot read: the operation reports it.
+  }
+  std::vector<std::uint32_t> reached;
+  ProbeTally before;
+  if (path && !State.TallyStale) {
+    reached = SlotsReachedBy(table, *path, Removal);
+    before = TallySlots(table, reached);
+  }
+  const auto settle = [&] {
+    const bool grew = table.GetStats().TableSize != size;
+    if (grew && !Removal) {
+      try {
+        path = table.ProbePath(Key.c_str());
+      } catch (...) {
+        path.reset();
+      }
+    }
+    State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
+    if (State.TallyStale) return;
+    if (!path || grew)
+      State.TallyStale = true;
+    else
+      State.Tally = Updated(State.Tally, before, TallySlots(table, reached));
+  };
+  try {
+    Run();
+  } catch (...) {
+    settle();
+    throw;
+  }
+  settle();
 }
 
 class AddingKeysGuard {
@@ -138,6 +190,15 @@ void RefreshPage(PageState &State, PageView &View) {
 
 void ShowStatistics(PageView &View, const PageTable &Table) {
   View.ShowStatistics(StatisticsOf(Table.GetStats()));
+}
+
+void ShowExpectations(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  if (State.TallyStale) {
+    State.Tally = TallyTable(*State.CurrentTable);
+    State.TallyStale = false;
+  }
+  View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
 }
 
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
@@ -171,6 +232,8 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentSecondary = secondary;
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
+    State.TallyStale = true;
+    State.LastProbePath.clear();
 
     // The palette is refilled before the window runs other handlers, so that one
     // of them cannot add keys to the new table only to see them offered again.
@@ -184,6 +247,8 @@ void CreateTable(PageState &State, PageView &View) {
 void ClearTable(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   State.CurrentTable->Clear();
+  State.TallyStale = true;
+  State.LastProbePath.clear();
   UpdatePage(State, View);
   FillKeyPalette(View);
   View.ProcessEvents();
@@ -227,7 +292,7 @@ void AddKey(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   const std::string key = View.KeyText();
   const bool done = ReportingTableErrors(View, [&] {
-    State.CurrentTable->Insert(key.c_str(), nullptr);
+    Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
     RefreshPage(State, View);
     HighlightKey(State, View, key);
   });
@@ -238,7 +303,7 @@ void FindKey(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   const std::string key = View.KeyText();
   const bool done = ReportingTableErrors(View, [&] {
-    State.CurrentTable->Find(key.c_str());
+    Tracked(State, key, false, [&] { State.CurrentTable->Find(key.c_str()); });
     RefreshPage(State, View);
     HighlightKey(State, View, key);
   });
@@ -248,7 +313,8 @@ void FindKey(PageState &State, PageView &View) {
 void DeleteKey(PageState &State, PageView &View) {
   if (State.CurrentTable) {
     const std::string key = View.KeyText();
-    ReportingTableErrors(View, [&] { State.CurrentTable->Remove(key.c_str()); });
+    ReportingTableErrors(
+        View, [&] { Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); }); });
   }
   RefreshPage(State, View);
 }
@@ -273,8 +339,10 @@ void AddSelectedPaletteKeys(PageState &State, PageView &View) {
 
   const std::vector<std::size_t> selected = View.PaletteSelection();
   if (selected.empty()) return;
-  for (const std::size_t position : selected)
-    State.CurrentTable->Insert(View.PaletteText(position).c_str(), nullptr);
+  for (const std::size_t position : selected) {
+    const std::string key = View.PaletteText(position);
+    Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
+  }
   // Only when every key went in: after a failure the palette stays as it was.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) View.RemovePaletteItem(*it);
 
@@ -289,6 +357,8 @@ void DeleteSelectedSlots(PageState &State, PageView &View) {
   std::vector<std::string> keys;
   for (const std::size_t line : View.SelectedLines())
     if (auto key = KeyOfLine(State, line)) keys.push_back(std::move(*key));
+  // Many removals may move much of the table: the next refresh counts it afresh.
+  State.TallyStale = true;
   for (const std::string &key : keys) {
     State.CurrentTable->Remove(key.c_str());
     ReturnKeyToPalette(View, key);
@@ -320,6 +390,8 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
   State.ShowingDump = true;
+  State.TallyStale = true;
+  State.LastProbePath.clear();
 }
 
 }  // namespace page

@@ -29,6 +29,9 @@ void RefreshPage(PageState &State, PageView &View);
 
 void ShowStatistics(PageView &View, const PageTable &Table);
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key);
+// The uniform-hashing expectations at the table's load factor and its search
+// cost; counts the table's slots afresh when the tally is stale.
+void ShowExpectations(PageState &State, PageView &View);
 
 // Builds a table from the settings and makes it current. The settings are read
 // and checked, and the new table built, before the old one goes, so a failure

@@ -5,11 +5,21 @@
 #include "OAHashTable.h"
 #include "Placeholders.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 using PageTable = OAHashTable<char *>;
 using PageSlot = OAHTSlot<char *>;
+
+// The occupied slots of a table and the sum of their probe counts: what a
+// successful search for each key now in the table costs.
+struct ProbeTally {
+  std::uint64_t Occupied = 0;
+  std::uint64_t ProbeSum = 0;
+  bool operator==(const ProbeTally &) const = default;
+};
 
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
@@ -20,4 +30,10 @@ struct PageState {
   bool AddingKeys = false;                              // the selected palette keys are being added
   // The listing shows the distribution test's dump lines until the next refresh.
   bool ShowingDump = false;
+  // Tally of the current table's slots. Key operations update it from the slots
+  // they reach; anything else marks it stale and the next refresh counts afresh.
+  ProbeTally Tally;
+  bool TallyStale = true;
+  // The slots the last key operation examined, in order.
+  std::vector<std::uint32_t> LastProbePath;
 };

@@ -2,7 +2,9 @@
 
 #include "ProbeSequence.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace page {
@@ -108,6 +110,62 @@ StatisticsTexts StatisticsOf(const OAHTCounters &C) {
       C.TableSize != 0 ? static_cast<double>(C.Count) / static_cast<double>(C.TableSize) : 0.0);
   return {std::to_string(C.Probes), ave, std::to_string(C.Expansions), std::to_string(C.TableSize),
           std::to_string(C.Count),  load};
+}
+
+std::string ProbePathText(const std::vector<std::uint32_t> &Slots) {
+  constexpr std::size_t Shown = 12;
+  if (Slots.empty()) return {};
+  std::string text = "Probe path: ";
+  for (std::size_t i = 0; i < Slots.size() && i < Shown; ++i) {
+    if (i > 0) text += " \u2192 ";
+    text += std::to_string(Slots[i]);
+  }
+  if (Slots.size() > Shown) text += " \u2192 \u2026 (" + std::to_string(Slots.size()) + " slots)";
+  return text;
+}
+
+std::string TwoDecimals(double Value) {
+  // A double's decimal expansion is finite: print it whole, then round on its digits.
+  char exact[512];
+  std::snprintf(exact, sizeof exact, "%.80f", Value);
+  const char *point = std::strchr(exact, '.');
+  unsigned long long cents =
+      std::strtoull(exact, nullptr, 10) * 100 +
+      static_cast<unsigned long long>((point[1] - '0') * 10 + point[2] - '0');
+  if (point[3] >= '5') ++cents;
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu.%02llu", cents / 100, cents % 100);
+  return text;
+}
+
+namespace {
+constexpr const char *NoValue = "\u2013";  // en dash
+}  // namespace
+
+std::string UniformHitText(double Alpha, bool Linear) {
+  if (Alpha >= 1.0) return NoValue;
+  if (Alpha <= 0.0) return "1.00";
+  return TwoDecimals(Linear ? (1.0 + 1.0 / (1.0 - Alpha)) / 2.0
+                            : std::log(1.0 / (1.0 - Alpha)) / Alpha);
+}
+
+std::string UniformMissText(double Alpha, bool Linear) {
+  if (Alpha >= 1.0) return NoValue;
+  if (Alpha <= 0.0) return "1.00";
+  const double free = 1.0 - Alpha;
+  return TwoDecimals(Linear ? (1.0 + 1.0 / (free * free)) / 2.0 : 1.0 / free);
+}
+
+std::string SearchCostText(const ProbeTally &Tally) {
+  if (Tally.Occupied == 0) return NoValue;
+  return TwoDecimals(static_cast<double>(Tally.ProbeSum) / static_cast<double>(Tally.Occupied));
+}
+
+ExpectationTexts ExpectationsOf(const OAHTCounters &C, const ProbeTally &Tally) {
+  const double alpha =
+      C.TableSize != 0 ? static_cast<double>(C.Count) / static_cast<double>(C.TableSize) : 0.0;
+  const bool linear = C.SecondaryHashFunc == nullptr;
+  return {UniformHitText(alpha, linear), UniformMissText(alpha, linear), SearchCostText(Tally)};
 }
 
 StatisticsTexts InitialStatistics() { return {"0", "0.00", "0", "0", "0", "0.00"}; }

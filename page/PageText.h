@@ -7,6 +7,7 @@
 #include "Placeholders.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,24 @@ namespace page {
 
 [[nodiscard]] StatisticsTexts StatisticsOf(const OAHTCounters &Counters);
 [[nodiscard]] StatisticsTexts InitialStatistics();
+
+// "Probe path: 7 → 12 → 17"; past 12 slots the first 12 and " → … (n slots)".
+// Empty for no slots.
+[[nodiscard]] std::string ProbePathText(const std::vector<std::uint32_t> &Slots);
+
+// Two decimals, halves rounded away from zero on the exact double, as the
+// reference page's table of expected probes shows them. Value at least 0.
+[[nodiscard]] std::string TwoDecimals(double Value);
+
+// Expected probes of a successful (hit) and an unsuccessful (miss) search under
+// uniform hashing at load factor Alpha, for linear probing or double hashing;
+// "1.00" at 0 and "–" from 1 on.
+[[nodiscard]] std::string UniformHitText(double Alpha, bool Linear);
+[[nodiscard]] std::string UniformMissText(double Alpha, bool Linear);
+// The mean probe count of the occupied slots; "–" without any.
+[[nodiscard]] std::string SearchCostText(const ProbeTally &Tally);
+[[nodiscard]] ExpectationTexts ExpectationsOf(const OAHTCounters &Counters,
+                                              const ProbeTally &Tally);
 
 // The palette's keys in ascending order: "000000".."001999" when sequential,
 // else "101001".."199001" followed by "200101".."299901".

@@ -76,6 +76,18 @@ void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) {
   W.lblLoadFactor->setText(Shown(T.LoadFactor));
 }
 
+void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) {
+  W.lblSearchCost->setText(Shown(T.SearchCost));
+  W.lblExpectedHit->setText(Shown(T.UniformHit));
+  W.lblExpectedMiss->setText(Shown(T.UniformMiss));
+}
+
+void PageViewAdapter::ShowProbePath(const std::string &Text,
+                                    const std::vector<std::uint32_t> &Slots) {
+  W.lblProbePath->setText(Shown(Text));
+  W.lstHashTable->SetFramedLines({Slots.begin(), Slots.end()});
+}
+
 void PageViewAdapter::SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) {
   // The bar counts in int: sizes beyond it are scaled down together.
   std::uint64_t max = Maximum, pos = Position;

@@ -89,6 +89,13 @@ void SlotListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
   }
+  if (View->IsFramed(index.row())) {
+    painter->save();
+    painter->setPen(QPen(QColor(230, 120, 0), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
   // The focus frame is the toolkit's in both modes, drawn over the line.
   if (option.state.testFlag(QStyle::State_HasFocus)) {
     QStyleOptionFocusRect focus;
@@ -195,6 +202,17 @@ void SlotListView::SetOwnerDraw(bool on) {
   if (on == OwnerDrawn) return;
   OwnerDrawn = on;
   Relayout();
+}
+
+void SlotListView::SetFramedLines(std::vector<int> lines) {
+  std::sort(lines.begin(), lines.end());
+  if (lines == FramedLines) return;
+  FramedLines = std::move(lines);
+  viewport()->update();
+}
+
+bool SlotListView::IsFramed(int line) const {
+  return std::binary_search(FramedLines.begin(), FramedLines.end(), line);
 }
 
 void SlotListView::SetDrawItemHook(DrawItemHook hook) {

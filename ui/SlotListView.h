@@ -70,6 +70,9 @@ class SlotListView : public QAbstractItemView {
   void SetOwnerDraw(bool on);
   bool OwnerDraw() const { return OwnerDrawn; }
   void SetDrawItemHook(DrawItemHook hook);
+  // Lines drawn with a frame on top of whatever they show; not a selection.
+  void SetFramedLines(std::vector<int> lines);
+  bool IsFramed(int line) const;
 
   // The height every row has now: the item height in owner-draw mode, else
   // derived from the font.
@@ -110,6 +113,7 @@ class SlotListView : public QAbstractItemView {
 
   SlotListModel *Lines;
   DrawItemHook DrawItem;
+  std::vector<int> FramedLines;  // ascending
   int ColumnCount = 0;
   int OwnerItemHeight = 16;
   bool OwnerDrawn = false;

@@ -125,6 +125,10 @@ void TablePage::BuildSettingsPanel() {
   left->addWidget(btnAddKey);
   left->addWidget(btnDeleteKey);
   left->addWidget(btnFindKey);
+  lblProbePath = Label(pnlLeft, "lblProbePath", "");
+  lblProbePath->setWordWrap(true);
+  lblProbePath->setFixedWidth(LeftControlWidth);
+  left->addWidget(lblProbePath);
   left->addStretch();
 
   pnlStatistics = Panel(pnlLeft, "pnlStatistics", true);
@@ -148,18 +152,37 @@ void TablePage::BuildSettingsPanel() {
       {lblItemCount_, "lblItemCount_", "Item count:", lblItemCount, "lblItemCount"},
       {lblLoadFactor_, "lblLoadFactor_", "Load factor:", lblLoadFactor, "lblLoadFactor"},
   };
-  int row = 0;
-  for (const StatisticRow &r : rows) {
-    r.Caption = Label(pnlStatistics, r.CaptionName, r.Text);
-    r.Value = Label(pnlStatistics, r.ValueName, "");
-    r.Caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    r.Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    stats->addWidget(r.Caption, row, 0);
-    stats->addWidget(r.Value, row, 1);
-    ++row;
-  }
-  stats->setColumnStretch(1, 1);
+  const auto addRows = [](QFrame *Panel, QGridLayout *Grid, const auto &Rows) {
+    int row = 0;
+    for (const StatisticRow &r : Rows) {
+      r.Caption = Label(Panel, r.CaptionName, r.Text);
+      r.Value = Label(Panel, r.ValueName, "");
+      r.Caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      r.Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Grid->addWidget(r.Caption, row, 0);
+      Grid->addWidget(r.Value, row, 1);
+      ++row;
+    }
+    Grid->setColumnStretch(1, 1);
+  };
+  addRows(pnlStatistics, stats, rows);
   left->addWidget(pnlStatistics);
+
+  // The search cost of the table as it is, right above what an ideal hash
+  // function would cost at the same load factor.
+  pnlExpectations = Panel(pnlLeft, "pnlExpectations", true);
+  pnlExpectations->setFixedHeight(56);
+  auto *expected = new QGridLayout(pnlExpectations);
+  expected->setContentsMargins(6, 4, 10, 4);
+  expected->setHorizontalSpacing(8);
+  expected->setVerticalSpacing(0);
+  const StatisticRow expectationRows[] = {
+      {lblSearchCost_, "lblSearchCost_", "Search cost:", lblSearchCost, "lblSearchCost"},
+      {lblExpectedHit_, "lblExpectedHit_", "Uniform hit:", lblExpectedHit, "lblExpectedHit"},
+      {lblExpectedMiss_, "lblExpectedMiss_", "Uniform miss:", lblExpectedMiss, "lblExpectedMiss"},
+  };
+  addRows(pnlExpectations, expected, expectationRows);
+  left->addWidget(pnlExpectations);
 }
 
 // The key palette, and the slot listing under its load-factor bar.
@@ -285,6 +308,8 @@ void TablePage::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary
   if (Page.CurrentTable) {
     PageViewAdapter view(*this);
     page::ShowStatistics(view, *Page.CurrentTable);
+    page::ShowExpectations(Page, view);
+    view.ShowProbePath({}, {});
   }
 }
 

@@ -125,6 +125,7 @@ class TablePage : public QWidget {
   QPushButton *btnAddKey;
   QPushButton *btnDeleteKey;
   QPushButton *btnFindKey;
+  QLabel *lblProbePath;
   QFrame *pnlStatistics;
   QLabel *lblProbes_;
   QLabel *lblProbes;
@@ -138,6 +139,13 @@ class TablePage : public QWidget {
   QLabel *lblItemCount;
   QLabel *lblLoadFactor_;
   QLabel *lblLoadFactor;
+  QFrame *pnlExpectations;
+  QLabel *lblSearchCost_;
+  QLabel *lblSearchCost;
+  QLabel *lblExpectedHit_;
+  QLabel *lblExpectedHit;
+  QLabel *lblExpectedMiss_;
+  QLabel *lblExpectedMiss;
   QListWidget *lstKeys;
   QFrame *pnlHashTable;
   QProgressBar *barLoadFactor;

@@ -22,6 +22,9 @@ class FakePageView : public PageView {
 
   std::map<PageControls, bool> Enabled;
   StatisticsTexts Statistics;
+  ExpectationTexts Expectations;
+  std::string ProbePath;
+  std::vector<std::uint32_t> FramedSlots;
   std::uint32_t BarMaximum = 0, BarPosition = 0;
   std::string KeyHash;
   std::set<std::size_t> SelectedListing;
@@ -52,6 +55,15 @@ class FakePageView : public PageView {
   void ShowStatistics(const StatisticsTexts &Texts) override {
     Statistics = Texts;
     Log.push_back("Statistics");
+  }
+  void ShowExpectations(const ExpectationTexts &Texts) override {
+    Expectations = Texts;
+    Log.push_back("Expectations");
+  }
+  void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override {
+    ProbePath = Text;
+    FramedSlots = Slots;
+    Log.push_back("ProbePath");
   }
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override {
     BarMaximum = Maximum;

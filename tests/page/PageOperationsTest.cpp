@@ -32,10 +32,10 @@ TEST(RefreshPage, StepsInOrderEndingWithTheEvents) {
   p.Create();
   p.View.Log.clear();
   page::RefreshPage(p.State, p.View);
-  EXPECT_EQ(p.View.Log,
-            (std::vector<std::string>{"Enable LeftPanel on", "Enable CreateButton on",
-                                      "Enable TableTools on", "Statistics", "Enable Deletion on",
-                                      "ResetListing", "LoadBar", "KeyHash", "ProcessEvents"}));
+  EXPECT_EQ(p.View.Log, (std::vector<std::string>{
+                            "Enable LeftPanel on", "Enable CreateButton on", "Enable TableTools on",
+                            "Statistics", "Expectations", "ProbePath", "Enable Deletion on",
+                            "ResetListing", "LoadBar", "KeyHash", "ProcessEvents"}));
   EXPECT_EQ(p.View.KeyHash, "Key: 101001, Hash:   1");  // the palette's current key
 }
 

@@ -381,7 +381,8 @@ TEST_F(PageWindow, ColoursFollowTheProbesOfEachLine) {
   plain.setStyleStrategy(QFont::NoAntialias);  // only exact ink colours on the glyphs
   Listing->setFont(plain);
   Listing->SelectLine(6);
-  Listing->clearFocus();  // no focus frame in the picture
+  Listing->clearFocus();        // no focus frame in the picture
+  Listing->SetFramedLines({});  // nor the last probe path's frames over lines 1 to 5
 
   const QImage shot = Listing->viewport()->grab().toImage();
   const QRgb base = Listing->palette().color(QPalette::Active, QPalette::Base).rgb();
@@ -550,6 +551,54 @@ TEST_F(PageWindow, DISABLED_RenderPage) {
   Find<QComboBox>(W, "lstInitialTableSize")->setCurrentText("20000000");
   Create();
   QObject::disconnect(shot);
+}
+
+}  // namespace
+
+namespace {
+
+// Slots named by a probe path text (short paths: every slot is shown).
+int SlotsOnPath(const QString &text) {
+  if (text.isEmpty()) return 0;
+  return static_cast<int>(text.count(QString::fromUtf8("\u2192"))) + 1;
+}
+
+// The path names as many slots as the operation added to "Probes:", failed
+// operations included, and the listing frames exactly those lines. Catches a
+// path read after the operation (an Add over a deleted slot stops earlier), or
+// one left from the operation before.
+TEST_F(PageWindow, ProbePathCountsWhatProbesGained) {
+  Find<QRadioButton>(W, "radMark")->setChecked(true);
+  Create();
+  EXPECT_EQ(Label("lblProbePath"), "");
+  EXPECT_EQ(Label("lblSearchCost"), QString::fromUtf8("\u2013"));
+  EXPECT_EQ(Label("lblExpectedHit"), "1.00");
+  struct Step {
+    const char *Button;
+    QString Key;
+  };
+  const Step steps[] = {{"btnAddKey", "101001"},    {"btnAddKey", "110001"},
+                        {"btnFindKey", "110001"},   {"btnFindKey", "102001"},
+                        {"btnDeleteKey", "101001"}, {"btnAddKey", "110001"},
+                        {"btnAddKey", "100011"}};
+  for (const Step &s : steps) {
+    SCOPED_TRACE(std::string(s.Button) + " " + s.Key.toStdString());
+    const int before = Label("lblProbes").toInt();
+    TypeKey(s.Key);
+    Click(Find<QPushButton>(W, s.Button));
+    const QString path = Label("lblProbePath");
+    EXPECT_TRUE(path.startsWith("Probe path: "));
+    EXPECT_EQ(SlotsOnPath(path), Label("lblProbes").toInt() - before);
+    const auto &examined = W.Table().Page.LastProbePath;
+    EXPECT_EQ(static_cast<int>(examined.size()), SlotsOnPath(path));
+    for (const std::uint32_t slot : examined)
+      EXPECT_TRUE(Listing->IsFramed(static_cast<int>(slot)));
+  }
+  // 100011 hashes home to 1 like the others: the Deleted slot 1, 110001, the empty end.
+  EXPECT_EQ(Label("lblProbePath"), QString::fromUtf8("Probe path: 1 \u2192 2 \u2192 3"));
+  Click(Find<QPushButton>(W, "btnClearTable"));
+  EXPECT_EQ(Label("lblProbePath"), "");
+  EXPECT_FALSE(Listing->IsFramed(1));
 }
 
 }  // namespace
