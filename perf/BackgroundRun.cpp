@@ -9,8 +9,8 @@ void LineQueue::Push(std::string Line) {
     Lines.push_back(std::move(Line));
     tell = !std::exchange(Woken, true);
   }
-  // Outside the lock: the wake-up may take at once.
-  if (tell && Wake) Wake();
+  // Outside the lines' lock: the wake-up may take at once.
+  if (tell) Tell();
 }
 
 void LineQueue::End(std::exception_ptr Failure) {
@@ -21,7 +21,17 @@ void LineQueue::End(std::exception_ptr Failure) {
     this->Failure = std::move(Failure);
     tell = !std::exchange(Woken, true);
   }
-  if (tell && Wake) Wake();
+  if (tell) Tell();
+}
+
+void LineQueue::Tell() {
+  const std::lock_guard lock(WakeMutex);
+  if (Wake) Wake();
+}
+
+void LineQueue::Silence() {
+  const std::lock_guard lock(WakeMutex);
+  Wake = nullptr;
 }
 
 LineQueue::Batch LineQueue::Take() {
@@ -34,48 +44,69 @@ LineQueue::Batch LineQueue::Take() {
   return b;
 }
 
-void LineQueue::Reset() {
-  const std::lock_guard lock(Mutex);
-  Lines.clear();
-  Ended = false;
-  Failure = nullptr;
-  Woken = false;
-}
-
-BackgroundRun::BackgroundRun(WakeUp Wake) : Queue(std::move(Wake)) {}
+BackgroundRun::BackgroundRun(WakeUp Wake, std::chrono::milliseconds Patience)
+    : Wake(std::move(Wake)), Patience(Patience) {}
 
 BackgroundRun::~BackgroundRun() {
+  if (!Thread.joinable()) return;
   RequestStop();
-  if (Thread.joinable()) Thread.join();
+  if (WaitForEnd())
+    Thread.join();
+  else
+    LeaveBehind();
 }
 
 void BackgroundRun::Start(Work W, Finish F) {
   assert(!Running);
   if (Thread.joinable()) Thread.join();  // a run whose end was never delivered
-  Queue.Reset();
-  Steps.BeginStep(0);
-  StopRequest.store(false, std::memory_order_relaxed);
+  Current = std::make_shared<Shared>(Wake);
   OnFinish = std::move(F);
   Running = true;
-  // Everything above happens before the thread starts.
-  Thread = std::jthread([this, W = std::move(W)] { Body(W); });
+  // Everything above happens before the thread starts. The thread holds the
+  // run's state itself, so that it may outlive this runner.
+  Thread = std::jthread([run = Current, W = std::move(W)] { Body(*run, W); });
 }
 
-void BackgroundRun::Body(const Work &W) {
+void BackgroundRun::RequestStop() noexcept {
+  if (Current) Current->StopRequest.store(true, std::memory_order_relaxed);
+}
+
+WorkProgress BackgroundRun::Progress() const noexcept {
+  return Current ? Current->Steps.Read() : WorkProgress{};
+}
+
+void BackgroundRun::Body(Shared &Run, const Work &W) {
   std::exception_ptr failure;
   try {
-    QueueSink sink(Queue);
-    Context context{sink, Stop, Steps};
+    QueueSink sink(Run.Queue);
+    Context context{sink, Run.Stop, Run.Steps};
     W(context);
   } catch (...) {
     failure = std::current_exception();
   }
-  Queue.End(std::move(failure));
+  Run.Queue.End(std::move(failure));
+  {
+    const std::lock_guard lock(Run.Mutex);
+    Run.Returned = true;
+  }
+  Run.Ended.notify_all();
+}
+
+bool BackgroundRun::WaitForEnd() {
+  std::unique_lock lock(Current->Mutex);
+  return Current->Ended.wait_for(lock, Patience, [&] { return Current->Returned; });
+}
+
+void BackgroundRun::LeaveBehind() {
+  Current->Queue.Silence();
+  Thread.detach();
+  Running = false;
+  OnFinish = nullptr;
 }
 
 void BackgroundRun::Deliver(LineSink &Output) {
   if (!Running) return;  // a wake-up that came after StopAndDeliver
-  LineQueue::Batch batch = Queue.Take();
+  LineQueue::Batch batch = Current->Queue.Take();
   for (const std::string &line : batch.Lines) Output.AppendLine(line);
   if (!batch.Ended) return;
   // The work has returned; its thread ends with nothing left to do, and the
@@ -87,9 +118,19 @@ void BackgroundRun::Deliver(LineSink &Output) {
   if (finish) finish(batch.Failure);
 }
 
-void BackgroundRun::StopAndDeliver(LineSink &Output) {
-  if (!Running) return;
+bool BackgroundRun::StopAndDeliver(LineSink &Output) {
+  if (!Running) return true;
   RequestStop();
+  if (!WaitForEnd()) {
+    // Silenced first, so that nothing wakes the window once it is gone;
+    // lines the run writes after this take are never shown.
+    Current->Queue.Silence();
+    const LineQueue::Batch batch = Current->Queue.Take();
+    LeaveBehind();
+    for (const std::string &line : batch.Lines) Output.AppendLine(line);
+    return false;
+  }
   if (Thread.joinable()) Thread.join();
   Deliver(Output);
+  return true;
 }

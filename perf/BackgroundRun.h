@@ -8,8 +8,11 @@
 #include "PerfIO.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -40,10 +43,14 @@ class LineQueue {
   };
   // Everything waiting; the next Push wakes the taker again.
   [[nodiscard]] Batch Take();
-  // Empty and not ended, for the next run; nothing may be pushing.
-  void Reset();
+  // No wake-up from here on: the taker is going. Returns once a wake-up under
+  // way on another thread has returned.
+  void Silence();
 
  private:
+  void Tell();
+
+  std::mutex WakeMutex;  // held while the taker is told, so Silence can wait it out
   WakeUp Wake;
   std::mutex Mutex;
   std::vector<std::string> Lines;
@@ -55,6 +62,16 @@ class LineQueue {
 // Runs one piece of work at a time on a new thread. Start, RequestStop,
 // Deliver and StopAndDeliver belong to the window's thread; the wake-up comes
 // from the work's thread and only says "call Deliver".
+//
+// A stopped run normally ends at its next check, but a read may wait in the
+// kernel for as long as a network file system takes. So a run stopped for a
+// closing window gets Patience to end, and is then left behind: its thread
+// runs on, detached, until the read returns and the work sees the stop. That
+// is safe because all that the thread touches belongs to the run: its line
+// queue, progress and stop flag are shared between the runner and the
+// thread, and the work must hold what it reads and writes itself (shared
+// pointers, copies), never the window's members. A run left behind wakes
+// nobody and its Finish is never called.
 class BackgroundRun {
  public:
   // What the work gets; valid while it runs.
@@ -69,27 +86,34 @@ class BackgroundRun {
   // Everything the work wrote is the window's from here.
   using Finish = std::function<void(std::exception_ptr Failure)>;
 
-  explicit BackgroundRun(WakeUp Wake);
-  // Stops the work and waits for it; a Finish not yet delivered is not called.
+  // How long a stopped run may take to end before it is left behind.
+  static constexpr std::chrono::milliseconds DefaultPatience{2000};
+
+  explicit BackgroundRun(WakeUp Wake, std::chrono::milliseconds Patience = DefaultPatience);
+  // Stops the work and waits for it, as StopAndDeliver but delivering
+  // nothing; a Finish not yet delivered is not called.
   ~BackgroundRun();
   BackgroundRun(const BackgroundRun &) = delete;
   BackgroundRun &operator=(const BackgroundRun &) = delete;
 
-  // Starts W on a new thread; only while not Busy().
+  // Starts W on a new thread; only while not Busy(). W and what it holds
+  // go with the thread: see above.
   void Start(Work W, Finish F);
   // The work ends at its next check; its lines up to there still come.
-  void RequestStop() noexcept { StopRequest.store(true, std::memory_order_relaxed); }
-  // From Start until its Finish has been called.
+  void RequestStop() noexcept;
+  // From Start until its Finish has been called or the run was left behind.
   [[nodiscard]] bool Busy() const noexcept { return Running; }
-  [[nodiscard]] WorkProgress Progress() const noexcept { return Steps.Read(); }
+  [[nodiscard]] WorkProgress Progress() const noexcept;
 
   // Writes the lines waiting to Output and, if the work has ended, waits for
   // its thread and calls its Finish (whatever Finish throws goes to the
   // caller, the run already idle). Does nothing when nothing is waiting.
   void Deliver(LineSink &Output);
-  // Asks the work to stop, waits for its thread, then delivers the rest:
-  // for a window that is closing.
-  void StopAndDeliver(LineSink &Output);
+  // Asks the work to stop and waits up to the patience for it to end. If it
+  // ends, delivers the rest with its Finish and returns true. If not, writes
+  // the lines that came, leaves the run behind and returns false; the caller
+  // then puts its own side of the run to rest without the Finish.
+  bool StopAndDeliver(LineSink &Output);
 
  private:
   class QueueSink final : public LineSink {
@@ -101,12 +125,26 @@ class BackgroundRun {
     LineQueue &Queue;
   };
 
-  void Body(const Work &W);
+  // One run's state, owned together by the runner and the run's thread.
+  struct Shared {
+    explicit Shared(WakeUp Wake) : Queue(std::move(Wake)) {}
+    LineQueue Queue;
+    RunProgress Steps;
+    std::atomic<bool> StopRequest{false};
+    StopFlag Stop{StopRequest};
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Returned = false;  // the work has returned and its end is queued
+  };
 
-  LineQueue Queue;
-  RunProgress Steps;
-  std::atomic<bool> StopRequest{false};
-  const StopFlag Stop{StopRequest};
+  static void Body(Shared &Run, const Work &W);
+  // Waits up to the patience for the work to return; true when it did.
+  bool WaitForEnd();
+  void LeaveBehind();
+
+  WakeUp Wake;
+  std::chrono::milliseconds Patience;
+  std::shared_ptr<Shared> Current;
   Finish OnFinish;
   bool Running = false;
   std::jthread Thread;

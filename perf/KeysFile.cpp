@@ -15,15 +15,25 @@
 #include <unistd.h>
 
 std::unique_ptr<KeysFileSource> KeysFileSource::Open(const std::string &FileName) {
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is opened at all: opening a named pipe for reading
+  // waits for a writer, and a device may wait for anything. The open itself
+  // does not wait either (a file with a lease on it would), and the
+  // descriptor must still be the file looked at, not one put in its place
+  // since.
+  struct stat named {};
+  if (::stat(FileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  struct stat opened {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+      opened.st_ino != named.st_ino || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
   return std::unique_ptr<KeysFileSource>(
-      new KeysFileSource(fd, static_cast<std::uint64_t>(st.st_size)));
+      new KeysFileSource(fd, static_cast<std::uint64_t>(opened.st_size)));
 }
 
 KeysFileSource::~KeysFileSource() { ::close(Fd); }
@@ -112,6 +122,9 @@ ReadKeysResult ReadKeys(ByteSource &Source, KeyStore &Keys, RunProgress &Progres
   };
 
   for (;;) {
+    // Also between reads: a key may run on for gigabytes, and a read that
+    // waited long may come back after a stop.
+    if (Stop.IsSet()) return ReadKeysResult::Stopped;
     const std::span<char> room = Keys.Room(1);
     const std::size_t got = Source.Read(room.data(), std::min(room.size(), blockSize));
     if (got == 0) break;

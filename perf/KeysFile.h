@@ -37,7 +37,9 @@ class ByteSource {
 class KeysFileSource final : public ByteSource {
  public:
   // Null when the file cannot be opened, or is not a regular file (a folder
-  // gives no keys, and a device such as /dev/zero would never end).
+  // gives no keys, a device such as /dev/zero would never end, and a named
+  // pipe would keep the open waiting for a writer). Never waits to open; a
+  // read may still wait, on a network file system for one.
   [[nodiscard]] static std::unique_ptr<KeysFileSource> Open(const std::string &FileName);
   ~KeysFileSource() override;
   KeysFileSource(const KeysFileSource &) = delete;
@@ -73,7 +75,7 @@ enum class ReadKeysResult { Completed, Stopped };
 
 // Appends every key of Source to Keys, with the bytes read so far as Progress
 // (updated once per block). Returns Stopped, with the keys so far appended,
-// when Stop is set after a key. Throws KeysFileError when a read fails or when
+// when Stop is set after a key or before a read. Throws KeysFileError when a read fails or when
 // the keys would take more than MemoryLimit bytes of the store
 // (KeyStore::MemoryBytes); the caller reads into a store of its own and keeps
 // it only on completion, so a failed load leaves nothing half-read behind.

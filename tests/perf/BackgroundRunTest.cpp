@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -320,6 +321,88 @@ TEST(BackgroundRunTest, DestroyingTheRunnerStopsAndWaits) {
   }
   EXPECT_TRUE(left);
   EXPECT_FALSE(finished) << "the window is gone: nothing to finish on";
+}
+
+// A file on a network file system that has stopped answering: a read waits
+// until released, then gives a block of keys at every call, for ever.
+class StuckSource final : public ByteSource {
+ public:
+  std::size_t Read(char *Buffer, std::size_t Size) override {
+    std::unique_lock lock(Mutex);
+    Entered = true;
+    Changed.notify_all();
+    Changed.wait(lock, [&] { return Released; });
+    for (std::size_t i = 0; i < Size; ++i) Buffer[i] = i % 4 == 3 ? ' ' : 'k';
+    return Size;
+  }
+  void WaitEntered() {
+    std::unique_lock lock(Mutex);
+    Changed.wait(lock, [&] { return Entered; });
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(Mutex);
+      Released = true;
+    }
+    Changed.notify_all();
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Entered = false;
+  bool Released = false;
+};
+
+TEST(BackgroundRunTest, AReadThatNeverReturnsIsLeftBehind) {
+  // No stop reaches a thread waiting inside a read. A close that joined it
+  // would hang the window; the run must be left behind after the patience,
+  // and its thread, when the read finally returns, must touch only what the
+  // run owns, wake nobody and end on the stop.
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "runner destroyed" : "stopped and delivered");
+    auto source = std::make_shared<StuckSource>();
+    auto keys = std::make_shared<KeyStore>();
+    auto result = std::make_shared<std::atomic<int>>(-1);  // 1: stopped, 0: completed
+    WakeSignal signal;
+    RecordingSink pane;
+    int finished = 0;
+    int wakesWhenLeft = 0;
+    const auto before = std::chrono::steady_clock::now();
+    {
+      BackgroundRun run([&] { signal.Wake(); }, std::chrono::milliseconds(100));
+      run.Start(
+          [source, keys, result](BackgroundRun::Context &C) {
+            C.Output.AppendLine("reading");
+            *result = ReadKeys(*source, *keys, C.Progress, C.Stop) == ReadKeysResult::Stopped;
+            C.Output.AppendLine("never shown");
+          },
+          [&](std::exception_ptr) { ++finished; });
+      source->WaitEntered();
+      run.RequestStop();  // a Stop click returns at once
+      EXPECT_TRUE(run.Busy());
+      if (!destroyed) {
+        EXPECT_FALSE(run.StopAndDeliver(pane));
+        EXPECT_FALSE(run.Busy());
+        EXPECT_EQ(pane.Lines, std::vector<std::string>{"reading"});
+      }
+      wakesWhenLeft = signal.Count();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10))
+        << "control came back";
+    EXPECT_EQ(*result, -1) << "the read is still waiting";
+
+    source->Release();
+    const auto released = std::chrono::steady_clock::now();
+    // The thread lets go of the run's things as it ends.
+    while (source.use_count() > 1 &&
+           std::chrono::steady_clock::now() - released < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(source.use_count(), 1) << "the thread did not end";
+    EXPECT_EQ(*result, 1) << "the read ends on the stop";
+    EXPECT_EQ(signal.Count(), wakesWhenLeft) << "a run left behind wakes nobody";
+    EXPECT_EQ(finished, 0);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +114,27 @@ TEST(ReadKeysTest, StopEndsTheReadAfterTheCurrentKey) {
   source.OnRead = [&](int Block) { rig.StopRequested = Block == 1; };
   EXPECT_EQ(ReadKeys(source, keys, rig.Progress, rig.Stop), ReadKeysResult::Stopped);
   EXPECT_EQ(KeysOf(keys), (Keys{"a", "b", "c"}));
+}
+
+TEST(ReadKeysTest, StopEndsTheReadInsideAnEndlessKey) {
+  // Blocks of one key that never ends: a stop checked only after keys would
+  // read on until the memory gives out.
+  struct Endless final : ByteSource {
+    int Reads = 0;
+    std::function<void(int)> OnRead;
+    std::size_t Read(char *Buffer, std::size_t Size) override {
+      OnRead(Reads++);
+      std::memset(Buffer, 'x', Size);
+      return Size;
+    }
+  } source;
+  KeyStore keys;
+  ReadRig rig;
+  source.OnRead = [&](int Block) { rig.StopRequested = Block == 2; };
+  EXPECT_EQ(ReadKeys(source, keys, rig.Progress, rig.Stop, std::size_t{256} << 20),
+            ReadKeysResult::Stopped);
+  EXPECT_EQ(source.Reads, 3);
+  EXPECT_TRUE(keys.empty());
 }
 
 TEST(ReadKeysTest, ProgressCountsBytesOfTheSource) {
@@ -230,12 +256,37 @@ TEST_F(KeysFileSourceTest, ReadsARegularFile) {
 }
 
 TEST_F(KeysFileSourceTest, RefusesWhatIsNotARegularFile) {
-  // A folder has no keys, and a device would never end.
+  // A folder has no keys, and a device would never end. A named pipe is
+  // refused without being opened: opening one for reading waits until some
+  // other process opens it for writing, and the window would freeze.
+  const std::string fifo = (Dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifoLink = (Dir / "link-to-pipe").string();
+  std::filesystem::create_symlink(fifo, fifoLink);
+  const std::string socketName = (Dir / "socket").string();
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketName.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+
   for (const std::string &name :
-       {(Dir / "missing.txt").string(), Dir.string(), std::string("/dev/zero")}) {
+       {(Dir / "missing.txt").string(), Dir.string(), std::string("/dev/zero"),
+        std::string("/dev/null"), fifo, fifoLink, socketName}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(KeysFileSource::Open(name), nullptr);
+    auto opened = std::async(std::launch::async, [&] { return KeysFileSource::Open(name); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the open waits";
+      // A writer lets a reader stuck on the pipe go; without one the
+      // future's destructor would hang the test.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(opened.get(), nullptr);
   }
+  ::close(sock);
 }
 
 }  // namespace
