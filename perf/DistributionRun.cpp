@@ -1,6 +1,7 @@
 #include "DistributionRun.h"
 
 #include "Conversions.h"
+#include "DistinctKeys.h"
 #include "Format.h"
 #include "Placeholders.h"
 #include "Primes.h"
@@ -19,48 +20,60 @@ DistributionSettings ParseDistributionSettings(std::string_view MaxKeysText,
         Format("Invalid maximum of keys %d: it must be at least 1.", static_cast<int>(maxKeys)));
   if (!(factor > 0.0))
     throw RunSettingsError(Format("Invalid load factor %g: it must be above 0.", factor));
+  return DistributionSizedFor(static_cast<std::uint32_t>(std::min<std::size_t>(
+                                  static_cast<std::size_t>(maxKeys), LoadedKeyCount)),
+                              factor);
+}
 
+DistributionSettings DistributionSizedFor(std::uint32_t KeyCount, double MaxLoadFactor) {
   DistributionSettings s;
-  s.KeyCount = static_cast<std::uint32_t>(
-      std::min<std::size_t>(static_cast<std::size_t>(maxKeys), LoadedKeyCount));
-  const double wanted = std::trunc(static_cast<double>(s.KeyCount) / factor);
+  s.KeyCount = KeyCount;
+  s.MaxLoadFactor = MaxLoadFactor;
+  const double wanted = std::trunc(static_cast<double>(s.KeyCount) / MaxLoadFactor);
   if (!(wanted <= static_cast<double>(INT_MAX)))
     throw RunSettingsError(
         Format("Load factor %g is too small for %u keys: the table would need more than %d slots.",
-               factor, s.KeyCount, INT_MAX));
+               MaxLoadFactor, s.KeyCount, INT_MAX));
   // A table needs at least 3 slots; a file of one or two keys still gets a run.
   s.TableSize = GetClosestPrime(std::max(static_cast<std::uint32_t>(wanted), 3u));
   const double bytes = static_cast<double>(s.TableSize) * sizeof(OAHTSlot<char *>);
   if (bytes > static_cast<double>(GetSlotMemoryLimit()))
     throw RunSettingsError(Format(
         "Load factor %g is too small for %u keys: a table of %u slots does not fit in memory.",
-        factor, s.KeyCount, s.TableSize));
+        MaxLoadFactor, s.KeyCount, s.TableSize));
   s.LoadFactor = static_cast<double>(s.KeyCount) / static_cast<double>(s.TableSize);
   return s;
 }
 
 std::string DistributionHeaderLine(const DistributionSettings &Settings,
-                                   std::string_view SecondaryName) {
-  return Format("Count: %u, Tablesize: %u, LF: %1.3f, Resolution: %.*s", Settings.KeyCount,
-                Settings.TableSize, Settings.LoadFactor, static_cast<int>(SecondaryName.size()),
-                SecondaryName.data());
+                                   std::string_view SecondaryName,
+                                   std::optional<std::uint64_t> DuplicatesSkipped) {
+  std::string line = Format("Count: %u, Tablesize: %u, LF: %1.3f, Resolution: %.*s",
+                            Settings.KeyCount, Settings.TableSize, Settings.LoadFactor,
+                            static_cast<int>(SecondaryName.size()), SecondaryName.data());
+  if (DuplicatesSkipped) line += ", duplicates skipped: " + std::to_string(*DuplicatesSkipped);
+  return line;
 }
 
-DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
-                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name,
-                              int Step, int Steps) {
-  DistributionResult result;
-  IO.Progress.BeginStep(KeyCount, Step, Steps, Name);
+namespace {
 
+// The insertion loop, once per kind of key list, so that the store's keys
+// are walked exactly as before the chosen ones existed. KeyAt(k) is key k's
+// C string.
+template <typename KeyAt>
+DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt &&At,
+                              DistributionIO &IO) {
+  DistributionResult result;
   // The average counts this walk's probes only; a table may come with some.
   std::uint64_t probes = 0;
   std::uint64_t last = Table.GetStats().Probes;
   std::uint64_t lastMeasured = last;
-  const std::size_t count = std::min<std::size_t>(Keys.size(), KeyCount);
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t done = 0;
+  while (done < Count) {
     // The table never writes through its data pointers.
-    const char *key = Keys.CStr(k);
+    const char *key = At(done);
     Table.Insert(key, const_cast<char *>(key));
+    ++done;
     const std::uint64_t now = Table.GetStats().Probes;
     probes += now - last;
     last = now;
@@ -68,34 +81,51 @@ DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
       ++result.Distribution[static_cast<int>(now - lastMeasured)];
       lastMeasured = now;
     }
-    IO.Progress.SetDone(k + 1);
+    IO.Progress.SetDone(done);
     if (IO.Stop.IsSet()) break;
   }
+  result.Keys = {done, Count, done < Count};
   result.Counters = Table.GetStats();
   if (result.Counters.Count != 0)
     result.Average = static_cast<double>(probes) / static_cast<double>(result.Counters.Count);
   return result;
 }
 
-void RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
-                     const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
-                     int Step, int Steps) {
+}  // namespace
+
+DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
+                              std::uint32_t KeyCount, DistributionIO &IO, const char *Name,
+                              int Step, int Steps) {
+  IO.Progress.BeginStep(KeyCount, Step, Steps, Name);
+  const std::size_t count = std::min<std::size_t>(Keys.size(), KeyCount);
+  if (const KeyStore *store = Keys.AllOf())
+    return InsertEach(
+        Table, count, [store](std::size_t k) { return store->CStr(k); }, IO);
+  const std::span<const char *const> chosen = Keys.ChosenKeys();
+  return InsertEach(
+      Table, count, [chosen](std::size_t k) { return chosen[k]; }, IO);
+}
+
+DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
+                                   DistributionKeys Keys, const DistributionSettings &Settings,
+                                   DistributionIO &IO, int Step, int Steps) {
   if (IO.Handover.Placeholder)
     IO.Handover.Placeholder(Secondary != nullptr ? page::DumpEmptyDouble : page::DumpEmptyLinear);
 
   const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
                                       Secondary, 1.0, 2.0, DeletionPolicy::Pack, nullptr);
   auto table = std::make_unique<DistributionTable>(settings);
-  const DistributionResult result =
-      InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
+  DistributionResult result = InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
 
   IO.Output.AppendLine(ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
-                                  IO.Controls.Options()));
+                                  IO.Controls.Options()) +
+                       StoppedNote(result.Keys, "keys"));
   if (result.Counters.Expansions > 0)
     IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
   if (IO.Controls.DumpTable.load(std::memory_order_relaxed) && IO.Handover.Dump)
     IO.Handover.Dump({std::move(table), Function, Secondary});
+  return result;
 }
 
 void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
@@ -109,9 +139,26 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
     return;
   }
 
+  DistributionSettings settings = Settings;
+  DistributionKeys keys(Keys);
+  DistinctKeys distinct;
+  std::optional<std::uint64_t> skipped;
+  if (Settings.SkipDuplicates) {
+    distinct = FindDistinctKeys(Keys, Settings.KeyCount, IO.Stop, IO.Progress);
+    if (distinct.Scanned.Stopped) {
+      IO.Output.AppendLine(DoneLine);
+      return;
+    }
+    settings = DistributionSizedFor(static_cast<std::uint32_t>(distinct.Keys.size()),
+                                    Settings.MaxLoadFactor);
+    settings.SkipDuplicates = true;
+    keys = DistributionKeys(std::span<const char *const>(distinct.Keys));
+    skipped = distinct.Duplicates;
+  }
+
   const HashCatalogueEntry &secondary = HashCatalogue.at(SecondaryEntry);
   IO.Output.AppendLine("");
-  IO.Output.AppendLine(DistributionHeaderLine(Settings, secondary.Name));
+  IO.Output.AppendLine(DistributionHeaderLine(settings, secondary.Name, skipped));
   IO.Output.AppendLine(DistributionSeparatorLine);
 
   int step = 0;
@@ -122,7 +169,7 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
     if (IO.Stop.IsSet()) break;
     ++step;
     RunDistribution(HashCatalogue[entry].Function, HashCatalogue[entry].Name, secondary.Function,
-                    Keys, Settings, IO, step, std::max(step, ticked));
+                    keys, settings, IO, step, std::max(step, ticked));
   }
   IO.Output.AppendLine(DoneLine);
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,10 @@ struct DistributionSettings {
   std::uint32_t KeyCount = 0;   // n: the smaller of the typed maximum and the keys loaded
   std::uint32_t TableSize = 0;  // T: prime size for n / load factor
   double LoadFactor = 0.0;      // LF: n / T, the load reached after all n insertions
+  double MaxLoadFactor = 0.0;   // the typed load factor T was sized for
+  // Test the first n distinct keys (DistinctKeys.h) instead of the first n
+  // keys; the run then sizes its table for the distinct keys it found.
+  bool SkipDuplicates = false;
 };
 
 // Reads the typed maximum of keys and load factor (in that order). Throws
@@ -32,8 +38,16 @@ struct DistributionSettings {
                                                              std::string_view LoadFactorText,
                                                              std::size_t LoadedKeyCount);
 
-[[nodiscard]] std::string DistributionHeaderLine(const DistributionSettings &Settings,
-                                                 std::string_view SecondaryName);
+// The table for KeyCount keys at the load factor MaxLoadFactor (above 0), as
+// ParseDistributionSettings sizes it, with its errors. Fewer keys never need
+// a larger table, so a count below the parsed one cannot fail.
+[[nodiscard]] DistributionSettings DistributionSizedFor(std::uint32_t KeyCount,
+                                                        double MaxLoadFactor);
+
+// With DuplicatesSkipped given, the line ends with ", duplicates skipped: D".
+[[nodiscard]] std::string DistributionHeaderLine(
+    const DistributionSettings &Settings, std::string_view SecondaryName,
+    std::optional<std::uint64_t> DuplicatesSkipped = std::nullopt);
 inline constexpr std::string_view DistributionSeparatorLine =
     "=====================================================";
 inline constexpr std::string_view NoFileLine = "No file loaded.";
@@ -87,6 +101,28 @@ struct DistributionResult {
   double Average = 0.0;
   ProbeDistribution Distribution;
   OAHTCounters Counters;
+  // Inserted of those to insert; Stopped when a stop cut the insertions
+  // short, so the figures above cover the inserted keys only.
+  RunExtent Keys;
+};
+
+// The keys a run inserts, in order: the keys of a store, or keys chosen from
+// one (their C strings in the store, as DistinctKeys holds them).
+class DistributionKeys {
+ public:
+  // Implicit: a store stands for its keys in file order.
+  DistributionKeys(const KeyStore &Store) noexcept : Store(&Store) {}  // NOLINT
+  explicit DistributionKeys(std::span<const char *const> Chosen) noexcept : Chosen(Chosen) {}
+
+  [[nodiscard]] std::size_t size() const noexcept {
+    return Store != nullptr ? Store->size() : Chosen.size();
+  }
+  [[nodiscard]] const KeyStore *AllOf() const noexcept { return Store; }
+  [[nodiscard]] std::span<const char *const> ChosenKeys() const noexcept { return Chosen; }
+
+ private:
+  const KeyStore *Store = nullptr;
+  std::span<const char *const> Chosen;
 };
 
 // Inserts up to KeyCount keys of Keys into Table, with a pointer to each key's
@@ -95,20 +131,24 @@ struct DistributionResult {
 // distribution is updated (while "Show distributions" is ticked), the progress
 // moves on, and a stop ends the walk. `Name`, `Step` and `Steps` only label the
 // progress.
-DistributionResult InsertKeys(DistributionTable &Table, const KeyStore &Keys,
+DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
                               std::uint32_t KeyCount, DistributionIO &IO,
                               const char *Name = nullptr, int Step = 0, int Steps = 0);
 
 // Tests one function: builds its table, inserts the keys, appends its lines,
 // then hands the table over (with "Dump table" ticked) or destroys it. A
 // failing insertion propagates; the table under construction is destroyed and
-// no line is written. Name outlives the run: the progress shows it.
-void RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
-                     const KeyStore &Keys, const DistributionSettings &Settings, DistributionIO &IO,
-                     int Step = 0, int Steps = 0);
+// no line is written. A stop before the last key ends the function's line with
+// " (stopped after K of N keys)". Name outlives the run: the progress shows it.
+DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
+                                   DistributionKeys Keys, const DistributionSettings &Settings,
+                                   DistributionIO &IO, int Step = 0, int Steps = 0);
 
 // One run over the ticked functions with the secondary function of catalogue
 // entry SecondaryEntry; "No hash functions selected." when nothing is ticked,
 // else the header lines, each function's lines and "Done." (also after a stop).
+// With Settings.SkipDuplicates the distinct keys are found first, on the
+// run's thread and before any insertion; a stop while they are sought leaves
+// only "Done.", as no count is known yet.
 void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
                          std::size_t SecondaryEntry, DistributionIO &IO);

@@ -17,6 +17,26 @@
 inline constexpr std::string_view NoFunctionsLine = "No hash functions selected.";
 inline constexpr std::string_view DoneLine = "Done.";
 
+// How much of one function's measurement was made: Done of Total units
+// (calls timed, keys inserted). Stopped: a stop cut it short, so its figures
+// cover the Done units only and a chart or export must show it as partial.
+struct RunExtent {
+  std::uint64_t Done = 0;
+  std::uint64_t Total = 0;
+  bool Stopped = false;
+};
+
+// What ends the line of a measurement a stop cut short: " (stopped after
+// <Done> of <Total> <Units>)"; nothing for a whole one.
+[[nodiscard]] inline std::string StoppedNote(const RunExtent &Extent, std::string_view Units) {
+  if (!Extent.Stopped) return {};
+  std::string note = " (stopped after " + std::to_string(Extent.Done) + " of " +
+                     std::to_string(Extent.Total) + " ";
+  note += Units;
+  note += ')';
+  return note;
+}
+
 // Receives the output lines, one call per whole line.
 class LineSink {
  public:

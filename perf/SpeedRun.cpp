@@ -47,22 +47,30 @@ namespace {
 volatile std::uint32_t ResultSink;
 }  // namespace
 
-void TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength, int Iterations,
-                      SpeedTestIO &IO) {
+SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength,
+                             int Iterations, SpeedTestIO &IO) {
   const std::string key = MakeTestKey(KeyLength);
   const char *const text = key.c_str();
   const auto size = static_cast<std::uint32_t>(KeyLength);
   std::uint32_t results = 0;
 
+  int calls = 0;
   const std::int64_t t0 = IO.Time.Milliseconds();
-  for (int j = 0; j < Iterations; ++j) {
+  while (calls < Iterations) {
     results ^= Function(text, size);
+    ++calls;
     if (IO.Stop.IsSet()) break;
   }
   const std::int64_t t1 = IO.Time.Milliseconds();
   ResultSink = results;
 
-  IO.Output.AppendLine(TimingLine(Name, static_cast<double>(t1 - t0) * 0.001));
+  SpeedResult result;
+  result.Seconds = static_cast<double>(t1 - t0) * 0.001;
+  result.Calls.Done = static_cast<std::uint64_t>(calls);
+  result.Calls.Total = static_cast<std::uint64_t>(std::max(Iterations, 0));
+  result.Calls.Stopped = calls < Iterations;
+  IO.Output.AppendLine(TimingLine(Name, result.Seconds) + StoppedNote(result.Calls, "iterations"));
+  return result;
 }
 
 void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Settings,

@@ -68,12 +68,19 @@ struct SpeedTestIO {
   const StopFlag &Stop;
 };
 
+// One function's timing: the wall-clock seconds of the calls made.
+struct SpeedResult {
+  double Seconds = 0.0;
+  RunExtent Calls;  // of Iterations; Stopped when a stop cut the calls short
+};
+
 // Builds the key, times Iterations calls of Function (with the key length as
-// the table size) and appends the timing line. Nothing but the stop check
-// comes between two calls, so that a Stop click is honoured after the call
-// under way even with keys of gigabytes.
-void TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength, int Iterations,
-                      SpeedTestIO &IO);
+// the table size) and appends the timing line, which a stop before the last
+// call ends with " (stopped after K of N iterations)". Nothing but the stop
+// check comes between two calls, so that a Stop click is honoured after the
+// call under way even with keys of gigabytes.
+SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength,
+                             int Iterations, SpeedTestIO &IO);
 
 // One run over the ticked functions, ending with "Done." (also after a stop).
 void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Settings,

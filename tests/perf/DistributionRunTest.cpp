@@ -191,16 +191,32 @@ TEST(RunDistributionTestTest, NothingTickedWritesOneLine) {
 
 TEST(RunDistributionOneFunction, StopReportsTheKeysSoFar) {
   // A stop while key 10 goes in: the walk ends after it, and the function
-  // still gets its line, from those 10 keys.
-  const auto keys = NumberedKeys(1000);
-  DistributionRig rig;
-  HookedHash::Reset([&](int key) { rig.StopRequested = key == 10; });
-  RunDistribution(HookedHash::Hash, "Hooked", nullptr, keys,
-                  ParseDistributionSettings("1000", "0.5", keys.size()), rig.IO);
-  HookedHash::Reset();
-  ASSERT_EQ(rig.Sink.Lines.size(), 1u);
-  EXPECT_EQ(rig.Sink.Lines[0].substr(0, 20), "            Hooked: ");
-  EXPECT_EQ(rig.Progress.Read().Done, 10u);
+  // still gets its line, from those 10 keys, marked as such: an average over
+  // 10 keys must not pass for one over 1000. A stop while the last key goes
+  // in cut nothing short.
+  struct Case {
+    int StopAt;
+    const char *Note;
+  };
+  for (const Case c : {Case{10, " (stopped after 10 of 1000 keys)"}, Case{1000, ""}}) {
+    SCOPED_TRACE(c.StopAt);
+    const auto keys = NumberedKeys(1000);
+    DistributionRig rig;
+    HookedHash::Reset([&](int key) { rig.StopRequested = key == c.StopAt; });
+    const DistributionResult r =
+        RunDistribution(HookedHash::Hash, "Hooked", nullptr, keys,
+                        ParseDistributionSettings("1000", "0.5", keys.size()), rig.IO);
+    HookedHash::Reset();
+    ASSERT_EQ(rig.Sink.Lines.size(), 1u);
+    EXPECT_EQ(rig.Sink.Lines[0],
+              ReportLine("Hooked", r.Average, r.Distribution, r.Counters.Count, {}) + c.Note);
+    EXPECT_EQ(rig.Sink.Lines[0].substr(0, 20), "            Hooked: ");
+    EXPECT_EQ(rig.Progress.Read().Done, static_cast<std::uint64_t>(c.StopAt));
+    EXPECT_EQ(r.Counters.Count, static_cast<std::uint32_t>(c.StopAt));
+    EXPECT_EQ(r.Keys.Done, static_cast<std::uint64_t>(c.StopAt));
+    EXPECT_EQ(r.Keys.Total, 1000u);
+    EXPECT_EQ(r.Keys.Stopped, c.StopAt < 1000);
+  }
 }
 
 // Says a stop was clicked when the line with the given start is written.
@@ -225,6 +241,7 @@ TEST(RunDistributionTestTest, StopBetweenFunctionsEndsTheRun) {
   RunDistributionTest(keys, ParseDistributionSettings("1000", "0.5", keys.size()), 0, io);
   ASSERT_EQ(sink.Lines.size(), 5u) << "no STLPort line";
   EXPECT_EQ(sink.Lines[3].substr(0, 20), "               FNV: ");
+  EXPECT_EQ(sink.Lines[3].find("stopped"), std::string::npos) << "FNV had all its keys";
   EXPECT_EQ(sink.Lines[4], "Done.");
   EXPECT_EQ(rig.Handed.Placeholders.size(), 1u);
 }
@@ -278,6 +295,88 @@ TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
   EXPECT_EQ(rig.Sink.Lines.size(), 3u) << "no result line and no Done.";
   EXPECT_TRUE(rig.Handed.Dumps.empty());
   EXPECT_EQ(rig.Handed.Placeholders.size(), 1u) << "the failed function had set the placeholder";
+}
+
+// A word file with duplicates, some of them only to the table: equal up to
+// byte 31, or up to a NUL.
+KeyStore KeysWithDuplicates() {
+  const std::string a31(31, 'a');
+  KeyStore keys;
+  for (std::string_view key : std::initializer_list<std::string_view>{
+           "one", "two", "one", {"dup\0a", 5}, "three", {"dup\0b", 5}, "dup"})
+    keys.Append(key);
+  keys.Append(a31 + "x");
+  keys.Append(a31 + "y");
+  keys.Append("four");
+  keys.Append("two");
+  keys.Append("five");
+  return keys;
+}
+
+TEST(RunDistributionTestTest, SkippingDuplicatesTestsTheFirstDistinctKeys) {
+  // Off, the first duplicate ends the run as before; on, the run takes the
+  // first n distinct keys, sizes the table for them and says how many it
+  // passed over. n counts distinct keys, not keys read.
+  const KeyStore keys = KeysWithDuplicates();  // 12 keys, 7 distinct
+  struct Case {
+    const char *MaxKeys;
+    bool Skip;
+    const char *Header;  // null: the table's duplicate error
+    std::vector<std::string> Tested;
+  };
+  const Case cases[] = {
+      {"100", false, nullptr, {}},
+      {"100",
+       true,
+       "Count: 7, Tablesize: 17, LF: 0.412, Resolution: None (Linear probing), duplicates "
+       "skipped: 5",
+       {"one", "two", "dup", "three", std::string(31, 'a'), "four", "five"}},
+      // The first four distinct keys lie within the first five keys.
+      {"4",
+       true,
+       "Count: 4, Tablesize: 11, LF: 0.364, Resolution: None (Linear probing), duplicates "
+       "skipped: 1",
+       {"one", "two", "dup", "three"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.MaxKeys) + (c.Skip ? " skipping" : ""));
+    DistributionRig rig;
+    rig.Ticks.Tick("Simple");
+    rig.Ticks.Tick("FNV");
+    rig.Controls.DumpTable = true;
+    DistributionSettings s = ParseDistributionSettings(c.MaxKeys, "0.5", keys.size());
+    s.SkipDuplicates = c.Skip;
+    if (c.Header == nullptr) {
+      EXPECT_THROW(RunDistributionTest(keys, s, 0, rig.IO), OAHashTableException);
+      continue;
+    }
+    RunDistributionTest(keys, s, 0, rig.IO);
+    ASSERT_EQ(rig.Sink.Lines.size(), 6u);
+    EXPECT_EQ(rig.Sink.Lines[1], c.Header);
+    EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
+    EXPECT_EQ(rig.Sink.Lines[5], "Done.");
+    ASSERT_EQ(rig.Handed.Dumps.size(), 2u);
+    const DistributionTable &table = *rig.Handed.Dumps.back().Table;
+    std::set<std::string> stored;
+    for (std::uint32_t i = 0; i < table.GetStats().TableSize; ++i)
+      if (table.GetTable()[i].State == OAHTSlotState::Occupied)
+        stored.insert(table.GetTable()[i].Key);
+    EXPECT_EQ(stored, std::set<std::string>(c.Tested.begin(), c.Tested.end()));
+    EXPECT_EQ(rig.Progress.Read().Done, c.Tested.size());
+  }
+}
+
+TEST(RunDistributionTestTest, AStopWhileDistinctKeysAreSoughtLeavesOnlyDone) {
+  // No count is known yet: a header would state a wrong one.
+  const KeyStore keys = KeysWithDuplicates();
+  DistributionRig rig;
+  rig.Ticks.Tick("Simple");
+  rig.StopRequested = true;
+  DistributionSettings s = ParseDistributionSettings("100", "0.5", keys.size());
+  s.SkipDuplicates = true;
+  RunDistributionTest(keys, s, 0, rig.IO);
+  EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"Done."});
+  EXPECT_TRUE(rig.Handed.Placeholders.empty()) << "no function was tested";
 }
 
 }  // namespace

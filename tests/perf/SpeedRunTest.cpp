@@ -157,18 +157,39 @@ TEST(TimeHashFunctionTest, CallsAndLine) {
 
 TEST(TimeHashFunctionTest, StopIsCheckedAfterEveryCall) {
   // The stop arrives during call 2; the loop must leave right after it, not
-  // some calls on (with a long key each call can take seconds).
+  // some calls on (with a long key each call can take seconds). The time of
+  // two calls must not pass for the time of all of them: the line and the
+  // result say how far the timing got.
   Recorder::Reset();
   SpeedRig rig;
   Recorder::OnCall = [&](int call) {
     if (call == 2) rig.StopRequested = true;
   };
-  TimeHashFunction(Recorder::Hash, "PJW", 256, 100000, rig.IO);
+  const SpeedResult r = TimeHashFunction(Recorder::Hash, "PJW", 256, 100000, rig.IO);
   const int calls = Recorder::Calls;
   Recorder::Reset();
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(rig.Sink.Lines.size(), 1u);
-  EXPECT_EQ(rig.Sink.Lines[0], "               PJW... 1.500 s");
+  EXPECT_EQ(rig.Sink.Lines[0],
+            "               PJW... 1.500 s (stopped after 2 of 100000 iterations)");
+  EXPECT_EQ(r.Seconds, 1.5);
+  EXPECT_TRUE(r.Calls.Stopped);
+  EXPECT_EQ(r.Calls.Done, 2u);
+  EXPECT_EQ(r.Calls.Total, 100000u);
+}
+
+TEST(TimeHashFunctionTest, AStopDuringTheLastCallLeavesTheTimingWhole) {
+  // Every call was made: marking it stopped would call a whole result partial.
+  Recorder::Reset();
+  SpeedRig rig;
+  Recorder::OnCall = [&](int call) {
+    if (call == 5) rig.StopRequested = true;
+  };
+  const SpeedResult r = TimeHashFunction(Recorder::Hash, "PJW", 256, 5, rig.IO);
+  Recorder::Reset();
+  EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"               PJW... 1.500 s"});
+  EXPECT_FALSE(r.Calls.Stopped);
+  EXPECT_EQ(r.Calls.Done, 5u);
 }
 
 TEST(RunPerformanceTestTest, OneFunctionWritesFourLines) {
@@ -200,8 +221,9 @@ TEST(RunPerformanceTestTest, StopEndsTheRunAfterTheCurrentFunction) {
     if (Reading == 0) rig.StopRequested = true;
   };
   RunPerformanceTest(ticks, SpeedSettings{32, 1000000}, rig.IO);
-  const std::vector<std::string> want = {"keylen = 32, iterations = 1000000", std::string(36, '='),
-                                         "                RS... 1.500 s", "Done."};
+  const std::vector<std::string> want = {
+      "keylen = 32, iterations = 1000000", std::string(36, '='),
+      "                RS... 1.500 s (stopped after 1 of 1000000 iterations)", "Done."};
   EXPECT_EQ(rig.Sink.Lines, want);
 }
 
