@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 using namespace controls;
 
@@ -43,10 +44,16 @@ void SetAllTicks(QListWidget *List, Qt::CheckState State) {
 PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
                                  const HandlerTraceHook &TraceHook)
     : QWidget(&Pages),
+      OpenKeysFile([](const std::string &FileName) -> std::unique_ptr<ByteSource> {
+        return KeysFileSource::Open(FileName);
+      }),
       Status(StatusBar),
       Table(FirstPage),
       Trace(TraceHook),
-      Ticks(static_cast<int>(HashCatalogueSize - FirstBenchmarkEntry)),
+      Ticks(std::make_shared<FunctionTicks>(
+          static_cast<int>(HashCatalogueSize - FirstBenchmarkEntry))),
+      Controls(std::make_shared<DistributionControls>()),
+      Keys(std::make_shared<KeyStore>()),
       // Called on the work's thread: the delivery itself is queued to this one.
       Runner([this] {
         QMetaObject::invokeMethod(this, &PerformancePage::DeliverRun, Qt::QueuedConnection);
@@ -167,6 +174,8 @@ void PerformancePage::BuildChoicePanel() {
   dist->addSpacing(2);
   dist->addWidget(Label6);
   dist->addWidget(lstMaxKeys);
+  chkSkipDuplicates = CheckBox(grpDistribution, "chkSkipDuplicates", "Skip duplicate keys");
+  dist->addWidget(chkSkipDuplicates);
 
   dist->addSpacing(6);
   chkDumpTable = CheckBox(grpDistribution, "chkDumpTable", "Dump table (debugging)");
@@ -240,13 +249,13 @@ void PerformancePage::ConnectEvents() {
 
   // What a run reads follows the controls as the user changes them.
   connect(lstPerfHashFunctions, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
-    Ticks.SetTicked(lstPerfHashFunctions->row(Item), Item->checkState() == Qt::Checked);
+    Ticks->SetTicked(lstPerfHashFunctions->row(Item), Item->checkState() == Qt::Checked);
   });
   const std::pair<QCheckBox *, std::atomic<bool> *> boxes[] = {
-      {chkShowDistributions, &Controls.ShowDistributions},
-      {chkShowProbeNumber, &Controls.ShowProbeNumbers},
-      {chkIncludePercentages, &Controls.IncludePercentages},
-      {chkDumpTable, &Controls.DumpTable}};
+      {chkShowDistributions, &Controls->ShowDistributions},
+      {chkShowProbeNumber, &Controls->ShowProbeNumbers},
+      {chkIncludePercentages, &Controls->IncludePercentages},
+      {chkDumpTable, &Controls->DumpTable}};
   for (const auto &[box, flag] : boxes)
     connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
   connect(ProgressTimer, &QTimer::timeout, this, &PerformancePage::ShowProgress);
@@ -254,11 +263,11 @@ void PerformancePage::ConnectEvents() {
 
 void PerformancePage::SyncRunControls() {
   for (int i = 0; i < lstPerfHashFunctions->count(); ++i)
-    Ticks.SetTicked(i, lstPerfHashFunctions->item(i)->checkState() == Qt::Checked);
-  Controls.ShowDistributions = chkShowDistributions->isChecked();
-  Controls.ShowProbeNumbers = chkShowProbeNumber->isChecked();
-  Controls.IncludePercentages = chkIncludePercentages->isChecked();
-  Controls.DumpTable = chkDumpTable->isChecked();
+    Ticks->SetTicked(i, lstPerfHashFunctions->item(i)->checkState() == Qt::Checked);
+  Controls->ShowDistributions = chkShowDistributions->isChecked();
+  Controls->ShowProbeNumbers = chkShowProbeNumber->isChecked();
+  Controls->IncludePercentages = chkIncludePercentages->isChecked();
+  Controls->DumpTable = chkDumpTable->isChecked();
 }
 
 void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish,
@@ -270,10 +279,22 @@ void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish F
     ProgressTimer->start();
   }
   Runner.Start(std::move(Work), [this, Finish = std::move(Finish)](std::exception_ptr Failure) {
-    ProgressTimer->stop();
-    Progress.reset();
+    EndRun();
     Finish(Failure);
   });
+}
+
+void PerformancePage::EndRun() {
+  ProgressTimer->stop();
+  Progress.reset();
+  PerformanceTestRunning = false;
+  DistributionTestRunning = false;
+  UpdateTestButtons();
+  if (std::exchange(WaitCursor, false)) QApplication::restoreOverrideCursor();
+}
+
+void PerformancePage::SetLoadedKeys(KeyStore Loaded) {
+  Keys = std::make_shared<KeyStore>(std::move(Loaded));
 }
 
 void PerformancePage::DeliverRun() {
@@ -310,12 +331,13 @@ void PerformancePage::FinishLayout() {
     panel->setFrameShape(QFrame::NoFrame);
 }
 
-// Also before a run starts, for a stopped run whose end has not come yet: the
-// work may still read LoadedKeys, and its last lines belong before the new ones.
+// Also before a run starts, for a stopped run whose end has not come yet: its
+// last lines belong before the new ones. A run stuck in a read is left behind
+// after a short wait, and its end is then the page's alone.
 void PerformancePage::StopWork() {
   if (!Runner.Busy()) return;
   try {
-    Runner.StopAndDeliver(*RunOutput);
+    if (!Runner.StopAndDeliver(*RunOutput)) EndRun();
   } catch (...) {
     SlotwiseApplication::ReportCurrentException();
   }
@@ -349,14 +371,12 @@ void PerformancePage::btnStartPerformanceTestClick() {
   UpdateTestButtons();
   if (chkClearBetween->isChecked()) mmoResults->clear();
   StartRun(
-      [this, settings](BackgroundRun::Context &C) {
+      [ticks = Ticks, settings](BackgroundRun::Context &C) {
         SteadyClock time;
         SpeedTestIO io{C.Output, time, C.Stop};
-        RunPerformanceTest(Ticks, settings, io);
+        RunPerformanceTest(*ticks, settings, io);
       },
-      [this](std::exception_ptr Failure) {
-        PerformanceTestRunning = false;
-        UpdateTestButtons();
+      [](std::exception_ptr Failure) {
         if (Failure) std::rethrow_exception(Failure);
       },
       QString());
@@ -384,12 +404,15 @@ void PerformancePage::btnStartDistributionTestClick() {
     return;
   }
   StopWork();
-  if (LoadedKeys.empty()) {
+  if (Keys->empty()) {
     ResultsSink(*this).AppendLine(NoFileLine);
     return;
   }
-  const DistributionSettings settings =
-      ParseDistributionSettings(Text(lstMaxKeys), Text(lstPerfMaxLoadFactor), LoadedKeys.size());
+  // With duplicates skipped the run sizes its table for the distinct keys it
+  // finds; there are no more of them than keys, so these checks hold for it.
+  DistributionSettings settings =
+      ParseDistributionSettings(Text(lstMaxKeys), Text(lstPerfMaxLoadFactor), Keys->size());
+  settings.SkipDuplicates = chkSkipDuplicates->isChecked();
 
   DistributionTestRunning = true;
   UpdateTestButtons();
@@ -399,7 +422,8 @@ void PerformancePage::btnStartDistributionTestClick() {
       static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
   auto left = std::make_shared<DistributionLeftovers>();
   StartRun(
-      [this, settings, secondary, left](BackgroundRun::Context &C) {
+      [ticks = Ticks, controls = Controls, keys = Keys, settings, secondary,
+       left](BackgroundRun::Context &C) {
         const DistributionHandover handover{
             [&](std::string_view Text) { left->EmptySlotText = Text; },
             [&](TableDump Dump) {
@@ -407,12 +431,10 @@ void PerformancePage::btnStartDistributionTestClick() {
               left->Primary = Dump.Primary;
               left->Secondary = Dump.Secondary;
             }};
-        DistributionIO io{Ticks, Controls, C.Output, C.Stop, C.Progress, handover};
-        RunDistributionTest(LoadedKeys, settings, secondary, io);
+        DistributionIO io{*ticks, *controls, C.Output, C.Stop, C.Progress, handover};
+        RunDistributionTest(*keys, settings, secondary, io);
       },
       [this, left](std::exception_ptr Failure) {
-        DistributionTestRunning = false;
-        UpdateTestButtons();
         if (!left->EmptySlotText.empty()) Table.Page.EmptySlotText = left->EmptySlotText;
         if (left->Dumped) Table.DumpTable(std::move(left->Dumped), left->Primary, left->Secondary);
         if (Failure) std::rethrow_exception(Failure);
@@ -424,13 +446,13 @@ void PerformancePage::btnLoadFileClick() {
   TraceHandler("btnLoadFileClick");
   const QString name = AppDialogs().GetOpenFileName(window());
   if (name.isEmpty()) return;
-  StopWork();  // a stopped distribution test may still read the keys
+  StopWork();  // its last lines come before the box
   KeysFileName = name.toLocal8Bit().toStdString();
   ledtKeysFilename->setText(name);
 
-  const std::shared_ptr<KeysFileSource> source = KeysFileSource::Open(KeysFileName);
+  const std::shared_ptr<ByteSource> source = OpenKeysFile(KeysFileName);
   if (!source) {
-    LoadedKeys.clear();
+    Keys = std::make_shared<KeyStore>();
     AppDialogs().ShowError(
         window(), ErrorBoxTitle(),
         QStringLiteral("Unable to open file:\n\n") + name + QStringLiteral("\n"));
@@ -438,20 +460,20 @@ void PerformancePage::btnLoadFileClick() {
   }
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor = true;
   btnStartPerformanceTest->setEnabled(false);
   btnStartDistributionTest->setEnabled(false);
   btnLoadFile->setEnabled(false);
 
   // The keys of the last file are freed on the work's thread: millions of
-  // them take a while. Read into a store of our own: a read that fails or
-  // stops keeps nothing.
-  auto old = std::make_shared<KeyStore>();
-  old->swap(LoadedKeys);
+  // them take a while (unless a run left behind still holds them). Read into
+  // a store of our own: a read that fails or stops keeps nothing.
+  std::shared_ptr<const KeyStore> old = std::exchange(Keys, std::make_shared<KeyStore>());
   auto keys = std::make_shared<KeyStore>();
   auto completed = std::make_shared<bool>(false);
   StartRun(
-      [source, old, keys, completed](BackgroundRun::Context &C) {
-        old->clear();
+      [source, old = std::move(old), keys, completed](BackgroundRun::Context &C) mutable {
+        old.reset();
         try {
           *completed = ReadKeys(*source, *keys, C.Progress, C.Stop) == ReadKeysResult::Completed;
         } catch (...) {
@@ -461,10 +483,6 @@ void PerformancePage::btnLoadFileClick() {
         if (!*completed) keys->clear();
       },
       [this, name, keys, completed](std::exception_ptr Failure) {
-        btnStartPerformanceTest->setEnabled(true);
-        btnStartDistributionTest->setEnabled(true);
-        btnLoadFile->setEnabled(true);
-        QApplication::restoreOverrideCursor();
         if (Failure) {
           try {
             std::rethrow_exception(Failure);
@@ -475,7 +493,7 @@ void PerformancePage::btnLoadFileClick() {
             return;
           }
         }
-        if (*completed) LoadedKeys = std::move(*keys);
+        if (*completed) Keys = keys;
       },
       QStringLiteral("Loading keys:"));
 }

@@ -16,9 +16,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class ByteSource;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -51,9 +53,13 @@ class PerformancePage : public QWidget {
   bool PerformanceTestRunning = false;
   bool DistributionTestRunning = false;
   std::string KeysFileName;
-  // Read by a running distribution test on its thread: changed only while no
-  // work runs.
-  KeyStore LoadedKeys;
+  // The keys of the last file loaded.
+  [[nodiscard]] const KeyStore &LoadedKeys() const noexcept { return *Keys; }
+  // Keys as if loaded from a file (benchmarks); only while no work runs.
+  void SetLoadedKeys(KeyStore Loaded);
+  // Opens the keys file the user chose; null: "Unable to open file:". Tests
+  // put a source of their own here.
+  std::function<std::unique_ptr<ByteSource>(const std::string &FileName)> OpenKeysFile;
 
   // A test or keys load is under way on its thread, or its end has not yet
   // been shown (also after a Stop click, until the work has noticed it).
@@ -91,8 +97,13 @@ class PerformancePage : public QWidget {
   // Copies the ticks and check boxes a run reads into the atomics it reads them from.
   void SyncRunControls();
   // Starts Work on the runner. Activity non-empty: a progress indicator with
-  // that text, redrawn from the work's progress ten times a second.
+  // that text, redrawn from the work's progress ten times a second. Work may
+  // outlive the page (BackgroundRun.h): it holds what it uses itself and
+  // never captures the page.
   void StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish, const QString &Activity);
+  // The page's side of the end of a run, also of one left behind: no
+  // progress, no running flags, the buttons idle, the cursor back.
+  void EndRun();
   // The runner's wake-up, on the window's thread: the lines waiting and, at
   // the end, the run's Finish.
   void DeliverRun();
@@ -125,6 +136,7 @@ class PerformancePage : public QWidget {
   QPushButton *btnLoadFile;
   QLabel *Label6;
   QComboBox *lstMaxKeys;
+  QCheckBox *chkSkipDuplicates;
   QCheckBox *chkDumpTable;
   QCheckBox *chkShowDistributions;
   QCheckBox *chkIncludePercentages;
@@ -137,9 +149,12 @@ class PerformancePage : public QWidget {
   QCheckBox *chkWordWrap;
   QCheckBox *chkClearBetween;
 
-  // What a run reads of the controls, kept current as the user changes them.
-  FunctionTicks Ticks;
-  DistributionControls Controls;
+  // What a run reads of the controls, kept current as the user changes them,
+  // and the keys it tests: shared with the runs, which may outlive the page.
+  std::shared_ptr<FunctionTicks> Ticks;
+  std::shared_ptr<DistributionControls> Controls;
+  std::shared_ptr<const KeyStore> Keys;    // never null
+  bool WaitCursor = false;                 // a keys load set the busy cursor
   std::unique_ptr<ResultsSink> RunOutput;  // one per run: it may hold an empty first line
   std::unique_ptr<ProgressIndicator> Progress;
   QTimer *ProgressTimer;

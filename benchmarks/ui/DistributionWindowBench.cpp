@@ -88,8 +88,10 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
   const bool show = State.range(0) != 0;
   TOAHashMain window;
   window.show();
-  KeyStore &keys = window.Performance().LoadedKeys;
-  for (std::uint64_t i = 0; i < KeyCount; ++i) keys.Append(SampleKey(i));
+  KeyStore loaded;
+  for (std::uint64_t i = 0; i < KeyCount; ++i) loaded.Append(SampleKey(i));
+  window.Performance().SetLoadedKeys(std::move(loaded));
+  const KeyStore &keys = window.Performance().LoadedKeys();
   const auto box = [&window](const char *Name) { return window.findChild<QComboBox *>(Name); };
   const auto tick = [&window](const char *Name) { return window.findChild<QCheckBox *>(Name); };
   window.findChild<QPushButton *>("btnSelectAll")->click();

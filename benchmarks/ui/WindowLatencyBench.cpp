@@ -97,7 +97,7 @@ void BM_GapsWhileKeysLoad(benchmark::State &State) {
     window.show();
     QApplication::processEvents();
     Report(State, WhileWorkRuns(window, "btnLoadFile"));
-    if (answer.Failed || window.Performance().LoadedKeys.size() != count)
+    if (answer.Failed || window.Performance().LoadedKeys().size() != count)
       State.SkipWithError("the keys were not loaded");
   }
   SetAppDialogs(nullptr);
@@ -113,8 +113,9 @@ void BM_GapsWhileDistributionRuns(benchmark::State &State) {
   const auto count = static_cast<std::uint64_t>(State.range(0));
   TOAHashMain window;
   window.show();
-  KeyStore &keys = window.Performance().LoadedKeys;
+  KeyStore keys;
   for (std::uint64_t i = 0; i < count; ++i) keys.Append(SampleKey(i));
+  window.Performance().SetLoadedKeys(std::move(keys));
   window.findChild<QPushButton *>("btnSelectAll")->click();
   window.findChild<QComboBox *>("lstPerfSecondaryHashFunction")->setCurrentIndex(13);  // FNV
   window.findChild<QComboBox *>("lstMaxKeys")->setEditText(QString::number(count));

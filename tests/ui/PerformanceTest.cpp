@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 
+#include "KeysFile.h"
 #include "OAHashTable.h"
 #include "PageText.h"
 #include "PerformancePage.h"
@@ -26,10 +27,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,7 +143,14 @@ TEST_F(PerfWindow, StopClickedWhileTheRunGoes) {
   const QStringList out = Output();
   ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
   EXPECT_EQ(out[0], "keylen = 32768, iterations = 10000000");
-  EXPECT_TRUE(TimingLine.match(out[2]).hasMatch()) << "the function being timed keeps its line";
+  // The function being timed keeps its line, marked: the time of some calls
+  // must not pass for the time of ten million.
+  const QRegularExpression stopped(
+      R"(^ {12}Simple\.\.\. \d+\.\d{3} s \(stopped after (\d+) of 10000000 iterations\)$)");
+  const QRegularExpressionMatch m = stopped.match(out[2]);
+  EXPECT_TRUE(m.hasMatch()) << out[2].toStdString();
+  EXPECT_GE(m.captured(1).toLongLong(), 1);
+  EXPECT_LT(m.captured(1).toLongLong(), 10000000);
   EXPECT_EQ(out[3], "Done.");
   ExpectIdle();
 }
@@ -196,7 +214,7 @@ TEST_F(PerfWindow, KeysFileChoosing) {
   EXPECT_EQ(Ui.barStatus->currentMessage(), "");
 
   Load(good);
-  const KeyStore &keys = W.Performance().LoadedKeys;
+  const KeyStore &keys = W.Performance().LoadedKeys();
   const std::vector<std::string_view> want = {"alpha", "beta", "gamma", "delta"};
   ASSERT_EQ(keys.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(keys.Key(k), want[k]);
@@ -210,7 +228,7 @@ TEST_F(PerfWindow, KeysFileChoosing) {
   Ui.ledtKeysFilename->setText("typed.txt");
   EXPECT_EQ(Ui.barStatus->currentMessage(), "typed.txt");
   EXPECT_EQ(W.Performance().KeysFileName, good.toStdString());
-  EXPECT_EQ(W.Performance().LoadedKeys.size(), 4u);
+  EXPECT_EQ(W.Performance().LoadedKeys().size(), 4u);
 
   // A file that cannot be opened after a good load leaves no keys at all; so
   // does a folder.
@@ -219,10 +237,106 @@ TEST_F(PerfWindow, KeysFileChoosing) {
     Load(bad);
     ASSERT_EQ(Fake.Errors.size(), 1u);
     EXPECT_EQ(Fake.Errors[0].Text, "Unable to open file:\n\n" + bad + "\n");
-    EXPECT_TRUE(W.Performance().LoadedKeys.empty());
+    EXPECT_TRUE(W.Performance().LoadedKeys().empty());
     EXPECT_EQ(Ui.barStatus->currentMessage(), bad);
     ExpectIdle();
   }
+}
+
+TEST_F(PerfWindow, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  // Opening a pipe for reading waits until some other process writes to it:
+  // the window froze. A watchdog plays that writer after five seconds so
+  // that the fault fails the test instead of hanging it.
+  const QString pipe = Dir.filePath("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool loaded = false;
+  bool hadToWrite = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (changed.wait_for(lock, std::chrono::seconds(5), [&] { return loaded; })) return;
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    hadToWrite = writer >= 0;
+    if (writer >= 0) ::close(writer);
+  });
+  Load(pipe);
+  {
+    const std::lock_guard lock(mutex);
+    loaded = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(hadToWrite) << "the open waited for a writer";
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text, "Unable to open file:\n\n" + pipe + "\n");
+  EXPECT_TRUE(W.Performance().LoadedKeys().empty());
+  ExpectIdle();
+}
+
+// A file on a network file system that stopped answering: every read waits
+// until the gate opens. The gate is shared with the test, which opens it
+// after the window is gone and then waits for the source to go.
+struct ReadGate {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Entered = false;
+  bool Open = false;
+  bool SourceGone = false;
+  template <typename P>
+  bool WaitFor(P Until) {
+    std::unique_lock lock(Mutex);
+    return Changed.wait_for(lock, std::chrono::seconds(30), Until);
+  }
+  void Set(bool ReadGate::*Flag) {
+    {
+      const std::lock_guard lock(Mutex);
+      this->*Flag = true;
+    }
+    Changed.notify_all();
+  }
+};
+
+class GatedSource final : public ByteSource {
+ public:
+  explicit GatedSource(std::shared_ptr<ReadGate> Gate) : Gate(std::move(Gate)) {}
+  ~GatedSource() override { Gate->Set(&ReadGate::SourceGone); }
+  std::size_t Read(char *Buffer, std::size_t Size) override {
+    Gate->Set(&ReadGate::Entered);
+    Gate->WaitFor([&] { return Gate->Open; });
+    std::memset(Buffer, 'k', std::min<std::size_t>(Size, 4));
+    return std::min<std::size_t>(Size, 4);
+  }
+
+ private:
+  std::shared_ptr<ReadGate> Gate;
+};
+
+TEST_F(PerfWindow, ClosingWhileAReadWaitsLeavesTheReadBehind) {
+  // No stop reaches a thread waiting in a read, so a close that waited for
+  // it hung the window. The close must come back after its short wait with
+  // the page idle, and the read, when it returns at last, must find nothing
+  // of the window's.
+  auto gate = std::make_shared<ReadGate>();
+  W.Performance().OpenKeysFile = [gate](const std::string &) -> std::unique_ptr<ByteSource> {
+    return std::make_unique<GatedSource>(gate);
+  };
+  Fake.FileAnswer = Dir.filePath("on-a-dead-server.txt");
+  Click(Ui.btnLoadFile);
+  ASSERT_TRUE(gate->WaitFor([&] { return gate->Entered; }));
+  ASSERT_TRUE(W.Performance().WorkRunning());
+
+  const auto before = std::chrono::steady_clock::now();
+  W.close();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+  EXPECT_FALSE(W.isVisible());
+  EXPECT_TRUE(W.Performance().LoadedKeys().empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor goes with the load";
+  ExpectIdle();
+
+  gate->Set(&ReadGate::Open);
+  EXPECT_TRUE(gate->WaitFor([&] { return gate->SourceGone; })) << "the read never ended";
+  EXPECT_TRUE(W.Performance().LoadedKeys().empty()) << "a load left behind keeps nothing";
 }
 
 TEST_F(PerfWindow, DistributionWithoutKeys) {
@@ -251,7 +365,7 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
   QByteArray keys;
   for (int i = 0; i < 20; ++i) keys += "key" + QByteArray::number(i * 37) + "\n";
   Load(WriteFile("twenty.txt", keys));
-  ASSERT_EQ(W.Performance().LoadedKeys.size(), 20u);
+  ASSERT_EQ(W.Performance().LoadedKeys().size(), 20u);
   Tick("RS");
   Tick("PJW");
   Tick("Knuth");
@@ -331,11 +445,27 @@ TEST_F(PerfWindow, DuplicateKeyEndsTheRunWithTheTablesError) {
   Load(WriteFile("dup.txt", "one\ntwo\nthree\ntwo\nfour\n"));
   Tick("Simple");
   Tick("FNV");
+  EXPECT_FALSE(Ui.chkSkipDuplicates->isChecked()) << "duplicates end the run unless asked";
   ClickAndWait(Ui.btnStartDistributionTest);
   ASSERT_EQ(Fake.Errors.size(), 1u);
   EXPECT_EQ(Fake.Errors[0].Text, "The key already exists.");
   const QStringList out = Output();
   EXPECT_EQ(out.size(), 3) << "the header stays; no result line, no Done.";
+  ExpectIdle();
+
+  // Skipping them, the four distinct keys are tested.
+  Ui.mmoResults->clear();
+  Ui.chkSkipDuplicates->setChecked(true);
+  ClickAndWait(Ui.btnStartDistributionTest);
+  EXPECT_EQ(Fake.Errors.size(), 1u);
+  const QStringList skipped = Output();
+  ASSERT_EQ(skipped.size(), 6) << skipped.join('\n').toStdString();
+  EXPECT_EQ(skipped[1],
+            "Count: 4, Tablesize: 11, LF: 0.364, Resolution: None (Linear probing), duplicates "
+            "skipped: 1");
+  EXPECT_TRUE(skipped[3].startsWith("            Simple: ")) << skipped[3].toStdString();
+  EXPECT_TRUE(skipped[4].startsWith("               FNV: ")) << skipped[4].toStdString();
+  EXPECT_EQ(skipped[5], "Done.");
   ExpectIdle();
 }
 
@@ -387,13 +517,13 @@ TEST_F(PerfWindow, ClosingWhileWorkRuns) {
          Fake.FileAnswer = file;
          Click(Ui.btnLoadFile);
        },
-       [&] { EXPECT_TRUE(W.Performance().LoadedKeys.empty()); }},
+       [&] { EXPECT_TRUE(W.Performance().LoadedKeys().empty()); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     if (std::string(c.Name) == "distribution test") {
       Load(file);
-      ASSERT_EQ(W.Performance().LoadedKeys.size(), 1000000u);
+      ASSERT_EQ(W.Performance().LoadedKeys().size(), 1000000u);
     }
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));

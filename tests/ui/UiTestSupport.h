@@ -119,6 +119,7 @@ struct WindowControls {
   QLineEdit *ledtKeysFilename = Find<QLineEdit>(Window, "ledtKeysFilename");
   QPushButton *btnLoadFile = Find<QPushButton>(Window, "btnLoadFile");
   QComboBox *lstMaxKeys = Find<QComboBox>(Window, "lstMaxKeys");
+  QCheckBox *chkSkipDuplicates = Find<QCheckBox>(Window, "chkSkipDuplicates");
   QCheckBox *chkDumpTable = Find<QCheckBox>(Window, "chkDumpTable");
   QCheckBox *chkShowDistributions = Find<QCheckBox>(Window, "chkShowDistributions");
   QCheckBox *chkIncludePercentages = Find<QCheckBox>(Window, "chkIncludePercentages");

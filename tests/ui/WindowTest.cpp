@@ -159,6 +159,7 @@ TEST_F(ShownWindow, EveryControlHasItsKindCaptionStartValueAndState) {
       {"btnLoadFile", "QPushButton", "...", -1, true},
       {"Label6", "QLabel", "Max keys to &use", -1, true},
       {"lstMaxKeys", "QComboBox", "10000000", -1, true},
+      {"chkSkipDuplicates", "QCheckBox", "Skip duplicate keys", 0, true},
       {"chkDumpTable", "QCheckBox", "Dump table (debugging)", 0, true},
       {"chkShowDistributions", "QCheckBox", "Show distributions", 0, true},
       {"chkIncludePercentages", "QCheckBox", "Include percentages", 0, false},
