@@ -1,8 +1,12 @@
 #include "DistinctKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -15,29 +19,57 @@ namespace {
 class ChosenSet {
  public:
   explicit ChosenSet(std::size_t Capacity)
-      : Slots(std::bit_ceil(std::max<std::size_t>(Capacity + Capacity / 2 + 1, 16))),
-        Mask(Slots.size() - 1) {}
+      : Size(std::bit_ceil(std::max<std::size_t>(Capacity + Capacity / 2 + 1, 16))),
+        Mask(Size - 1) {
+    // Fresh pages read as zero (all slots free) and are touched only when
+    // used; huge ones spare a page-table walk at nearly every probe.
+    void *p = mmap(nullptr, Size * sizeof(std::uint64_t), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, Size * sizeof(std::uint64_t), MADV_HUGEPAGE);
+    Slots = static_cast<std::uint64_t *>(p);
+  }
+  ~ChosenSet() { munmap(Slots, Size * sizeof(std::uint64_t)); }
+  ChosenSet(const ChosenSet &) = delete;
+  ChosenSet &operator=(const ChosenSet &) = delete;
 
-  // Notes Key as chosen key Place; false, noting nothing, when a chosen key
-  // has the same stored form.
-  bool Insert(std::string_view Key, std::uint32_t Place, const std::vector<const char *> &Chosen) {
+  // 32 bits of a good hash of the key; its low bits pick the first slot.
+  [[nodiscard]] static std::uint32_t HashOf(std::string_view Key) noexcept {
     const std::uint64_t h = std::hash<std::string_view>{}(Key);
-    const auto fragment = static_cast<std::uint32_t>(h ^ (h >> 32));
-    for (std::size_t i = fragment & Mask;; i = (i + 1) & Mask) {
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+  // Fetches the key's first slot ahead of its Insert: the set is far larger
+  // than the caches, and a walk that waits for one slot at a time spends
+  // most of its time waiting.
+  void Prefetch(std::uint32_t Hash) const noexcept { __builtin_prefetch(&Slots[Hash & Mask]); }
+
+  // Notes Key (with its HashOf) as chosen key Place; false, noting nothing,
+  // when a chosen key has the same stored form.
+  bool Insert(std::string_view Key, std::uint32_t Hash, std::uint32_t Place,
+              const std::vector<const char *> &Chosen) {
+    for (std::size_t i = Hash & Mask;; i = (i + 1) & Mask) {
       const std::uint64_t slot = Slots[i];
       if (slot == 0) {
-        Slots[i] = (std::uint64_t{fragment} << 32) | (std::uint64_t{Place} + 1);
+        Slots[i] = (std::uint64_t{Hash} << 32) | (std::uint64_t{Place} + 1);
         return true;
       }
-      if (static_cast<std::uint32_t>(slot >> 32) == fragment &&
+      if (static_cast<std::uint32_t>(slot >> 32) == Hash &&
           StoredKey(Chosen[static_cast<std::uint32_t>(slot) - 1]) == Key)
         return false;
     }
   }
 
  private:
-  std::vector<std::uint64_t> Slots;
+  std::size_t Size;
   std::size_t Mask;
+  std::uint64_t *Slots = nullptr;
+};
+
+// A key with its stored form and hash, worked out a few keys ahead.
+struct Pending {
+  const char *Key = nullptr;
+  std::string_view Stored;
+  std::uint32_t Hash = 0;
 };
 
 }  // namespace
@@ -54,11 +86,24 @@ DistinctKeys FindDistinctKeys(const KeyStore &Keys, std::size_t Max, const StopF
 
   out.Keys.reserve(wanted);
   ChosenSet chosen(wanted);
+  constexpr std::size_t ahead = 16;  // a power of two
+  std::array<Pending, ahead> pending;
+  const auto prepare = [&](std::size_t K) {
+    Pending &p = pending[K % ahead];
+    p.Key = Keys.CStr(K);
+    p.Stored = StoredKey(p.Key);
+    p.Hash = ChosenSet::HashOf(p.Stored);
+    chosen.Prefetch(p.Hash);
+  };
+  for (std::size_t k = 0; k < std::min(total, ahead); ++k) prepare(k);
+
   std::size_t k = 0;
   while (k < total && out.Keys.size() < wanted) {
-    const char *key = Keys.CStr(k++);
-    if (chosen.Insert(StoredKey(key), static_cast<std::uint32_t>(out.Keys.size()), out.Keys)) {
-      out.Keys.push_back(key);
+    const Pending p = pending[k % ahead];
+    if (k + ahead < total) prepare(k + ahead);
+    ++k;
+    if (chosen.Insert(p.Stored, p.Hash, static_cast<std::uint32_t>(out.Keys.size()), out.Keys)) {
+      out.Keys.push_back(p.Key);
       Progress.SetDone(out.Keys.size());
     } else {
       ++out.Duplicates;
