@@ -10,6 +10,7 @@
 
 #include "OAHashTableMain.h"
 #include "PerformancePage.h"
+#include "WindowBenchMain.h"
 
 #include "../perf/BenchSupport.h"
 #include "DistributionRun.h"
@@ -131,12 +132,4 @@ BENCHMARK(BM_DistributionThroughWindow)
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  RegisterFontSubstitutions();
-  SlotwiseApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunWindowBenchmarks(argc, argv); }

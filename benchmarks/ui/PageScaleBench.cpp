@@ -6,6 +6,7 @@
 // smallest.
 
 #include "OAHashTableMain.h"
+#include "WindowBenchMain.h"
 
 #include "PageOperations.h"
 #include "SlotwiseApplication.h"
@@ -183,8 +184,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  RegisterFontSubstitutions();
+  UseOffscreenUnlessNamed();
   SlotwiseApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
 

@@ -3,6 +3,7 @@
 
 #include "SlotListView.h"
 #include "SlotwiseApplication.h"
+#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -46,8 +47,7 @@ BENCHMARK(BM_ResetAndPaint)
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  RegisterFontSubstitutions();
+  UseOffscreenUnlessNamed();
   int qtArgc = 1;
   SlotwiseApplication app(qtArgc, argv);
   benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. under xvfb-run).
 
 #include "OAHashTableMain.h"
+#include "WindowBenchMain.h"
 
 #include "SlotwiseApplication.h"
 
@@ -44,8 +45,7 @@ BENCHMARK(BM_CreateAndShowWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   const auto start = Clock::now();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  RegisterFontSubstitutions();
+  UseOffscreenUnlessNamed();
   int qtArgc = 1;
   SlotwiseApplication app(qtArgc, argv);
   {
