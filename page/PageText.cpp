@@ -1,6 +1,7 @@
 #include "PageText.h"
 
 #include "ProbeSequence.h"
+#include "UniformHashing.h"
 
 #include <cmath>
 #include <cstdio>
@@ -143,17 +144,13 @@ constexpr const char *NoValue = "\u2013";  // en dash
 }  // namespace
 
 std::string UniformHitText(double Alpha, bool Linear) {
-  if (Alpha >= 1.0) return NoValue;
-  if (Alpha <= 0.0) return "1.00";
-  return TwoDecimals(Linear ? (1.0 + 1.0 / (1.0 - Alpha)) / 2.0
-                            : std::log(1.0 / (1.0 - Alpha)) / Alpha);
+  const std::optional<double> probes = UniformHitProbes(Alpha, Linear);
+  return probes ? TwoDecimals(*probes) : NoValue;
 }
 
 std::string UniformMissText(double Alpha, bool Linear) {
-  if (Alpha >= 1.0) return NoValue;
-  if (Alpha <= 0.0) return "1.00";
-  const double free = 1.0 - Alpha;
-  return TwoDecimals(Linear ? (1.0 + 1.0 / (free * free)) / 2.0 : 1.0 / free);
+  const std::optional<double> probes = UniformMissProbes(Alpha, Linear);
+  return probes ? TwoDecimals(*probes) : NoValue;
 }
 
 std::string SearchCostText(const ProbeTally &Tally) {

@@ -1,0 +1,219 @@
+#include "RunResults.h"
+
+#include "UniformHashing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+const char *RunKindName(RunKind Kind) noexcept {
+  switch (Kind) {
+    case RunKind::Speed:
+      return "speed";
+    case RunKind::Distribution:
+      return "distribution";
+    case RunKind::Sweep:
+      return "sweep";
+  }
+  return "";
+}
+
+double FunctionRecord::LoadFactor() const noexcept {
+  if (TableSize == 0) return 0.0;
+  return static_cast<double>(Extent.Done) / static_cast<double>(TableSize);
+}
+
+std::optional<double> UniformExpectation(const RunRecord &Run,
+                                         const FunctionRecord &Figures) noexcept {
+  if (Run.Kind == RunKind::Speed) return std::nullopt;
+  return UniformHitProbes(Figures.LoadFactor(), Run.Linear);
+}
+
+std::optional<double> BytesPerNanosecond(const RunRecord &Run,
+                                         const FunctionRecord &Figures) noexcept {
+  if (Run.Kind != RunKind::Speed || !(Figures.Seconds > 0.0)) return std::nullopt;
+  return static_cast<double>(Run.KeyLength) * static_cast<double>(Figures.Extent.Done) /
+         (Figures.Seconds * 1e9);
+}
+
+namespace {
+
+// The shortest text that reads back as the same double, so nothing is lost.
+std::string Number(double Value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, Value);
+  return std::string(text, end.ptr);
+}
+
+// RFC 4180: a field with a comma, a quote or a line break goes in quotes,
+// its quotes doubled.
+std::string CsvField(const std::string &Text) {
+  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
+  std::string field = "\"";
+  for (const char c : Text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + '"';
+}
+
+std::string JsonString(const std::string &Text) {
+  std::string out = "\"";
+  for (const char c : Text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += c;  // bytes above 127 pass as they are: names are UTF-8
+        }
+    }
+  }
+  return out + '"';
+}
+
+// JSON has no infinity or NaN.
+std::string JsonNumber(double Value) { return std::isfinite(Value) ? Number(Value) : "null"; }
+
+std::string JsonNumber(std::optional<double> Value) { return Value ? JsonNumber(*Value) : "null"; }
+
+const char *JsonBool(bool Value) { return Value ? "true" : "false"; }
+
+}  // namespace
+
+std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
+  std::size_t columns = 0;
+  for (const RunRecord &run : Runs)
+    for (const FunctionRecord &f : run.Functions) columns = std::max(columns, f.ProbeCounts.size());
+
+  std::string csv =
+      "run number,kind of run,function,keys,table size,load factor,secondary function,"
+      "average probes,uniform expectation,most probes,seconds";
+  for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
+  csv += '\n';
+
+  for (std::size_t r = 0; r < Runs.size(); ++r) {
+    const RunRecord &run = Runs[r];
+    const bool speed = run.Kind == RunKind::Speed;
+    for (const FunctionRecord &f : run.Functions) {
+      csv += std::to_string(r + 1);
+      csv += ',';
+      csv += RunKindName(run.Kind);
+      csv += ',' + CsvField(f.Name) + ',';
+      if (!speed) {
+        const std::optional<double> uniform = UniformExpectation(run, f);
+        csv += std::to_string(f.Keys()) + ',' + std::to_string(f.TableSize) + ',' +
+               Number(f.LoadFactor()) + ',' + CsvField(run.Secondary) + ',' + Number(f.Average) +
+               ',' + (uniform ? Number(*uniform) : std::string()) + ',' +
+               std::to_string(f.MostProbes()) + ',';
+      } else {
+        csv += ",,,,,,," + Number(f.Seconds);
+      }
+      for (std::size_t p = 0; p < columns; ++p) {
+        csv += ',';
+        if (!speed) csv += std::to_string(p < f.ProbeCounts.size() ? f.ProbeCounts[p] : 0);
+      }
+      csv += '\n';
+    }
+  }
+  return csv;
+}
+
+std::string ResultsJson(const std::vector<RunRecord> &Runs) {
+  std::string json = "{\n  \"runs\": [";
+  for (std::size_t r = 0; r < Runs.size(); ++r) {
+    const RunRecord &run = Runs[r];
+    const bool speed = run.Kind == RunKind::Speed;
+    json += r == 0 ? "\n" : ",\n";
+    json += "    {\n      \"run\": " + std::to_string(r + 1) +
+            ",\n      \"kind\": " + JsonString(RunKindName(run.Kind)) + ",\n      \"settings\": {";
+    if (speed) {
+      json += "\"key_length\": " + std::to_string(run.KeyLength) +
+              ", \"iterations\": " + std::to_string(run.Iterations);
+    } else {
+      json += "\"keys\": " + std::to_string(run.KeyCount);
+      if (run.Kind == RunKind::Distribution)
+        json += ", \"table_size\": " + std::to_string(run.TableSize) +
+                ", \"load_factor\": " + JsonNumber(run.LoadFactor);
+      json += ", \"secondary_function\": " + JsonString(run.Secondary) +
+              ", \"probing\": " + JsonString(run.Linear ? "linear" : "double");
+      if (run.DuplicatesSkipped)
+        json += ", \"duplicates_skipped\": " + std::to_string(*run.DuplicatesSkipped);
+    }
+    json += "},\n      \"functions\": [";
+    for (std::size_t k = 0; k < run.Functions.size(); ++k) {
+      const FunctionRecord &f = run.Functions[k];
+      json += k == 0 ? "\n" : ",\n";
+      json += "        {\"name\": " + JsonString(f.Name);
+      if (speed) {
+        json += ", \"seconds\": " + JsonNumber(f.Seconds) +
+                ", \"calls\": " + std::to_string(f.Extent.Done) +
+                ", \"planned_calls\": " + std::to_string(f.Extent.Total);
+      } else {
+        json += ", \"keys\": " + std::to_string(f.Keys()) +
+                ", \"planned_keys\": " + std::to_string(f.Extent.Total) +
+                ", \"table_size\": " + std::to_string(f.TableSize) +
+                ", \"load_factor\": " + JsonNumber(f.LoadFactor()) +
+                ", \"average_probes\": " + JsonNumber(f.Average) +
+                ", \"uniform_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
+                ", \"most_probes\": " + std::to_string(f.MostProbes()) + ", \"probe_counts\": [";
+        for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p)
+          json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);
+        json += ']';
+      }
+      json += ", \"stopped\": ";
+      json += JsonBool(f.Extent.Stopped);
+      json += '}';
+    }
+    json += run.Functions.empty() ? "]\n    }" : "\n      ]\n    }";
+  }
+  json += Runs.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return json;
+}
+
+void RunList::AddFunction(FunctionRecord Figures) {
+  if (Runs.empty()) return;  // nothing begun: no run to hold it
+  Runs.back().Functions.push_back(std::move(Figures));
+}
+
+void ResultsQueue::BeginRun(RunRecord Run) {
+  const std::lock_guard lock(Mutex);
+  Waiting.emplace_back(std::move(Run));
+}
+
+void ResultsQueue::AddFunction(FunctionRecord Figures) {
+  const std::lock_guard lock(Mutex);
+  Waiting.emplace_back(std::move(Figures));
+}
+
+void ResultsQueue::DeliverTo(ResultSink &Target) {
+  std::vector<std::variant<RunRecord, FunctionRecord>> taken;
+  {
+    const std::lock_guard lock(Mutex);
+    taken.swap(Waiting);
+  }
+  for (auto &item : taken) {
+    if (auto *run = std::get_if<RunRecord>(&item))
+      Target.BeginRun(std::move(*run));
+    else
+      Target.AddFunction(std::move(std::get<FunctionRecord>(item)));
+  }
+}

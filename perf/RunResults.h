@@ -1,0 +1,111 @@
+#pragma once
+// The figures of the speed test, the distribution test and the load-factor
+// sweep as data: the pane's lines, the charts and the exported files are all
+// views of these records, so nothing reads the pane's text back.
+
+#include "PerfIO.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+enum class RunKind { Speed, Distribution, Sweep };
+
+// "speed", "distribution" or "sweep", as the exports name the kinds.
+[[nodiscard]] const char *RunKindName(RunKind Kind) noexcept;
+
+// One function's measurement; in a sweep, one per function and load factor.
+struct FunctionRecord {
+  std::string Name;
+  // Distribution and sweep: the table the keys went into, sized before the
+  // first insertion, and the keys inserted of those to insert.
+  std::uint32_t TableSize = 0;
+  double Average = 0.0;  // probes per inserted key
+  // Element p - 1: the keys whose insertion took p probes, always counted
+  // (whatever "Show distributions" says); no trailing zeros.
+  std::vector<std::uint64_t> ProbeCounts;
+  // Speed: the wall-clock seconds of the calls made.
+  double Seconds = 0.0;
+  // Keys inserted or calls made, of those planned; Stopped for a measurement
+  // a stop cut short, whose figures cover the Done units only.
+  RunExtent Extent;
+
+  [[nodiscard]] std::uint64_t Keys() const noexcept { return Extent.Done; }
+  // The load the table reached: inserted keys / table size (0 without a table).
+  [[nodiscard]] double LoadFactor() const noexcept;
+  // The highest probe count any key needed; 0 without keys.
+  [[nodiscard]] int MostProbes() const noexcept { return static_cast<int>(ProbeCounts.size()); }
+};
+
+// One run's settings and, in the order they were measured, its functions.
+struct RunRecord {
+  RunKind Kind = RunKind::Distribution;
+  // Distribution and sweep.
+  std::uint32_t KeyCount = 0;                      // keys to insert into every table
+  std::uint32_t TableSize = 0;                     // distribution: the table of every function
+  double LoadFactor = 0.0;                         // distribution: KeyCount / TableSize
+  std::string Secondary;                           // the secondary function's catalogue name
+  bool Linear = true;                              // no secondary function: linear probing
+  std::optional<std::uint64_t> DuplicatesSkipped;  // with "Skip duplicate keys"
+  // Speed.
+  int KeyLength = 0;
+  int Iterations = 0;
+
+  std::vector<FunctionRecord> Functions;
+};
+
+// The expected probes of an ideal function for Figures' load factor and the
+// run's kind of probing; none for a speed run or a load of 1 or more.
+[[nodiscard]] std::optional<double> UniformExpectation(const RunRecord &Run,
+                                                       const FunctionRecord &Figures) noexcept;
+
+// Speed: key length x calls / seconds / 1e9; none when no time was measured.
+[[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
+                                                       const FunctionRecord &Figures) noexcept;
+
+// Runs numbered from 1 in list order. CSV: a header row, then one row per
+// function of every run: run number, kind of run, function, keys, table size,
+// load factor, secondary function, average probes, uniform expectation, most
+// probes, seconds, then the keys that needed 1, 2, ... probes up to the most
+// of any row. A field a kind of run does not have is empty. Rows end with "\n".
+[[nodiscard]] std::string ResultsCsv(const std::vector<RunRecord> &Runs);
+// {"runs": [...]}: each run with its settings and every figure of each
+// function, the whole probe distribution included; an expectation that does
+// not exist is null.
+[[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
+
+// Where a run puts its records as it measures.
+class ResultSink {
+ public:
+  virtual ~ResultSink() = default;
+  // A new run with its settings (Functions empty).
+  virtual void BeginRun(RunRecord Run) = 0;
+  // A function measured, belonging to the run begun last.
+  virtual void AddFunction(FunctionRecord Figures) = 0;
+};
+
+// Keeps the runs in a list.
+class RunList final : public ResultSink {
+ public:
+  void BeginRun(RunRecord Run) override { Runs.push_back(std::move(Run)); }
+  void AddFunction(FunctionRecord Figures) override;
+
+  std::vector<RunRecord> Runs;
+};
+
+// Records from a run's thread to the window's: the run puts, the window
+// passes what came on to its own sink when it takes the run's lines.
+class ResultsQueue final : public ResultSink {
+ public:
+  void BeginRun(RunRecord Run) override;
+  void AddFunction(FunctionRecord Figures) override;
+  // Replays what came since the last call, in order, on this thread.
+  void DeliverTo(ResultSink &Target);
+
+ private:
+  std::mutex Mutex;
+  std::vector<std::variant<RunRecord, FunctionRecord>> Waiting;
+};

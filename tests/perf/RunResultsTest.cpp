@@ -1,0 +1,186 @@
+// The results of the runs as data, and the CSV and JSON texts made of them.
+
+#include "RunResults.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+FunctionRecord Timed(std::string Name, double Seconds, std::uint64_t Calls, std::uint64_t Planned) {
+  FunctionRecord f;
+  f.Name = std::move(Name);
+  f.Seconds = Seconds;
+  f.Extent = {Calls, Planned, Calls < Planned};
+  return f;
+}
+
+FunctionRecord Probed(std::string Name, std::uint32_t TableSize, std::uint64_t Keys, double Average,
+                      std::vector<std::uint64_t> Counts, std::uint64_t Planned = 0) {
+  FunctionRecord f;
+  f.Name = std::move(Name);
+  f.TableSize = TableSize;
+  f.Average = Average;
+  f.ProbeCounts = std::move(Counts);
+  f.Extent = {Keys, Planned != 0 ? Planned : Keys, Planned > Keys};
+  return f;
+}
+
+RunRecord SpeedRun(std::vector<FunctionRecord> Functions) {
+  RunRecord r;
+  r.Kind = RunKind::Speed;
+  r.KeyLength = 256;
+  r.Iterations = 1000;
+  r.Functions = std::move(Functions);
+  return r;
+}
+
+RunRecord TableRun(RunKind Kind, std::string Secondary, std::vector<FunctionRecord> Functions) {
+  RunRecord r;
+  r.Kind = Kind;
+  r.KeyCount = 4;
+  r.TableSize = Kind == RunKind::Distribution ? 8 : 0;
+  r.LoadFactor = Kind == RunKind::Distribution ? 0.5 : 0.0;
+  r.Linear = Secondary == "None (Linear probing)";
+  r.Secondary = std::move(Secondary);
+  r.Functions = std::move(Functions);
+  return r;
+}
+
+const std::string Header =
+    "run number,kind of run,function,keys,table size,load factor,secondary function,"
+    "average probes,uniform expectation,most probes,seconds";
+
+// Each case would catch a column out of place, a row of one kind filled with
+// another kind's fields, probe columns not padded to the widest distribution,
+// runs numbered from 0, or a field with a comma or quote breaking the row.
+TEST(ResultsCsv, RowsOfEveryKind) {
+  struct Case {
+    const char *What;
+    std::vector<RunRecord> Runs;
+    std::string Csv;
+  };
+  const Case cases[] = {
+      {"nothing run yet", {}, Header + "\n"},
+      {"speed only: no probe columns, seconds last",
+       {SpeedRun({Timed("Simple", 0.25, 1000, 1000), Timed("RS", 0.0, 1000, 1000)})},
+       Header + "\n1,speed,Simple,,,,,,,,0.25\n1,speed,RS,,,,,,,,0\n"},
+      {"a distribution at 1/2 beside a speed run",
+       {TableRun(RunKind::Distribution, "None (Linear probing)",
+                 {Probed("Simple", 8, 4, 1.5, {3, 0, 1}), Probed("FNV", 8, 4, 1.0, {4})}),
+        SpeedRun({Timed("FNV", 0.5, 1000, 1000)})},
+       Header + ",1,2,3\n"
+                "1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,3,0,1\n"
+                "1,distribution,FNV,4,8,0.5,None (Linear probing),1,1.5,1,,4,0,0\n"
+                "2,speed,FNV,,,,,,,,0.5,,,\n"},
+      // A full table has no expectation; a stopped function's load is that of
+      // the keys it inserted.
+      {"a sweep through a full table, one point stopped",
+       {TableRun(RunKind::Sweep, "None (Linear probing)",
+                 {Probed("K&R", 4, 3, 2.0, {1, 1, 1}), Probed("K&R", 3, 3, 2.0, {1, 1, 1}),
+                  Probed("K&R", 8, 2, 1.0, {2}, 4)})},
+       Header + ",1,2,3\n"
+                "1,sweep,K&R,3,4,0.75,None (Linear probing),2,2.5,3,,1,1,1\n"
+                "1,sweep,K&R,3,3,1,None (Linear probing),2,,3,,1,1,1\n"
+                "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,2,0,0\n"},
+      // Double hashing at 1/8: ln(8/7) * 8.
+      {"names with commas and quotes",
+       {TableRun(RunKind::Distribution, "Sec, \"2\"", {Probed("A,B", 8, 1, 1.0, {1})})},
+       Header +
+           ",1\n1,distribution,\"A,B\",1,8,0.125,\"Sec, \"\"2\"\"\",1,1.0682511409961806,1,,1\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(ResultsCsv(c.Runs), c.Csv);
+  }
+}
+
+// Catches a missing figure (the distribution above all), a settings block of
+// the wrong kind, a null where a number belongs, or unbalanced brackets.
+TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
+  RunRecord distribution =
+      TableRun(RunKind::Distribution, "DJB2",
+               {Probed("Simple", 8, 4, 1.5, {3, 0, 1}, 5), Probed("FNV", 0, 0, 0.0, {})});
+  distribution.DuplicatesSkipped = 1;
+  const std::vector<RunRecord> runs = {SpeedRun({Timed("Simple", 0.25, 600, 1000)}), distribution,
+                                       TableRun(RunKind::Sweep, "None (Linear probing)", {})};
+  // clang-format off
+  const std::string expected = R"json({
+  "runs": [
+    {
+      "run": 1,
+      "kind": "speed",
+      "settings": {"key_length": 256, "iterations": 1000},
+      "functions": [
+        {"name": "Simple", "seconds": 0.25, "calls": 600, "planned_calls": 1000, "stopped": true}
+      ]
+    },
+    {
+      "run": 2,
+      "kind": "distribution",
+      "settings": {"keys": 4, "table_size": 8, "load_factor": 0.5, "secondary_function": "DJB2", "probing": "double", "duplicates_skipped": 1},
+      "functions": [
+        {"name": "Simple", "keys": 4, "planned_keys": 5, "table_size": 8, "load_factor": 0.5, "average_probes": 1.5, "uniform_expectation": 1.3862943611198906, "most_probes": 3, "probe_counts": [3, 0, 1], "stopped": true},
+        {"name": "FNV", "keys": 0, "planned_keys": 0, "table_size": 0, "load_factor": 0, "average_probes": 0, "uniform_expectation": 1, "most_probes": 0, "probe_counts": [], "stopped": false}
+      ]
+    },
+    {
+      "run": 3,
+      "kind": "sweep",
+      "settings": {"keys": 4, "secondary_function": "None (Linear probing)", "probing": "linear"},
+      "functions": []
+    }
+  ]
+}
+)json";
+  // clang-format on
+  EXPECT_EQ(ResultsJson(runs), expected);
+  EXPECT_EQ(ResultsJson({}), "{\n  \"runs\": []\n}\n");
+}
+
+// Catches a control character or quote in a name making the JSON invalid.
+TEST(ResultsJson, NamesAreEscaped) {
+  const std::string json = ResultsJson({TableRun(RunKind::Distribution, "a\"b\\c\n\x01", {})});
+  EXPECT_NE(json.find(R"("secondary_function": "a\"b\\c\n\u0001")"), std::string::npos) << json;
+}
+
+// The speed chart's figure: key length x calls / seconds, in bytes per ns.
+// Catches the planned calls used for a stopped function, or a division by a
+// time of 0.
+TEST(RunResults, BytesPerNanosecond) {
+  const RunRecord run = SpeedRun({});
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 1000, 1000)), 256.0 * 1000 / 1e6);
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 500, 1000)), 256.0 * 500 / 1e6);
+  EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", 0.0, 1000, 1000)).has_value());
+  EXPECT_FALSE(BytesPerNanosecond(TableRun(RunKind::Sweep, "x", {}), Timed("a", 1.0, 1, 1)));
+}
+
+// Records put on one thread come out on another in the order they were put,
+// each function in the run begun before it. Catches a lost or reordered
+// record (and, under ThreadSanitizer, an unguarded queue).
+TEST(ResultsQueue, HandsRecordsOverInOrder) {
+  ResultsQueue queue;
+  RunList list;
+  std::thread producer([&queue] {
+    for (int r = 0; r < 50; ++r) {
+      queue.BeginRun(SpeedRun({}));
+      for (int f = 0; f < 20; ++f) queue.AddFunction(Timed(std::to_string(f), r, 1, 1));
+    }
+  });
+  for (int k = 0; k < 100; ++k) queue.DeliverTo(list);
+  producer.join();
+  queue.DeliverTo(list);
+  ASSERT_EQ(list.Runs.size(), 50u);
+  for (std::size_t r = 0; r < list.Runs.size(); ++r) {
+    ASSERT_EQ(list.Runs[r].Functions.size(), 20u) << r;
+    for (std::size_t f = 0; f < 20; ++f) {
+      EXPECT_EQ(list.Runs[r].Functions[f].Name, std::to_string(f));
+      EXPECT_EQ(list.Runs[r].Functions[f].Seconds, static_cast<double>(r));
+    }
+  }
+}
+
+}  // namespace
