@@ -23,6 +23,7 @@ void UpdatePage(PageState &State, PageView &View) {
 
   const OAHTCounters c = State.CurrentTable->GetStats();
   View.ShowStatistics(StatisticsOf(c));
+  ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
   // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
@@ -89,12 +90,14 @@ void ShowNoTable(PageState &State, PageView &View) {
   State.CurrentTable.reset();
   State.CurrentPrimary = nullptr;
   State.CurrentSecondary = nullptr;
-  State.TallyStale = true;
+  ForgetCounts(State);
   State.LastProbePath.clear();
   View.ResetListing();
   InitPageTexts(View);
   View.ShowExpectations({});
   View.ShowProbePath({}, {});
+  State.Map.Layout(0, 0, 0);
+  View.ShowSlotMap(State.Map);
   UpdatePage(State, View);
 }
 
@@ -121,9 +124,10 @@ std::unique_ptr<PageTable> BuildTable(PageState &State, PageView &View,
 }
 
 // Runs one Insert, Find or Remove of Key on the table (Run) and brings the
-// tally and the last probe path up to date with it, whether it succeeds or
-// throws. The path is read before the operation, as its search walks it; after
-// a growth the search ran in the grown table, whose path is read afterwards.
+// tally, the slot map and the last probe path up to date with it, whether it
+// succeeds or throws. The path is read before the operation, as its search
+// walks it; after a growth the search ran in the grown table, whose path is
+// read afterwards.
 template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
@@ -134,12 +138,11 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   } catch (...) {
     // A key the hash function cannot read: the operation reports it.
   }
+  const bool mapKept = !State.MapStale && State.Map.Slots() == size;
   std::vector<std::uint32_t> reached;
   ProbeTally before;
-  if (path && !State.TallyStale) {
-    reached = SlotsReachedBy(table, *path, Removal);
-    before = TallySlots(table, reached);
-  }
+  if (path && (!State.TallyStale || mapKept)) reached = SlotsReachedBy(table, *path, Removal);
+  if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
     if (grew && !Removal) {
@@ -150,11 +153,15 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (State.TallyStale) return;
-    if (!path || grew)
-      State.TallyStale = true;
-    else
-      State.Tally = Updated(State.Tally, before, TallySlots(table, reached));
+    if (!path || grew) {
+      ForgetCounts(State);
+      return;
+    }
+    if (!State.TallyStale) State.Tally = Updated(State.Tally, before, TallySlots(table, reached));
+    if (mapKept) {
+      const std::vector<std::uint32_t> cells = State.Map.Update(table, reached);
+      State.MapChanged.insert(State.MapChanged.end(), cells.begin(), cells.end());
+    }
   };
   try {
     Run();
@@ -178,6 +185,12 @@ class AddingKeysGuard {
 
 }  // namespace
 
+void ForgetCounts(PageState &State) noexcept {
+  State.TallyStale = true;
+  State.MapStale = true;
+  State.MapChanged.clear();
+}
+
 void InitPageTexts(PageView &View) {
   View.ShowStatistics(InitialStatistics());
   View.SetKeyHashText({});
@@ -199,6 +212,37 @@ void ShowExpectations(PageState &State, PageView &View) {
     State.TallyStale = false;
   }
   View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
+}
+
+void ShowSlotMap(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  const MapBand band = View.SlotMapBand();
+  const std::uint32_t size = State.CurrentTable->GetStats().TableSize;
+  if (State.MapStale || !State.Map.LaidOutFor(size, band.Width, band.Height)) {
+    State.Map.Layout(size, band.Width, band.Height);
+    State.Map.Rebuild(*State.CurrentTable);
+    State.MapStale = false;
+    State.MapChanged.clear();
+    // The rebuild has read every slot: the tally need not read them again.
+    if (State.TallyStale && State.Map.CellCount() > 0) {
+      State.Tally = TallyOfMap(State.Map);
+      State.TallyStale = false;
+    }
+    View.ShowSlotMap(State.Map);
+  } else if (!State.MapChanged.empty()) {
+    std::vector<std::uint32_t> cells;
+    cells.swap(State.MapChanged);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    View.ShowSlotMapCells(State.Map, cells);
+  }
+}
+
+void ClickSlotMap(const PageState &State, PageView &View, int X, int Y) {
+  const auto cell = State.Map.CellAt(X, Y);
+  if (!cell) return;
+  const std::uint32_t slot = State.Map.FirstSlot(*cell);
+  if (slot < ListingLineCount(State)) View.GoToLine(slot);
 }
 
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
@@ -232,7 +276,7 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentSecondary = secondary;
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
-    State.TallyStale = true;
+    ForgetCounts(State);
     State.LastProbePath.clear();
 
     // The palette is refilled before the window runs other handlers, so that one
@@ -247,7 +291,7 @@ void CreateTable(PageState &State, PageView &View) {
 void ClearTable(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   State.CurrentTable->Clear();
-  State.TallyStale = true;
+  ForgetCounts(State);
   State.LastProbePath.clear();
   UpdatePage(State, View);
   FillKeyPalette(View);
@@ -297,6 +341,7 @@ void AddKey(PageState &State, PageView &View) {
     HighlightKey(State, View, key);
   });
   if (!done) RefreshPage(State, View);
+  AnimateProbePath(State, View);
 }
 
 void FindKey(PageState &State, PageView &View) {
@@ -308,6 +353,7 @@ void FindKey(PageState &State, PageView &View) {
     HighlightKey(State, View, key);
   });
   if (!done) RefreshPage(State, View);
+  AnimateProbePath(State, View);
 }
 
 void DeleteKey(PageState &State, PageView &View) {
@@ -317,6 +363,12 @@ void DeleteKey(PageState &State, PageView &View) {
         View, [&] { Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); }); });
   }
   RefreshPage(State, View);
+  AnimateProbePath(State, View);
+}
+
+void AnimateProbePath(const PageState &State, PageView &View) {
+  if (State.LastProbePath.empty() || !View.AnimateProbesTicked()) return;
+  View.AnimateProbePath(State.LastProbePath);
 }
 
 void AddSelectedKeys(PageState &State, PageView &View) {
@@ -358,7 +410,7 @@ void DeleteSelectedSlots(PageState &State, PageView &View) {
   for (const std::size_t line : View.SelectedLines())
     if (auto key = KeyOfLine(State, line)) keys.push_back(std::move(*key));
   // Many removals may move much of the table: the next refresh counts it afresh.
-  State.TallyStale = true;
+  ForgetCounts(State);
   for (const std::string &key : keys) {
     State.CurrentTable->Remove(key.c_str());
     ReturnKeyToPalette(View, key);
@@ -390,7 +442,7 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
   State.ShowingDump = true;
-  State.TallyStale = true;
+  ForgetCounts(State);
   State.LastProbePath.clear();
 }
 

@@ -29,6 +29,17 @@ void RefreshPage(PageState &State, PageView &View);
 
 void ShowStatistics(PageView &View, const PageTable &Table);
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key);
+// Has the next refresh count the tally and the slot map afresh: for a table
+// changed other than by the page's operations.
+void ForgetCounts(PageState &State) noexcept;
+// Brings the slot map up to date and shows it: a rebuild (reading each slot
+// once) when it is stale or the table or the band changed size, else the cells
+// the key operations changed since the window last drew it. A rebuild also
+// settles a stale tally.
+void ShowSlotMap(PageState &State, PageView &View);
+// A click or drag at a pixel of the map: the listing goes to the first slot of
+// the cell there.
+void ClickSlotMap(const PageState &State, PageView &View, int X, int Y);
 // The uniform-hashing expectations at the table's load factor and its search
 // cost; counts the table's slots afresh when the tally is stale.
 void ShowExpectations(PageState &State, PageView &View);
@@ -57,6 +68,9 @@ void HoverPalette(const PageState &State, PageView &View, std::optional<std::siz
 void AddKey(PageState &State, PageView &View);
 void FindKey(PageState &State, PageView &View);
 void DeleteKey(PageState &State, PageView &View);
+// After one of the three above, once it is complete: the walk along its probe
+// path when "Animate probes" is ticked.
+void AnimateProbePath(const PageState &State, PageView &View);
 void AddSelectedKeys(PageState &State, PageView &View);
 // Deletes the keys of the selected listing lines, then refreshes. A failed
 // removal propagates and skips the refresh.

@@ -4,6 +4,7 @@
 
 #include "OAHashTable.h"
 #include "Placeholders.h"
+#include "SlotMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,4 +37,10 @@ struct PageState {
   bool TallyStale = true;
   // The slots the last key operation examined, in order.
   std::vector<std::uint32_t> LastProbePath;
+  // The slot map of the current table. Key operations read again the cells of
+  // the slots they reach and note them in MapChanged until the window has
+  // drawn them; anything else marks it stale and the next refresh rebuilds it.
+  page::SlotMap Map;
+  bool MapStale = true;
+  std::vector<std::uint32_t> MapChanged;
 };

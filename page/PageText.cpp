@@ -206,6 +206,18 @@ LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexc
   }
 }
 
+std::string SlotMapTip(const PageState &State, std::uint32_t Cell) {
+  const SlotMap &map = State.Map;
+  if (Cell >= map.CellCount()) return {};
+  const std::uint32_t first = map.FirstSlot(Cell);
+  const std::uint32_t slots = map.SlotsIn(Cell);
+  if (slots == 1) return ListingLine(State, first);
+  const MapCell &c = map.Cell(Cell);
+  return "Slots " + std::to_string(first) + "-" + std::to_string(first + slots - 1) + ": " +
+         std::to_string(c.Occupied) + " occupied, " + std::to_string(c.Deleted) +
+         " deleted, most probes " + std::to_string(c.MostProbes);
+}
+
 std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key) {
   if (!State.CurrentTable) return std::nullopt;
   // The table cuts the key too; copying more than it reads would be waste.

@@ -68,6 +68,11 @@ namespace page {
 enum class LineInk { Selected, Black, Blue, Red, Grey };
 [[nodiscard]] LineInk InkOfLine(const PageState &State, std::size_t Line, bool Selected) noexcept;
 
+// The tooltip of a cell of the state's slot map: "Slots 1200-1299: 57
+// occupied, 3 deleted, most probes 9", or for a cell of one slot the slot's
+// listing line. Empty past the map's cells.
+[[nodiscard]] std::string SlotMapTip(const PageState &State, std::uint32_t Cell);
+
 // The slot that holds Key (cut to the table's 31 characters): the end of the
 // table's read-only probe path, so no counter changes.
 [[nodiscard]] std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key);

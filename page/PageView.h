@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace page {
+class SlotMap;
+}
+
 // Groups of controls that the refresh enables and disables together.
 enum class PageControls {
   LeftPanel,     // every control placed directly in the settings panel
@@ -37,6 +41,12 @@ struct ExpectationTexts {
   std::string UniformMiss;
   std::string SearchCost;
   bool operator==(const ExpectationTexts &) const = default;
+};
+
+// The slot map's band in pixels.
+struct MapBand {
+  int Width = 0;
+  int Height = 0;
 };
 
 class PageView {
@@ -71,6 +81,21 @@ class PageView {
   virtual std::optional<std::size_t> CurrentLine() = 0;
   virtual void HighlightLine(
       std::size_t Line) = 0;  // add to the selection, make current, scroll to
+  // Makes the line current and scrolls to it; the selection stays as it is.
+  virtual void GoToLine(std::size_t Line) = 0;
+
+  // The slot map. The window keeps drawing from Map (the page state's) until
+  // the next call: every cell after a rebuild, only Cells after key operations.
+  virtual MapBand SlotMapBand() = 0;
+  virtual void ShowSlotMap(const page::SlotMap &Map) = 0;
+  virtual void ShowSlotMapCells(const page::SlotMap &Map,
+                                const std::vector<std::uint32_t> &Cells) = 0;
+
+  // "Animate probes": whether it is ticked, and the walk of the listing along
+  // a probe path, one slot at a time. The walk only starts here; it runs on
+  // the window's timer and ends at the next operation, click or key press.
+  virtual bool AnimateProbesTicked() = 0;
+  virtual void AnimateProbePath(const std::vector<std::uint32_t> &Slots) = 0;
 
   // The key palette, kept in ascending byte order by the page.
   virtual std::size_t PaletteCount() = 0;

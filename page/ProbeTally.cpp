@@ -44,6 +44,15 @@ std::vector<std::uint32_t> SlotsReachedBy(const PageTable &Table, const OAHTProb
   return slots;
 }
 
+ProbeTally TallyOfMap(const SlotMap &Map) noexcept {
+  ProbeTally tally;
+  for (std::uint32_t i = 0; i < Map.CellCount(); ++i) {
+    tally.Occupied += Map.Cell(i).Occupied;
+    tally.ProbeSum += Map.Cell(i).ProbeSum;
+  }
+  return tally;
+}
+
 ProbeTally Updated(const ProbeTally &Tally, const ProbeTally &Before,
                    const ProbeTally &After) noexcept {
   return {Tally.Occupied - Before.Occupied + After.Occupied,

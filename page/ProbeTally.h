@@ -25,6 +25,10 @@ namespace page {
 [[nodiscard]] std::vector<std::uint32_t> SlotsReachedBy(const PageTable &Table,
                                                         const OAHTProbePath &Path, bool Removal);
 
+// The tally of the slots a map's cells summarise: the whole table when the
+// map covers it.
+[[nodiscard]] ProbeTally TallyOfMap(const SlotMap &Map) noexcept;
+
 // Tally, after, minus Before plus After: the slots read before and after the
 // same operation.
 [[nodiscard]] ProbeTally Updated(const ProbeTally &Tally, const ProbeTally &Before,

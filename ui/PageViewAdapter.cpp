@@ -3,8 +3,10 @@
 #include "Dialogs.h"
 #include "MainToolBar.h"
 #include "PageText.h"
+#include "ProbeWalk.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -82,10 +84,14 @@ void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) {
   W.lblExpectedMiss->setText(Shown(T.UniformMiss));
 }
 
+// Every operation shows its path: a walk along the one before ends here, so
+// that its final state is put back before the new one is shown.
 void PageViewAdapter::ShowProbePath(const std::string &Text,
                                     const std::vector<std::uint32_t> &Slots) {
+  W.Walk->Stop();
   W.lblProbePath->setText(Shown(Text));
   W.lstHashTable->SetFramedLines({Slots.begin(), Slots.end()});
+  W.imgSlotMap->SetMarkedSlots(Slots);
 }
 
 void PageViewAdapter::SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) {
@@ -127,6 +133,28 @@ void PageViewAdapter::HighlightLine(std::size_t Line) {
   W.lstHashTable->SelectLine(line);
   W.lstHashTable->SetCurrentLine(line);
   W.lstHashTable->ScrollToLine(line);
+}
+
+void PageViewAdapter::GoToLine(std::size_t Line) {
+  if (Line > static_cast<std::size_t>(INT_MAX)) return;
+  const int line = static_cast<int>(Line);
+  W.lstHashTable->SetCurrentLine(line);
+  W.lstHashTable->ScrollToLine(line);
+}
+
+MapBand PageViewAdapter::SlotMapBand() { return {W.imgSlotMap->width(), W.imgSlotMap->height()}; }
+
+void PageViewAdapter::ShowSlotMap(const page::SlotMap &Map) { W.imgSlotMap->ShowMap(Map); }
+
+void PageViewAdapter::ShowSlotMapCells(const page::SlotMap &Map,
+                                       const std::vector<std::uint32_t> &Cells) {
+  W.imgSlotMap->ShowCells(Map, Cells);
+}
+
+bool PageViewAdapter::AnimateProbesTicked() { return W.chkAnimateProbes->isChecked(); }
+
+void PageViewAdapter::AnimateProbePath(const std::vector<std::uint32_t> &Slots) {
+  W.Walk->Start(Slots);
 }
 
 std::size_t PageViewAdapter::PaletteCount() { return static_cast<std::size_t>(W.lstKeys->count()); }

@@ -35,6 +35,14 @@ class PageViewAdapter : public PageView {
   std::vector<std::size_t> SelectedLines() override;
   std::optional<std::size_t> CurrentLine() override;
   void HighlightLine(std::size_t Line) override;
+  void GoToLine(std::size_t Line) override;
+
+  MapBand SlotMapBand() override;
+  void ShowSlotMap(const page::SlotMap &Map) override;
+  void ShowSlotMapCells(const page::SlotMap &Map, const std::vector<std::uint32_t> &Cells) override;
+
+  bool AnimateProbesTicked() override;
+  void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override;
 
   std::size_t PaletteCount() override;
   std::string PaletteText(std::size_t Position) override;

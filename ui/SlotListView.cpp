@@ -251,6 +251,7 @@ void SlotListView::Relayout() {
   }
   updateGeometries();
   viewport()->update();
+  emit ShownLinesChanged();
 }
 
 void SlotListView::updateGeometries() {
@@ -274,6 +275,14 @@ void SlotListView::updateGeometries() {
 int SlotListView::FirstVisibleLine() const {
   if (ColumnCount == 0) return verticalScrollBar()->value();
   return ClampToInt(static_cast<qint64>(horizontalScrollBar()->value()) * Rows);
+}
+
+std::pair<int, int> SlotListView::ShownLines() const {
+  const int count = LineCount();
+  const int first = FirstVisibleLine();
+  if (count == 0 || first >= count) return {-1, -1};
+  const qint64 whole = ColumnCount == 0 ? Rows : static_cast<qint64>(Rows) * ColumnCount;
+  return {first, static_cast<int>(std::min<qint64>(count, first + whole) - 1)};
 }
 
 int SlotListView::VisibleLineCount() const {
@@ -496,4 +505,5 @@ void SlotListView::changeEvent(QEvent *event) {
 void SlotListView::scrollContentsBy(int, int) {
   // The scroll bars count lines or columns, not pixels: repaint the visible lines.
   viewport()->update();
+  emit ShownLinesChanged();
 }

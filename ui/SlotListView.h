@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One row per line. The count is taken at each reset; data() checks the line
@@ -62,6 +63,8 @@ class SlotListView : public QAbstractItemView {
   void ScrollToLine(int line);
   int LineAt(const QPoint &viewportPos) const;  // -1 if no line is there
   QRect LineRect(int line) const;               // in viewport coordinates
+  // The lines shown whole at the moment: first and last, -1 for both when none.
+  std::pair<int, int> ShownLines() const;
 
   void SetColumns(int columns);  // 0: one column, vertical scrolling
   int Columns() const { return ColumnCount; }
@@ -80,6 +83,11 @@ class SlotListView : public QAbstractItemView {
   int RowsPerColumn() const { return Rows; }
   int ColumnWidth() const { return ColumnPixels; }
 
+ signals:
+  // The lines shown whole may have changed: scrolled, laid out again or reset.
+  void ShownLinesChanged();
+
+ public:
   // QAbstractItemView
   QRect visualRect(const QModelIndex &index) const override;
   void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

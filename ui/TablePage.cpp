@@ -5,7 +5,9 @@
 #include "MainToolBar.h"
 #include "PageOperations.h"
 #include "PageViewAdapter.h"
+#include "ProbeWalk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace controls;
@@ -28,6 +31,12 @@ using namespace controls;
 namespace {
 
 constexpr int LeftControlWidth = 157;
+
+// A resize of the window comes as many small steps: the map of a large table
+// is laid out again once they pause.
+constexpr int MapLayoutDelayMs = 50;
+
+QColor Colour(const page::Rgb &C) { return {C.R, C.G, C.B}; }
 
 }  // namespace
 
@@ -129,6 +138,8 @@ void TablePage::BuildSettingsPanel() {
   lblProbePath->setWordWrap(true);
   lblProbePath->setFixedWidth(LeftControlWidth);
   left->addWidget(lblProbePath);
+  chkAnimateProbes = CheckBox(pnlLeft, "chkAnimateProbes", "Animate probes");
+  left->addWidget(chkAnimateProbes);
   left->addStretch();
 
   pnlStatistics = Panel(pnlLeft, "pnlStatistics", true);
@@ -204,11 +215,18 @@ void TablePage::BuildListing() {
   barLoadFactor->setTextVisible(false);
   barLoadFactor->setRange(0, 100);
   barLoadFactor->setValue(0);
+  // The whole table at a glance, as wide as the listing below it.
+  imgSlotMap = Named(new SlotMapView(pnlHashTable), "imgSlotMap");
   lstHashTable = Named(new SlotListView(pnlHashTable), "lstHashTable");
   lstHashTable->setFont(FixedFont(10));
   lstHashTable->SetItemHeight(ItemHeightForSize(10));
   table->addWidget(barLoadFactor);
+  table->addWidget(imgSlotMap);
   table->addWidget(lstHashTable, 1);
+  Walk = new ProbeWalk(*lstHashTable, *imgSlotMap, this);
+  MapLayoutTimer = new QTimer(this);
+  MapLayoutTimer->setSingleShot(true);
+  MapLayoutTimer->setInterval(MapLayoutDelayMs);
 }
 
 void TablePage::ConnectEvents() {
@@ -218,6 +236,14 @@ void TablePage::ConnectEvents() {
           Guarded(this, &TablePage::lstHashTableDblClick));
   lstHashTable->SetDrawItemHook(Guarded(this, &TablePage::lstHashTableDrawItem));
   lstHashTable->installEventFilter(this);
+
+  imgSlotMap->SetPointHook(Guarded(this, &TablePage::imgSlotMapMouse));
+  const SlotListView *listing = lstHashTable;
+  imgSlotMap->SetShownSource([listing] { return listing->ShownLines(); });
+  connect(lstHashTable, &SlotListView::ShownLinesChanged, imgSlotMap,
+          qOverload<>(&QWidget::update));
+  connect(imgSlotMap, &SlotMapView::Resized, MapLayoutTimer, qOverload<>(&QTimer::start));
+  connect(MapLayoutTimer, &QTimer::timeout, this, Guarded(this, &TablePage::imgSlotMapResize));
 
   connect(btnCreateHashTable, &QPushButton::clicked, this,
           Guarded(this, &TablePage::btnCreateHashTableClick));
@@ -308,6 +334,7 @@ void TablePage::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary
   if (Page.CurrentTable) {
     PageViewAdapter view(*this);
     page::ShowStatistics(view, *Page.CurrentTable);
+    page::ShowSlotMap(Page, view);
     page::ShowExpectations(Page, view);
     view.ShowProbePath({}, {});
   }
@@ -325,6 +352,13 @@ void TablePage::ConnectSlotListing() {
                                   return {};
                                 }
                               });
+  imgSlotMap->SetTipSource([state](std::uint32_t cell) -> std::string {
+    try {
+      return page::SlotMapTip(*state, cell);
+    } catch (...) {
+      return {};
+    }
+  });
 }
 
 void TablePage::InitPageTexts() {
@@ -411,15 +445,16 @@ void TablePage::lstHashTableDrawItem(int Line, QPainter *Painter, const QRect &R
       background = lstHashTable->palette().color(QPalette::Active, QPalette::Highlight);
       break;
     case page::LineInk::Black:
+      ink = Colour(page::ProbeInks[0]);
       break;
     case page::LineInk::Blue:
-      ink = QColor(0, 0, 255);
+      ink = Colour(page::ProbeInks[1]);
       break;
     case page::LineInk::Red:
-      ink = QColor(255, 0, 0);
+      ink = Colour(page::ProbeInks[2]);
       break;
     case page::LineInk::Grey:
-      ink = QColor(128, 128, 128);
+      ink = Colour(page::ProbeInks[3]);
       break;
   }
   std::string text;
@@ -504,3 +539,17 @@ void TablePage::lstKeysMouseMove(const QPoint &Pos) {
   PageViewAdapter view(*this);
   page::HoverPalette(Page, view, row < 0 ? std::nullopt : std::optional<std::size_t>(row));
 }
+
+void TablePage::imgSlotMapMouse(const QPoint &Pos) {
+  TraceHandler("imgSlotMapMouse");
+  PageViewAdapter view(*this);
+  page::ClickSlotMap(Page, view, Pos.x(), Pos.y());
+}
+
+void TablePage::imgSlotMapResize() {
+  TraceHandler("imgSlotMapResize");
+  PageViewAdapter view(*this);
+  page::ShowSlotMap(Page, view);
+}
+
+bool TablePage::Animating() const { return Walk->Running(); }

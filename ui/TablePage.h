@@ -8,6 +8,7 @@
 #include "Handlers.h"
 #include "PageState.h"
 #include "SlotListView.h"
+#include "SlotMapView.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,6 +17,8 @@
 #include <memory>
 
 class MainToolBar;
+class ProbeWalk;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -28,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 
 class TablePage : public QWidget {
   Q_OBJECT
@@ -86,6 +90,11 @@ class TablePage : public QWidget {
   void lstKeysDblClick();
   void lstKeysKeyPress(char Key);
   void lstKeysMouseMove(const QPoint &Pos);  // viewport coordinates of lstKeys
+  void imgSlotMapMouse(const QPoint &Pos);   // a press or a drag on the slot map
+  void imgSlotMapResize();                   // lays the map out again once resizing settles
+
+  // Whether the listing is walking a probe path ("Animate probes").
+  [[nodiscard]] bool Animating() const;
 
  protected:
   // Keys on the palette and the listing, and the pointer over the palette.
@@ -126,6 +135,7 @@ class TablePage : public QWidget {
   QPushButton *btnDeleteKey;
   QPushButton *btnFindKey;
   QLabel *lblProbePath;
+  QCheckBox *chkAnimateProbes;
   QFrame *pnlStatistics;
   QLabel *lblProbes_;
   QLabel *lblProbes;
@@ -149,5 +159,8 @@ class TablePage : public QWidget {
   QListWidget *lstKeys;
   QFrame *pnlHashTable;
   QProgressBar *barLoadFactor;
+  SlotMapView *imgSlotMap;
   SlotListView *lstHashTable;
+  ProbeWalk *Walk;
+  QTimer *MapLayoutTimer;
 };

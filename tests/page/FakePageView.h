@@ -32,6 +32,13 @@ class FakePageView : public PageView {
   std::vector<std::string> Palette;
   std::set<std::size_t> PaletteSelected;
   std::optional<std::size_t> PaletteCurrentItem;
+  MapBand Band{200, 32};
+  // The cells as the window would draw them: all of them on ShowSlotMap, the
+  // named ones on ShowSlotMapCells. Map calls stay out of Log.
+  std::vector<page::MapCell> DrawnCells;
+  int MapRebuildsShown = 0;
+  bool AnimateTicked = false;
+  std::vector<std::vector<std::uint32_t>> Animations;
   std::vector<std::string> Errors;  // title, a bar, then the text
   std::vector<std::string> Log;     // calls in order
   // Runs inside ProcessEvents (and ShowError, whose real box runs an event
@@ -90,6 +97,27 @@ class FakePageView : public PageView {
     SelectedListing.insert(Line);
     CurrentListing = Line;
     Log.push_back("Highlight " + std::to_string(Line));
+  }
+  void GoToLine(std::size_t Line) override {
+    CurrentListing = Line;
+    Log.push_back("GoTo " + std::to_string(Line));
+  }
+
+  MapBand SlotMapBand() override { return Band; }
+  void ShowSlotMap(const page::SlotMap &Map) override {
+    DrawnCells.clear();
+    for (std::uint32_t i = 0; i < Map.CellCount(); ++i) DrawnCells.push_back(Map.Cell(i));
+    ++MapRebuildsShown;
+  }
+  void ShowSlotMapCells(const page::SlotMap &Map,
+                        const std::vector<std::uint32_t> &Cells) override {
+    for (const std::uint32_t i : Cells) DrawnCells.at(i) = Map.Cell(i);
+  }
+
+  bool AnimateProbesTicked() override { return AnimateTicked; }
+  void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override {
+    Animations.push_back(Slots);
+    Log.push_back("Animate");
   }
 
   std::size_t PaletteCount() override { return Palette.size(); }

@@ -5,6 +5,7 @@
 
 #include "OAHashTable.h"
 #include "PageOperations.h"
+#include "SlotMapView.h"
 #include "TablePage.h"
 
 #include <QApplication>
@@ -553,6 +554,65 @@ TEST_F(PageWindow, DISABLED_RenderPage) {
   QObject::disconnect(shot);
 }
 
+// The slot map: the start-up table, a few hundred keys under linear probing
+// (clusters, a few deleted slots, the longest search's path), and 16,801,819
+// slots filled to 0.75. Each picture also comes as the band alone, enlarged.
+TEST_F(PageWindow, DISABLED_RenderSlotMap) {
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  auto *map = Find<QWidget>(W, "imgSlotMap");
+  const auto save = [&](const QString &Name) {
+    QTest::qWait(100);  // the map's layout after a resize
+    QApplication::processEvents();
+    W.grab().save(dir + "/" + Name + ".png");
+    const QImage band = map->grab().toImage();
+    band.scaled(band.size() * 3).save(dir + "/" + Name + "-map-x3.png");
+  };
+  AddKey("101001");
+  save("map-startup");
+
+  Ui.lstInitialTableSize->setCurrentText("503");
+  Ui.lstMaxLoadFactor->setCurrentText("0.950");
+  Ui.lstPrimaryHashFunction->setCurrentIndex(12);  // FNV
+  Click(Ui.radMark);
+  Create();
+  QStringList keys;
+  for (int i = 0; i < 330; ++i) keys << Palette->item(i * 3)->text();
+  SelectPalette(keys);
+  Click(Ui.btnAddSelectedKeys);
+  for (int i = 0; i < 330; i += 15) {
+    TypeKey(keys[i]);
+    Click(Ui.btnDeleteKey);
+  }
+  QString longest;
+  std::size_t most = 0;
+  for (const QString &k : keys) {
+    const std::string key = k.toStdString();
+    const OAHTProbePath path = W.Table().Page.CurrentTable->ProbePath(key.c_str());
+    const std::size_t length = path.Slots.size();
+    if (path.End == OAHTProbeEnd::Key && length > most) {
+      most = length;
+      longest = k;
+    }
+  }
+  TypeKey(longest);
+  Click(Ui.btnFindKey);
+  save("map-linear");
+
+  Ui.lstInitialTableSize->setCurrentText("16801819");
+  Ui.lstMaxLoadFactor->setCurrentText("0.800");
+  Create();
+  PageTable &table = *W.Table().Page.CurrentTable;
+  const auto keysWanted = static_cast<std::uint32_t>(table.GetStats().TableSize * 0.75);
+  for (std::uint32_t i = 0; i < keysWanted; ++i)
+    table.Insert(("key" + std::to_string(i)).c_str(), nullptr);
+  page::ForgetCounts(W.Table().Page);
+  W.Table().RefreshPage();
+  AddKey("key-added");
+  Listing->ScrollToLine(8000000);
+  save("map-huge");
+}
+
 }  // namespace
 
 namespace {
@@ -591,14 +651,159 @@ TEST_F(PageWindow, ProbePathCountsWhatProbesGained) {
     EXPECT_EQ(SlotsOnPath(path), Label("lblProbes").toInt() - before);
     const auto &examined = W.Table().Page.LastProbePath;
     EXPECT_EQ(static_cast<int>(examined.size()), SlotsOnPath(path));
-    for (const std::uint32_t slot : examined)
+    for (const std::uint32_t slot : examined) {
       EXPECT_TRUE(Listing->IsFramed(static_cast<int>(slot)));
+      EXPECT_TRUE(Find<SlotMapView>(W, "imgSlotMap")->IsMarked(slot));  // a cell per slot here
+    }
   }
   // 100011 hashes home to 1 like the others: the Deleted slot 1, 110001, the empty end.
   EXPECT_EQ(Label("lblProbePath"), QString::fromUtf8("Probe path: 1 \u2192 2 \u2192 3"));
   Click(Find<QPushButton>(W, "btnClearTable"));
   EXPECT_EQ(Label("lblProbePath"), "");
   EXPECT_FALSE(Listing->IsFramed(1));
+}
+
+}  // namespace
+
+namespace {
+
+QRgb Rgb(const page::Rgb &C) { return qRgb(C.R, C.G, C.B); }
+
+// The map as a person sees it: the cell colours the band draws.
+class SlotMapWindow : public PageWindow {
+ protected:
+  void SetUp() override {
+    PageWindow::SetUp();
+    Map = Find<SlotMapView>(W, "imgSlotMap");
+  }
+  QRgb Cell(std::uint32_t Index) { return Map->CellColour(Index); }
+  QPoint CentreOf(std::uint32_t Cell) {
+    const page::CellRect r = W.Table().Page.Map.RectOf(Cell);
+    return {r.X + r.Width / 2, r.Y + r.Height / 2};
+  }
+  SlotMapView *Map = nullptr;
+};
+
+// A band above the listing, as wide as it and at least 32 pixels high, while
+// the listing keeps most of the page.
+TEST_F(SlotMapWindow, ABandAboveTheListing) {
+  EXPECT_EQ(Map->width(), Listing->width());
+  EXPECT_GE(Map->height(), 32);
+  EXPECT_LT(Map->geometry().bottom(), Listing->geometry().top());
+  EXPECT_GT(Listing->height(), 4 * Map->height());
+  EXPECT_EQ(W.Table().Page.Map.CellCount(), 5u);  // the start-up table: five cells
+}
+
+// Every kind of operation reaches the band: a key operation redraws its cells,
+// anything else the whole map. Catches a widget left on the old picture.
+TEST_F(SlotMapWindow, TheBandFollowsEveryOperation) {
+  const page::MapInks inks;
+  const QRgb empty = Listing->palette().color(QPalette::Active, QPalette::Base).rgb();
+  Click(Ui.radMark);
+  Create();
+  EXPECT_EQ(Cell(1), empty);
+  AddKey("101001");  // "Simple": home 1
+  EXPECT_EQ(Cell(1), Rgb(inks.Probes[0]));
+  AddKey("110001");  // home 1 too: two probes, slot 2
+  EXPECT_EQ(Cell(2), Rgb(inks.Probes[1]));
+  TypeKey("101001");
+  Click(Ui.btnDeleteKey);
+  EXPECT_EQ(Cell(1), Rgb(inks.Deleted));
+  Click(Ui.btnClearTable);
+  EXPECT_EQ(Cell(2), empty);
+
+  SelectPalette({"101001"});
+  Click(Ui.btnAddSelectedKeys);
+  EXPECT_EQ(Cell(1), Rgb(inks.Probes[0]));
+  Listing->ClearSelection();
+  Listing->SelectLine(1);
+  Click(Ui.btnDeleteSelectedEntries);
+  EXPECT_EQ(Cell(1), Rgb(inks.Deleted));  // under Mark
+
+  auto table = std::make_unique<PageTable>(
+      OAHTSettings<char *>(11, &SimpleHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  char key[] = "101001";
+  table->Insert(key, nullptr);
+  W.Table().DumpTable(std::move(table), &SimpleHash, nullptr);
+  EXPECT_EQ(W.Table().Page.Map.CellCount(), 11u);
+  const auto slot = page::SlotOfKey(W.Table().Page, "101001");
+  ASSERT_TRUE(slot.has_value());
+  EXPECT_EQ(Cell(static_cast<std::uint32_t>(*slot)), Rgb(inks.Probes[0]));
+}
+
+// A click on the map scrolls the listing to the cell's slot and makes its line
+// current; a drag keeps it following. The selection stays as it was.
+TEST_F(SlotMapWindow, ClickAndDragScrollTheListing) {
+  Ui.lstInitialTableSize->setCurrentText("100003");
+  Create();
+  const page::SlotMap &map = W.Table().Page.Map;
+  ASSERT_GT(map.CellCount(), 1000u);
+  Listing->SelectLine(0);
+  const std::uint32_t far = map.CellCount() - 2;
+  QTest::mouseClick(Map, Qt::LeftButton, {}, CentreOf(far));
+  const int slot = static_cast<int>(map.FirstSlot(far));
+  EXPECT_EQ(Listing->CurrentLine(), slot);
+  EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(slot)));
+  EXPECT_EQ(SelectedListing(), std::vector<int>{0});
+
+  const std::uint32_t from = map.CellCount() / 4, to = map.CellCount() / 2;
+  QTest::mousePress(Map, Qt::LeftButton, {}, CentreOf(from));
+  EXPECT_EQ(Listing->CurrentLine(), static_cast<int>(map.FirstSlot(from)));
+  QTest::mouseMove(Map, CentreOf(to));
+  QTest::mouseRelease(Map, Qt::LeftButton, {}, CentreOf(to));
+  EXPECT_EQ(Listing->CurrentLine(), static_cast<int>(map.FirstSlot(to)));
+  const auto [first, last] = Listing->ShownLines();
+  EXPECT_LE(first, static_cast<int>(map.FirstSlot(to)));
+  EXPECT_GE(last, static_cast<int>(map.FirstSlot(to)));
+}
+
+// The walk along a probe path frames one examined line after another, each
+// scrolled into view; a click, a key press or the next operation ends it at
+// once with the operation's final state (all the path framed, the listing
+// where the operation left it).
+TEST_F(SlotMapWindow, AClickAKeyOrAnOperationEndsTheWalk) {
+  Ui.lstPrimaryHashFunction->setCurrentIndex(0);  // "Constant (1)": every key from slot 1 on
+  Ui.lstInitialTableSize->setCurrentText("1009");
+  Create();
+  QStringList keys;
+  for (int i = 0; i < 300; ++i) keys << Palette->item(i)->text();
+  SelectPalette(keys);
+  Click(Ui.btnAddSelectedKeys);
+  auto *animate = Find<QCheckBox>(W, "chkAnimateProbes");
+  EXPECT_FALSE(animate->isChecked());
+  EXPECT_EQ(animate->text(), "Animate probes");
+  animate->setChecked(true);
+
+  const std::vector<std::function<void()>> enders = {
+      [&] {
+        QTest::mouseClick(Listing->viewport(), Qt::LeftButton, {}, {5, 5});
+      },
+      [&] { QTest::keyClick(Key, Qt::Key_End); },
+      [&] {  // the operation alone, no click; unticked, so that no new walk starts
+        animate->setChecked(false);
+        W.Table().btnFindKeyClick();
+        animate->setChecked(true);
+      },
+  };
+  for (std::size_t i = 0; i < enders.size(); ++i) {
+    SCOPED_TRACE(i);
+    TypeKey(keys.last());  // slot 300, found after 300 probes
+    Click(Ui.btnFindKey);
+    ASSERT_TRUE(W.Table().Animating());
+    // The walk starts at slot 1, far to the left of the found key's line.
+    EXPECT_TRUE(Listing->IsFramed(1));
+    EXPECT_FALSE(Listing->IsFramed(300));
+    EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(1)));
+    EXPECT_FALSE(Listing->viewport()->rect().intersects(Listing->LineRect(300)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listing->IsFramed(2); }, 2000));
+    EXPECT_FALSE(Listing->IsFramed(1));
+
+    enders[i]();
+    EXPECT_FALSE(W.Table().Animating());
+    for (int slot : {1, 150, 300}) EXPECT_TRUE(Listing->IsFramed(slot)) << slot;
+    EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(300)));
+  }
+  EXPECT_TRUE(Fake.Errors.empty());
 }
 
 }  // namespace

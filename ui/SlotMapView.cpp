@@ -1,0 +1,176 @@
+#include "SlotMapView.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+// The listing frames the probe path's lines in this colour too.
+const QColor PathColour(230, 120, 0);
+
+// Between and beyond the cells: a shade darker than the panel, so that empty
+// cells stand out from it.
+QColor Surround(const QPalette &Palette) { return Palette.color(QPalette::Window).darker(108); }
+
+QRect ToQRect(const page::CellRect &R) { return {R.X, R.Y, R.Width, R.Height}; }
+
+}  // namespace
+
+SlotMapView::SlotMapView(QWidget *Parent) : QWidget(Parent) {
+  setMinimumHeight(BandHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  const QColor base = palette().color(QPalette::Active, QPalette::Base);
+  Inks.Empty = {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
+                static_cast<std::uint8_t>(base.blue())};
+}
+
+void SlotMapView::ShowMap(const page::SlotMap &M) {
+  Map = &M;
+  Redraw();
+}
+
+void SlotMapView::ShowCells(const page::SlotMap &M, const std::vector<std::uint32_t> &Changed) {
+  if (Map != &M || Cells.isNull()) return ShowMap(M);
+  for (const std::uint32_t cell : Changed)
+    if (cell < Map->CellCount()) FillCell(cell);
+  update();
+}
+
+void SlotMapView::SetMarkedSlots(const std::vector<std::uint32_t> &Slots) {
+  Marked = Slots;
+  update();
+}
+
+void SlotMapView::SetCurrentSlot(int Slot) {
+  if (Slot == Current) return;
+  Current = Slot;
+  update();
+}
+
+void SlotMapView::Redraw() {
+  Cells = QImage(size().expandedTo({1, 1}), QImage::Format_RGB32);
+  Cells.fill(Surround(palette()));
+  if (Map != nullptr)
+    for (std::uint32_t cell = 0; cell < Map->CellCount(); ++cell) FillCell(cell);
+  update();
+}
+
+// A cell outside the picture belongs to a layout for another size of the band:
+// the relayout that follows a resize draws it again.
+void SlotMapView::FillCell(std::uint32_t Cell) {
+  const page::CellRect r = Map->RectOf(Cell);
+  if (r.X + r.Width > Cells.width() || r.Y + r.Height > Cells.height()) return;
+  const page::Rgb c = page::CellColour(Map->Cell(Cell), Map->SlotsIn(Cell), Inks);
+  const QRgb colour = qRgb(c.R, c.G, c.B);
+  for (int y = r.Y; y < r.Y + r.Height; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(Cells.scanLine(y));
+    std::fill(line + r.X, line + r.X + r.Width, colour);
+  }
+}
+
+QRect SlotMapView::RectOf(std::uint32_t Cell) const { return ToQRect(Map->RectOf(Cell)); }
+
+QRgb SlotMapView::CellColour(std::uint32_t Cell) const {
+  if (Map == nullptr || Cell >= Map->CellCount()) return 0;
+  const QRect r = RectOf(Cell);
+  return Cells.valid(r.topLeft()) ? Cells.pixel(r.topLeft()) : 0;
+}
+
+bool SlotMapView::IsMarked(std::uint32_t Cell) const {
+  if (Map == nullptr) return false;
+  return std::any_of(Marked.begin(), Marked.end(), [&](std::uint32_t Slot) {
+    return Slot < Map->Slots() && Map->CellOfSlot(Slot) == Cell;
+  });
+}
+
+void SlotMapView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Surround(palette()));
+  painter.drawImage(0, 0, Cells);
+  if (Map == nullptr || Map->CellCount() == 0) return;
+  // Cells of a pixel or two get marks larger than themselves, or they would
+  // not be seen.
+  const bool tiny = Map->CellSide() < page::SlotMap::GapFromSide;
+
+  // The lines the listing shows: an outline around their cells.
+  if (Shown) {
+    const auto [first, last] = Shown();
+    if (first >= 0 && last >= first) {
+      QRegion region;
+      for (const page::CellRect &row :
+           Map->RowsOfSlots(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)))
+        region += tiny ? ToQRect(row).adjusted(-2, -2, 2, 2) : ToQRect(row);
+      QPainterPath outline;
+      outline.addRegion(region);
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(outline.simplified());
+    }
+  }
+
+  // The probe path: a bar along the bottom of each cell it examined, which
+  // leaves the cell's own colour to be seen; a small box around a tiny cell.
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(PathColour, 1));
+  const int bar = std::max(2, Map->CellSide() / 6);
+  for (const std::uint32_t slot : Marked) {
+    if (slot >= Map->Slots()) continue;
+    const QRect r = RectOf(Map->CellOfSlot(slot));
+    if (tiny)
+      painter.drawRect(QRect(r.center() - QPoint(2, 2), QSize(5, 5)));
+    else
+      painter.fillRect(QRect(r.left(), r.bottom() + 2 - bar, r.width() + 1, bar), PathColour);
+  }
+  // The slot a probe walk is at: a thick frame.
+  if (Current >= 0 && static_cast<std::uint32_t>(Current) < Map->Slots()) {
+    const QRect r = RectOf(Map->CellOfSlot(static_cast<std::uint32_t>(Current)));
+    painter.setPen(QPen(PathColour, 3));
+    painter.drawRect(tiny ? QRect(r.center() - QPoint(3, 3), QSize(7, 7))
+                          : r.adjusted(1, 1, -1, -1));
+  }
+}
+
+bool SlotMapView::event(QEvent *Event) {
+  if (Event->type() == QEvent::ToolTip) {
+    const auto *help = static_cast<QHelpEvent *>(Event);
+    const auto cell = Map != nullptr ? Map->CellAt(help->pos().x(), help->pos().y()) : std::nullopt;
+    const std::string text = cell && Tip ? Tip(*cell) : std::string();
+    if (text.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), QString::fromStdString(text), this, RectOf(*cell));
+    return true;
+  }
+  return QWidget::event(Event);
+}
+
+void SlotMapView::mousePressEvent(QMouseEvent *Event) {
+  if (Event->button() == Qt::LeftButton && Point) Point(Event->position().toPoint());
+}
+
+void SlotMapView::mouseMoveEvent(QMouseEvent *Event) {
+  if (Event->buttons().testFlag(Qt::LeftButton) && Point) Point(Event->position().toPoint());
+}
+
+void SlotMapView::resizeEvent(QResizeEvent *Event) {
+  QWidget::resizeEvent(Event);
+  emit Resized();
+}
+
+void SlotMapView::changeEvent(QEvent *Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange) {
+    const QColor base = palette().color(QPalette::Active, QPalette::Base);
+    Inks.Empty = {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
+                  static_cast<std::uint8_t>(base.blue())};
+    Redraw();
+  }
+}
