@@ -3,12 +3,14 @@
 // must cost about the same for 1,009 slots as for 16,801,819. Each table is
 // filled to a load of 0.75 with distinct keys; the program ends by printing,
 // for every operation, its time at the two larger sizes over its time at the
-// smallest.
+// smallest, and at each size the time of a full rebuild of the slot map over
+// one plain pass that reads every slot's state and probe count.
 
 #include "OAHashTableMain.h"
 #include "WindowBenchMain.h"
 
 #include "PageOperations.h"
+#include "PageViewAdapter.h"
 #include "SlotwiseApplication.h"
 #include "TablePage.h"
 
@@ -48,16 +50,22 @@ class ScaledPage {
     PageTable &table = *Table.Page.CurrentTable;
     Keys = static_cast<std::uint32_t>(table.GetStats().TableSize * 0.75);
     for (std::uint32_t i = 0; i < Keys; ++i) table.Insert(KeyOf(i).c_str(), nullptr);
+    page::ForgetCounts(Table.Page);  // filled behind the page's back
     Table.RefreshPage();
   }
 
-  void Repaint() { Listing->viewport()->repaint(); }
+  // What the window paints after an operation: the listing and the slot map.
+  void Repaint() {
+    Listing->viewport()->repaint();
+    Map->repaint();
+  }
   // Keys spread over the table, one per call, so no run favours one cluster.
   std::string NextKey() { return KeyOf(static_cast<std::uint32_t>((Turn++ * 2654435761u) % Keys)); }
 
   TOAHashMain Window;
   TablePage &Table = Window.Table();
   SlotListView *Listing = Window.findChild<SlotListView *>("lstHashTable");
+  SlotMapView *Map = Window.findChild<SlotMapView *>("imgSlotMap");
   QCheckBox *HighlightKey = Window.findChild<QCheckBox *>("chkHighlightKey");
   QCheckBox *OwnerDraw = Window.findChild<QCheckBox *>("chkOwnerDraw");
   QLineEdit *Key = Window.findChild<QLineEdit *>("edtAddDeleteKey");
@@ -92,6 +100,9 @@ void Refresh(benchmark::State &State, ScaledPage &P) {
   }
 }
 
+// The add with everything the page shows after it: the listing and its
+// highlight, the statistics, the expectations and search cost, the probe path,
+// and the slot map's changed cells.
 void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
   P.HighlightKey->setChecked(true);
   P.Listing->SetColumns(3);
@@ -103,8 +114,38 @@ void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
     P.Repaint();
     State.PauseTiming();
     if (P.Listing->SelectedLines().size() != 1) State.SkipWithError("key not highlighted");
-    P.Table.Page.CurrentTable->Remove(key.c_str());
+    if (P.Table.Page.MapStale || P.Table.Page.TallyStale) State.SkipWithError("counted afresh");
+    P.Table.btnDeleteKeyClick();  // through the page, so that its map and tally stay exact
     State.ResumeTiming();
+  }
+}
+
+// The map built from nothing and drawn, as after a create, a clear or an
+// adoption (the tally stays as it is: only the map is timed).
+void MapRebuild(benchmark::State &State, ScaledPage &P) {
+  PageViewAdapter view(P.Table);
+  for (auto _ : State) {
+    P.Table.Page.MapStale = true;
+    page::ShowSlotMap(P.Table.Page, view);
+    P.Map->repaint();
+  }
+  State.counters["cells"] = P.Table.Page.Map.CellCount();
+}
+
+// The least a rebuild must do: read every slot's state and probe count once.
+void PlainPass(benchmark::State &State, ScaledPage &P) {
+  const PageTable &table = *P.Table.Page.CurrentTable;
+  const PageSlot *array = table.GetTable();
+  const std::uint32_t size = table.GetStats().TableSize;
+  for (auto _ : State) {
+    std::uint64_t occupied = 0, probes = 0;
+    for (std::uint32_t i = 0; i < size; ++i) {
+      if (array[i].State != OAHTSlotState::Occupied) continue;
+      ++occupied;
+      probes += static_cast<std::uint64_t>(array[i].Probes);
+    }
+    benchmark::DoNotOptimize(occupied);
+    benchmark::DoNotOptimize(probes);
   }
 }
 
@@ -198,6 +239,8 @@ int main(int argc, char **argv) {
       {"Columns", Columns},
       {"OwnerDrawn", OwnerDrawn},
       {"DeleteSelectedLines", DeleteSelectedLines},
+      {"MapRebuild", MapRebuild},
+      {"PlainPass", PlainPass},
   };
   // Size by size, so that each table is built once.
   for (const std::uint32_t size : Sizes) {
@@ -215,6 +258,7 @@ int main(int argc, char **argv) {
 
   std::printf("\nTime at each size over the time at %u slots (goal: at most 2):\n", Sizes[0]);
   for (const auto &[name, times] : reporter.Times) {
+    if (name == "MapRebuild" || name == "PlainPass") continue;  // read every slot: compared below
     const auto base = times.find(Sizes[0]);
     if (base == times.end() || base->second <= 0) continue;
     std::printf("  %-22s", name.c_str());
@@ -223,6 +267,18 @@ int main(int argc, char **argv) {
       if (t != times.end()) std::printf("  %9u: %5.2f", size, t->second / base->second);
     }
     std::printf("\n");
+  }
+
+  std::printf(
+      "\nFull rebuild of the slot map over one plain pass over the slots (goal: at most 2):\n");
+  const auto rebuild = reporter.Times.find("MapRebuild");
+  const auto pass = reporter.Times.find("PlainPass");
+  if (rebuild != reporter.Times.end() && pass != reporter.Times.end()) {
+    for (const std::uint32_t size : Sizes) {
+      const auto r = rebuild->second.find(size), p = pass->second.find(size);
+      if (r != rebuild->second.end() && p != pass->second.end() && p->second > 0)
+        std::printf("  %9u slots: %5.2f\n", size, r->second / p->second);
+    }
   }
   return 0;
 }
