@@ -38,15 +38,16 @@ std::uint32_t SlotMap::SlotsIn(std::uint32_t Index) const noexcept {
 void SlotMap::Read(const OAHashTable<char *> &Table, std::uint32_t Index) noexcept {
   const OAHTSlot<char *> *slot = Table.GetTable() + FirstSlot(Index);
   const OAHTSlot<char *> *const end = slot + SlotsIn(Index);
+  // Without branches: in a table at load 0.75 whether a slot is occupied is a
+  // coin the branch predictor would lose on a quarter of the slots.
   MapCell cell;
   for (; slot != end; ++slot) {
-    if (slot->State == OAHTSlotState::Occupied) {
-      ++cell.Occupied;
-      cell.ProbeSum += static_cast<std::uint64_t>(slot->Probes);
-      cell.MostProbes = std::max(cell.MostProbes, slot->Probes);
-    } else if (slot->State == OAHTSlotState::Deleted) {
-      ++cell.Deleted;
-    }
+    const bool occupied = slot->State == OAHTSlotState::Occupied;
+    const std::int32_t probes = occupied ? slot->Probes : 0;
+    cell.Occupied += occupied;
+    cell.Deleted += slot->State == OAHTSlotState::Deleted;
+    cell.ProbeSum += static_cast<std::uint64_t>(probes);
+    cell.MostProbes = std::max(cell.MostProbes, probes);
   }
   Cells[Index] = cell;
 }
