@@ -55,3 +55,8 @@ std::string ReportLine(std::string_view Name, double Average, const ProbeDistrib
 std::string ExpansionsLine(std::uint32_t Expansions) {
   return "Expansions: " + std::to_string(Expansions);
 }
+
+std::string UniformComparison(double Measured, std::optional<double> Expected) {
+  if (!Expected) return "; uniform \u2013";
+  return Format("; uniform %.3f, ratio %.2f", *Expected, Measured / *Expected);
+}

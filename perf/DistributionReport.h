@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,7 @@ struct ReportOptions {
 
 // "Expansions: <n>", written only when the table grew.
 [[nodiscard]] std::string ExpansionsLine(std::uint32_t Expansions);
+
+// "; uniform <expected, 3 decimals>, ratio <measured / expected, 2 decimals>";
+// "; uniform \u2013" (an en dash, UTF-8) without an expectation.
+[[nodiscard]] std::string UniformComparison(double Measured, std::optional<double> Expected);

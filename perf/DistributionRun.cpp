@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Placeholders.h"
 #include "Primes.h"
+#include "UniformHashing.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,8 +76,12 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
     Table.Insert(key, const_cast<char *>(key));
     ++done;
     const std::uint64_t now = Table.GetStats().Probes;
-    probes += now - last;
+    const std::uint64_t keyProbes = now - last;
+    probes += keyProbes;
     last = now;
+    // Every insertion probes at least once.
+    if (keyProbes > result.ProbeCounts.size()) result.ProbeCounts.resize(keyProbes);
+    if (keyProbes > 0) ++result.ProbeCounts[keyProbes - 1];
     if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed)) {
       ++result.Distribution[static_cast<int>(now - lastMeasured)];
       lastMeasured = now;
@@ -106,20 +111,44 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
       Table, count, [chosen](std::size_t k) { return chosen[k]; }, IO);
 }
 
+std::unique_ptr<DistributionTable> NewDistributionTable(HashFunction Function,
+                                                        HashFunction Secondary,
+                                                        const DistributionSettings &Settings) {
+  const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
+                                      Secondary, 1.0, 2.0, DeletionPolicy::Pack, nullptr);
+  return std::make_unique<DistributionTable>(settings);
+}
+
+FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize,
+                                  const DistributionResult &Result) {
+  FunctionRecord f;
+  f.Name = Name;
+  f.TableSize = TableSize;
+  f.Average = Result.Average;
+  f.ProbeCounts = Result.ProbeCounts;
+  f.Extent = Result.Keys;
+  return f;
+}
+
 DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                                    DistributionKeys Keys, const DistributionSettings &Settings,
                                    DistributionIO &IO, int Step, int Steps) {
   if (IO.Handover.Placeholder)
     IO.Handover.Placeholder(Secondary != nullptr ? page::DumpEmptyDouble : page::DumpEmptyLinear);
 
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
-                                      Secondary, 1.0, 2.0, DeletionPolicy::Pack, nullptr);
-  auto table = std::make_unique<DistributionTable>(settings);
+  auto table = NewDistributionTable(Function, Secondary, Settings);
   DistributionResult result = InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
 
-  IO.Output.AppendLine(ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
-                                  IO.Controls.Options()) +
-                       StoppedNote(result.Keys, "keys"));
+  FunctionRecord record = DistributionRecord(Name, Settings.TableSize, result);
+  std::string line = ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
+                                IO.Controls.Options());
+  if (IO.Controls.CompareUniform.load(std::memory_order_relaxed))
+    line += UniformComparison(result.Average,
+                              UniformHitProbes(record.LoadFactor(), Secondary == nullptr));
+  line += StoppedNote(result.Keys, "keys");
+  // The record goes first: the line wakes the window, which then finds both.
+  if (IO.Results) IO.Results->AddFunction(std::move(record));
+  IO.Output.AppendLine(line);
   if (result.Counters.Expansions > 0)
     IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
@@ -160,6 +189,17 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
   IO.Output.AppendLine("");
   IO.Output.AppendLine(DistributionHeaderLine(settings, secondary.Name, skipped));
   IO.Output.AppendLine(DistributionSeparatorLine);
+  if (IO.Results) {
+    RunRecord run;
+    run.Kind = RunKind::Distribution;
+    run.KeyCount = settings.KeyCount;
+    run.TableSize = settings.TableSize;
+    run.LoadFactor = settings.LoadFactor;
+    run.Secondary = secondary.Name;
+    run.Linear = secondary.Function == nullptr;
+    run.DuplicatesSkipped = skipped;
+    IO.Results->BeginRun(std::move(run));
+  }
 
   int step = 0;
   for (int k = 0; k < functions.Count(); ++k) {

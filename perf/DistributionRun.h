@@ -8,6 +8,7 @@
 #include "KeyStore.h"
 #include "OAHashTable.h"
 #include "PerfIO.h"
+#include "RunResults.h"
 
 #include <atomic>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DistributionSettings {
   std::uint32_t KeyCount = 0;   // n: the smaller of the typed maximum and the keys loaded
@@ -62,6 +64,9 @@ struct DistributionControls {
   std::atomic<bool> ShowProbeNumbers{false};   // these two once per function
   std::atomic<bool> IncludePercentages{false};
   std::atomic<bool> DumpTable{false};  // read as each function ends
+  // Each function's line ends with the uniform-hashing expectation and the
+  // ratio to it; read as each function ends.
+  std::atomic<bool> CompareUniform{false};
 
   [[nodiscard]] ReportOptions Options() const noexcept {
     return {ShowDistributions.load(std::memory_order_relaxed),
@@ -95,11 +100,14 @@ struct DistributionIO {
   const StopFlag &Stop;
   RunProgress &Progress;  // keys inserted of the current function
   const DistributionHandover &Handover;
+  RecordSink *Results = nullptr;  // each run and function as data, if given
 };
 
 struct DistributionResult {
   double Average = 0.0;
-  ProbeDistribution Distribution;
+  ProbeDistribution Distribution;  // as "Show distributions" asked for it
+  // Element p - 1: the keys inserted with p probes, every key counted.
+  std::vector<std::uint64_t> ProbeCounts;
   OAHTCounters Counters;
   // Inserted of those to insert; Stopped when a stop cut the insertions
   // short, so the figures above cover the inserted keys only.
@@ -135,10 +143,21 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
                               std::uint32_t KeyCount, DistributionIO &IO,
                               const char *Name = nullptr, int Step = 0, int Steps = 0);
 
+// An empty table of Settings.TableSize slots for the test: the table never
+// grows below a load of 1 and packs on removal (nothing is removed).
+[[nodiscard]] std::unique_ptr<DistributionTable> NewDistributionTable(
+    HashFunction Function, HashFunction Secondary, const DistributionSettings &Settings);
+
+// Result as data, for a table of TableSize slots.
+[[nodiscard]] FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize,
+                                                const DistributionResult &Result);
+
 // Tests one function: builds its table, inserts the keys, appends its lines,
 // then hands the table over (with "Dump table" ticked) or destroys it. A
 // failing insertion propagates; the table under construction is destroyed and
-// no line is written. A stop before the last key ends the function's line with
+// no line is written. With "Compare with uniform hashing" ticked the line (its
+// distribution included) ends with UniformComparison at the load the keys
+// inserted reached. A stop before the last key ends the line with
 // " (stopped after K of N keys)". Name outlives the run: the progress shows it.
 DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                                    DistributionKeys Keys, const DistributionSettings &Settings,

@@ -204,7 +204,7 @@ void ResultsQueue::AddFunction(FunctionRecord Figures) {
   Waiting.emplace_back(std::move(Figures));
 }
 
-void ResultsQueue::DeliverTo(ResultSink &Target) {
+void ResultsQueue::DeliverTo(RecordSink &Target) {
   std::vector<std::variant<RunRecord, FunctionRecord>> taken;
   {
     const std::lock_guard lock(Mutex);

@@ -78,9 +78,9 @@ struct RunRecord {
 [[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
 
 // Where a run puts its records as it measures.
-class ResultSink {
+class RecordSink {
  public:
-  virtual ~ResultSink() = default;
+  virtual ~RecordSink() = default;
   // A new run with its settings (Functions empty).
   virtual void BeginRun(RunRecord Run) = 0;
   // A function measured, belonging to the run begun last.
@@ -88,7 +88,7 @@ class ResultSink {
 };
 
 // Keeps the runs in a list.
-class RunList final : public ResultSink {
+class RunList final : public RecordSink {
  public:
   void BeginRun(RunRecord Run) override { Runs.push_back(std::move(Run)); }
   void AddFunction(FunctionRecord Figures) override;
@@ -98,12 +98,12 @@ class RunList final : public ResultSink {
 
 // Records from a run's thread to the window's: the run puts, the window
 // passes what came on to its own sink when it takes the run's lines.
-class ResultsQueue final : public ResultSink {
+class ResultsQueue final : public RecordSink {
  public:
   void BeginRun(RunRecord Run) override;
   void AddFunction(FunctionRecord Figures) override;
   // Replays what came since the last call, in order, on this thread.
-  void DeliverTo(ResultSink &Target);
+  void DeliverTo(RecordSink &Target);
 
  private:
   std::mutex Mutex;

@@ -69,6 +69,13 @@ SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int K
   result.Calls.Done = static_cast<std::uint64_t>(calls);
   result.Calls.Total = static_cast<std::uint64_t>(std::max(Iterations, 0));
   result.Calls.Stopped = calls < Iterations;
+  if (IO.Results) {  // before the line, which wakes the window
+    FunctionRecord record;
+    record.Name = Name;
+    record.Seconds = result.Seconds;
+    record.Extent = result.Calls;
+    IO.Results->AddFunction(std::move(record));
+  }
   IO.Output.AppendLine(TimingLine(Name, result.Seconds) + StoppedNote(result.Calls, "iterations"));
   return result;
 }
@@ -84,6 +91,13 @@ void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Se
 
   IO.Output.AppendLine(SpeedHeaderLine(Settings.KeyLength, Settings.Iterations));
   IO.Output.AppendLine(SpeedSeparatorLine);
+  if (IO.Results) {
+    RunRecord run;
+    run.Kind = RunKind::Speed;
+    run.KeyLength = Settings.KeyLength;
+    run.Iterations = Settings.Iterations;
+    IO.Results->BeginRun(std::move(run));
+  }
   for (int k = 0; k < Functions.Count(); ++k) {
     const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
     if (entry >= HashCatalogueSize) break;

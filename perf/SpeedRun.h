@@ -4,6 +4,7 @@
 
 #include "HashFunctions.h"
 #include "PerfIO.h"
+#include "RunResults.h"
 
 #include <cstdint>
 #include <string>
@@ -66,6 +67,7 @@ struct SpeedTestIO {
   LineSink &Output;
   Clock &Time;
   const StopFlag &Stop;
+  RecordSink *Results = nullptr;  // the run and each timing as data, if given
 };
 
 // One function's timing: the wall-clock seconds of the calls made.

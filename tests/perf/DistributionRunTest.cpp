@@ -380,3 +380,127 @@ TEST(RunDistributionTestTest, AStopWhileDistinctKeysAreSoughtLeavesOnlyDone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key "kD" goes to slot D: every key in its home slot, one probe each. Call n
+// is the insertion of key n; OnCall runs first with its number.
+struct DigitHash {
+  static inline int Calls = 0;
+  static inline std::function<void(int)> OnCall;
+  static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
+    ++Calls;
+    if (OnCall) OnCall(Calls);
+    return static_cast<std::uint32_t>(Key[1] - '0') % Size;
+  }
+  static void Reset(std::function<void(int)> Hook = nullptr) {
+    Calls = 0;
+    OnCall = std::move(Hook);
+  }
+};
+
+KeyStore DigitKeys(int N) {
+  KeyStore keys;
+  for (int i = 0; i < N; ++i) {
+    const char key[] = {'k', static_cast<char>('0' + i), '\0'};
+    keys.Append(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+// "Compare with uniform hashing": catches the expectation of the wrong kind
+// of probing, at the typed rather than the reached load factor, the addition
+// put before the distribution, a ratio the wrong way up, or a ratio at a load
+// with no expectation. 4 keys in 11 slots: linear (1 + 11/7) / 2 = 1.286,
+// double ln(11/7) * 11/4 = 1.243.
+TEST(RunDistributionOneFunction, UniformComparisonEndsTheLine) {
+  struct Case {
+    const char *What;
+    bool Double, ShowDistributions;
+    const char *LoadFactor;
+    int StopAt;  // 0: no stop
+    const char *Line;
+  };
+  const Case cases[] = {
+      {"linear", false, false, "0.5", 0, "             Digit: 1.000; uniform 1.286, ratio 0.78"},
+      {"double, with distributions", true, true, "0.5", 0,
+       "             Digit: 1.000 (4); uniform 1.243, ratio 0.80"},
+      // 2 of 4 keys in 11 slots: (1 + 11/9) / 2.
+      {"stopped: the load the inserted keys reached", false, false, "0.5", 2,
+       "             Digit: 1.000; uniform 1.111, ratio 0.90 (stopped after 2 of 4 keys)"},
+      // 4 keys sized at 2 a slot: 3 slots, LF 1.333.
+      {"an overfull table has no expectation", false, true, "2", 0, nullptr},
+  };
+  const KeyStore keys = DigitKeys(4);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    DistributionRig rig;
+    rig.Controls.CompareUniform = true;
+    rig.Controls.ShowDistributions = c.ShowDistributions;
+    const DistributionSettings s = ParseDistributionSettings("4", c.LoadFactor, keys.size());
+    DigitHash::Reset([&](int Call) { rig.StopRequested = Call == c.StopAt; });
+    RunDistribution(DigitHash::Hash, "Digit", c.Double ? SimpleHash : nullptr, keys, s, rig.IO);
+    DigitHash::Reset();
+    ASSERT_FALSE(rig.Sink.Lines.empty());
+    if (c.Line != nullptr) {
+      EXPECT_EQ(s.TableSize, 11u);
+      EXPECT_EQ(rig.Sink.Lines[0], c.Line);
+    } else {
+      EXPECT_GE(s.LoadFactor, 1.0);
+      // After the distribution, and no ratio.
+      EXPECT_TRUE(rig.Sink.Lines[0].ends_with("); uniform \u2013")) << rig.Sink.Lines[0];
+    }
+  }
+}
+
+// The run as data: catches a record missing or out of order, settings that
+// are not those of the header line (distinct keys above all), or a probe
+// distribution that depends on "Show distributions" or loses a key.
+TEST(RunDistributionTestTest, RecordsTheRunAndEachFunction) {
+  const KeyStore keys = KeysWithDuplicates();  // 12 keys, 7 distinct
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "distributions shown" : "distributions not shown");
+    DistributionRig rig;
+    RunList list;
+    rig.IO.Results = &list;
+    rig.Controls.ShowDistributions = show;
+    rig.Ticks.Tick("Simple");
+    rig.Ticks.Tick("K&R");
+    DistributionSettings s = ParseDistributionSettings("100", "0.9", keys.size());
+    s.SkipDuplicates = true;
+    RunDistributionTest(keys, s, 10, rig.IO);  // DJB2 as the secondary function
+
+    ASSERT_EQ(list.Runs.size(), 1u);
+    const RunRecord &run = list.Runs[0];
+    EXPECT_EQ(run.Kind, RunKind::Distribution);
+    EXPECT_EQ(run.KeyCount, 7u);
+    EXPECT_EQ(run.TableSize, DistributionSizedFor(7, 0.9).TableSize);
+    EXPECT_DOUBLE_EQ(run.LoadFactor, 7.0 / run.TableSize);
+    EXPECT_EQ(run.Secondary, "DJB2");
+    EXPECT_FALSE(run.Linear);
+    EXPECT_EQ(run.DuplicatesSkipped, 5u);
+    ASSERT_EQ(run.Functions.size(), 2u);
+    EXPECT_EQ(run.Functions[0].Name, "Simple");
+    EXPECT_EQ(run.Functions[1].Name, "K&R");
+    for (const FunctionRecord &f : run.Functions) {
+      SCOPED_TRACE(f.Name);
+      EXPECT_EQ(f.TableSize, run.TableSize);
+      EXPECT_EQ(f.Keys(), 7u);
+      EXPECT_FALSE(f.Extent.Stopped);
+      std::uint64_t counted = 0, probes = 0;
+      for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p) {
+        counted += f.ProbeCounts[p];
+        probes += (p + 1) * f.ProbeCounts[p];
+      }
+      EXPECT_EQ(counted, 7u);
+      EXPECT_DOUBLE_EQ(f.Average, static_cast<double>(probes) / 7.0);
+      ASSERT_FALSE(f.ProbeCounts.empty());
+      EXPECT_NE(f.ProbeCounts.back(), 0u) << "the most probes is the last count";
+    }
+    // The pane's average is the record's.
+    EXPECT_EQ(rig.Sink.Lines[3].substr(0, 25),
+              ReportLine("Simple", run.Functions[0].Average, {}, 7, {}).substr(0, 25));
+  }
+}

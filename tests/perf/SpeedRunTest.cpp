@@ -248,3 +248,35 @@ TEST(RunPerformanceTestTest, TicksAreReadAsTheRunReachesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run as data: catches a record missing for a stopped function, the
+// planned calls recorded as made, or settings that are not the run's.
+TEST(RunPerformanceTestTest, RecordsTheRunAndEachTiming) {
+  SpeedRig rig;
+  RunList list;
+  rig.IO.Results = &list;
+  rig.Time = ScriptedClock({0, 250, 1000, 1500});
+  TickList ticks;
+  ticks.Tick("RS");
+  ticks.Tick("FNV");
+  rig.Time.OnRead = [&](std::size_t Reading) { rig.StopRequested = Reading == 2; };
+  RunPerformanceTest(ticks, SpeedSettings{32, 1000}, rig.IO);
+  ASSERT_EQ(list.Runs.size(), 1u);
+  const RunRecord &run = list.Runs[0];
+  EXPECT_EQ(run.Kind, RunKind::Speed);
+  EXPECT_EQ(run.KeyLength, 32);
+  EXPECT_EQ(run.Iterations, 1000);
+  ASSERT_EQ(run.Functions.size(), 2u);
+  EXPECT_EQ(run.Functions[0].Name, "RS");
+  EXPECT_EQ(run.Functions[0].Seconds, 0.25);
+  EXPECT_EQ(run.Functions[0].Extent.Done, 1000u);
+  EXPECT_FALSE(run.Functions[0].Extent.Stopped);
+  EXPECT_EQ(run.Functions[1].Name, "FNV");
+  EXPECT_EQ(run.Functions[1].Seconds, 0.5);
+  EXPECT_EQ(run.Functions[1].Extent.Done, 1u);
+  EXPECT_TRUE(run.Functions[1].Extent.Stopped);
+}
+
+}  // namespace
