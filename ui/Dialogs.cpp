@@ -25,6 +25,12 @@ bool QtDialogs::GetFont(QWidget *parent, QFont &font) {
   return ok;
 }
 
+QString QtDialogs::GetSaveFileName(QWidget *parent, const QString &filters,
+                                   QString &selectedFilter) {
+  // The dialog asks before it lets an existing file be replaced.
+  return QFileDialog::getSaveFileName(parent, QString(), QString(), filters, &selectedFilter);
+}
+
 namespace {
 QtDialogs RealDialogs;
 Dialogs *Installed = nullptr;

@@ -16,6 +16,10 @@ class Dialogs {
   virtual QString GetOpenFileName(QWidget *parent) = 0;
   // Starts from font; true and the chosen font in font when the user confirms.
   virtual bool GetFont(QWidget *parent, QFont &font) = 0;
+  // A name to save under, with the filter chosen of filters ("A (*.a);;B
+  // (*.b)") in selectedFilter; the empty text when the user cancels.
+  virtual QString GetSaveFileName(QWidget *parent, const QString &filters,
+                                  QString &selectedFilter) = 0;
 };
 
 // The real boxes of the toolkit.
@@ -24,6 +28,8 @@ class QtDialogs : public Dialogs {
   void ShowError(QWidget *parent, const QString &title, const QString &text) override;
   QString GetOpenFileName(QWidget *parent) override;
   bool GetFont(QWidget *parent, QFont &font) override;
+  QString GetSaveFileName(QWidget *parent, const QString &filters,
+                          QString &selectedFilter) override;
 };
 
 // The dialogs every handler uses. SetAppDialogs(nullptr) restores the real ones;

@@ -87,6 +87,10 @@ void TOAHashMain::ConnectToolBar() {
   connect(barToolBar, &MainToolBar::FontSizeChanged, table,
           Guarded(table, &TablePage::spnFontSizeClick));
   connect(barToolBar, &MainToolBar::BoldToggled, table, Guarded(table, &TablePage::chkBoldClick));
+  // The performance page's charts follow the font size too.
+  shtPerformance->SetChartFontSize(barToolBar->FontSize());
+  connect(barToolBar, &MainToolBar::FontSizeChanged, shtPerformance,
+          [this] { shtPerformance->SetChartFontSize(barToolBar->FontSize()); });
 }
 
 void TOAHashMain::showEvent(QShowEvent *Event) {

@@ -1,15 +1,33 @@
 #include "PerfAdapters.h"
 
+#include "ChartsPanel.h"
+
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
 
+namespace {
+
+QString LineText(std::string_view Line) {
+  const auto size = static_cast<qsizetype>(Line.size());
+  if (std::all_of(Line.begin(), Line.end(), [](char c) { return (c & 0x80) == 0; }))
+    return QString::fromLatin1(Line.data(), size);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(Line.data(), size));
+  return utf8.hasError() ? QString::fromLatin1(Line.data(), size) : text;
+}
+
+}  // namespace
+
 void ResultsSink::AppendLine(std::string_view Line) {
-  // Lines are byte strings; their bytes are shown one character each.
-  const QString text = QString::fromLatin1(Line.data(), static_cast<qsizetype>(Line.size()));
+  const QString text = LineText(Line);
   // An empty pane and a pane of one empty line look the same to the editor,
   // which fills its first block on the next append; so an empty first line
   // is held back and written together with the line after it.
@@ -69,4 +87,39 @@ void ProgressIndicator::Show(const WorkProgress &Progress) {
     text += QStringLiteral(" %1%").arg(value / 10);
   }
   Bar->setFormat(text);
+}
+
+void ChartedRecords::BeginRun(RunRecord Run) {
+  Runs.BeginRun(std::move(Run));
+  Charts.BeginRun(Runs.Runs.back());
+}
+
+void ChartedRecords::AddFunction(FunctionRecord Figures) {
+  if (Runs.Runs.empty()) return;
+  Runs.AddFunction(std::move(Figures));
+  const RunRecord &run = Runs.Runs.back();
+  Charts.AddFunction(run, run.Functions.back());
+}
+
+QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes) {
+  QSaveFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (file.write(Bytes) != Bytes.size()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return reason;
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+QString SaveFormat(QString &FileName, const QString &SelectedFilter, const QStringList &Suffixes) {
+  const QString suffix = QFileInfo(FileName).suffix().toLower();
+  if (Suffixes.contains(suffix)) return suffix;
+  static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+)\))"));
+  const QRegularExpressionMatch match = pattern.match(SelectedFilter);
+  QString chosen = match.hasMatch() ? match.captured(1).toLower() : QString();
+  if (!Suffixes.contains(chosen)) chosen = Suffixes.value(0);
+  FileName += QLatin1Char('.') + chosen;
+  return chosen;
 }

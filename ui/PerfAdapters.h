@@ -1,20 +1,27 @@
 #pragma once
 // The speed test, the keys reader and the distribution test reach the window
-// through these: the output pane as a line sink and the status bar's progress
-// indicator. The work itself runs on a thread of its own (BackgroundRun.h);
+// through these: the output pane as a line sink, the kept results and the
+// charts as a record sink, the status bar's progress indicator, and the
+// writing of saved files. The work itself runs on a thread of its own (BackgroundRun.h);
 // these are used on the window's thread only.
 
 #include "PerformancePage.h"
 
 #include "PerfIO.h"
+#include "RunResults.h"
+
+#include <QByteArray>
+#include <QStringList>
 
 #include <QPointer>
 #include <QString>
 
+class ChartsPanel;
 class QProgressBar;
 class QStatusBar;
 
-// Appends whole lines to mmoResults.
+// Appends whole lines to mmoResults. A line is shown as UTF-8 where its bytes
+// are UTF-8 (the dash of a missing expectation), else one character a byte.
 class ResultsSink final : public LineSink {
  public:
   explicit ResultsSink(PerformancePage &Page) : W(Page) {}
@@ -24,6 +31,29 @@ class ResultsSink final : public LineSink {
   PerformancePage &W;
   bool EmptyLineHeld = false;
 };
+
+// Keeps each run in Runs and draws it on Charts as its records arrive.
+class ChartedRecords final : public RecordSink {
+ public:
+  ChartedRecords(RunList &Runs, ChartsPanel &Charts) : Runs(Runs), Charts(Charts) {}
+  void BeginRun(RunRecord Run) override;
+  // Dropped when the output was cleared after its run began.
+  void AddFunction(FunctionRecord Figures) override;
+
+ private:
+  RunList &Runs;
+  ChartsPanel &Charts;
+};
+
+// Writes Bytes to FileName whole or not at all (QSaveFile): the empty text,
+// or why it could not be written.
+[[nodiscard]] QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes);
+
+// The format to save in, as a suffix of Suffixes: the chosen name's suffix
+// when it is one of them, else the selected filter's ("CSV (*.csv)"), which is
+// then added to FileName.
+[[nodiscard]] QString SaveFormat(QString &FileName, const QString &SelectedFilter,
+                                 const QStringList &Suffixes);
 
 // A progress bar at the right of the status bar for as long as this object
 // lives; the status bar's text (the keys file name) stays visible beside it.

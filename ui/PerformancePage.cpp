@@ -1,5 +1,6 @@
 #include "PerformancePage.h"
 
+#include "ChartsPanel.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "HashFunctions.h"
@@ -7,11 +8,13 @@
 #include "PerfAdapters.h"
 #include "SlotwiseApplication.h"
 #include "SpeedRun.h"
+#include "SweepRun.h"
 #include "TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +24,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +43,24 @@ std::string Text(const QComboBox *Box) { return Box->currentText().toStdString()
 void SetAllTicks(QListWidget *List, Qt::CheckState State) {
   for (int i = 0; i < List->count(); ++i) List->item(i)->setCheckState(State);
 }
+
+// Widens its widget, each time the layout narrows it, to its preferred width
+// or up to the parent's frame, whichever is less.
+class IntoRightMargin final : public QObject {
+ public:
+  explicit IntoRightMargin(QWidget *Widget) : QObject(Widget) {}
+
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (Event->type() == QEvent::Resize) {
+      auto *widget = static_cast<QWidget *>(Watched);
+      constexpr int Frame = 3;
+      const int room = widget->parentWidget()->width() - widget->x() - Frame;
+      const int wanted = std::min(widget->sizeHint().width(), room);
+      if (widget->width() < wanted) widget->resize(wanted, widget->height());
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -67,6 +90,7 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
   page->addWidget(pnlPerfLeft);
   BuildResultsPanel();
   page->addWidget(pnlResults, 1);
+  Charted = std::make_unique<ChartedRecords>(Kept, *pgeCharts);
   ProgressTimer = new QTimer(this);
   // Ten redraws a second: faster than that nobody can read it.
   ProgressTimer->setInterval(100);
@@ -130,7 +154,7 @@ void PerformancePage::BuildChoicePanel() {
   grpDistribution =
       Named(new QGroupBox(controls::Text("Hash function distribution test"), pnlPerfLeft),
             "grpDistribution");
-  grpDistribution->setFixedSize(183, 302);
+  grpDistribution->setFixedSize(183, 333);
   auto *dist = new QVBoxLayout(grpDistribution);
   dist->setContentsMargins(8, 4, 8, 6);
   dist->setSpacing(2);
@@ -171,8 +195,14 @@ void PerformancePage::BuildChoicePanel() {
   AddItems(lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5);
   Label6 = Label(grpDistribution, "Label6", "Max keys to &use");
   Label6->setBuddy(lstMaxKeys);
+  // The sweep tests these keys at every load factor, so it sits by their count.
+  btnSweepLoadFactors = Button(grpDistribution, "btnSweepLoadFactors", "Sweep", 75, 25);
   dist->addSpacing(2);
-  dist->addWidget(Label6);
+  auto *keysRow = new QHBoxLayout;
+  keysRow->addWidget(Label6, 0, Qt::AlignBottom);
+  keysRow->addStretch();
+  keysRow->addWidget(btnSweepLoadFactors);
+  dist->addLayout(keysRow);
   dist->addWidget(lstMaxKeys);
   chkSkipDuplicates = CheckBox(grpDistribution, "chkSkipDuplicates", "Skip duplicate keys");
   dist->addWidget(chkSkipDuplicates);
@@ -192,6 +222,12 @@ void PerformancePage::BuildChoicePanel() {
     indented->addWidget(box);
     dist->addLayout(indented);
   }
+  chkCompareUniform =
+      CheckBox(grpDistribution, "chkCompareUniform", "Compare with uniform hashing");
+  dist->addWidget(chkCompareUniform);
+  // The group's longest caption is wider than its column: it may use the
+  // group's right margin, whatever width the layout gives it.
+  chkCompareUniform->installEventFilter(new IntoRightMargin(chkCompareUniform));
   dist->addStretch();
   left->addWidget(grpDistribution);
   left->addStretch();
@@ -203,26 +239,39 @@ void PerformancePage::BuildResultsPanel() {
   auto *results = new QVBoxLayout(pnlResults);
   results->setContentsMargins(0, 0, 0, 0);
   results->setSpacing(0);
-  mmoResults = Memo(pnlResults, "mmoResults", FixedFont(10), false, Qt::ScrollBarAlwaysOn,
+  splResults = Named(new QSplitter(Qt::Vertical, pnlResults), "splResults");
+  splResults->setChildrenCollapsible(false);
+  mmoResults = Memo(splResults, "mmoResults", FixedFont(10), false, Qt::ScrollBarAlwaysOn,
                     Qt::ScrollBarAlwaysOn);
   // Results can run to many thousands of lines; undo would keep a second copy.
   mmoResults->setUndoRedoEnabled(false);
-  results->addWidget(mmoResults, 1);
+  pgeCharts = new ChartsPanel(splResults);
+  pgeCharts->setMinimumHeight(120);
+  splResults->addWidget(mmoResults);
+  splResults->addWidget(pgeCharts);
+  // The charts get the larger share: thirteen legend entries need the height.
+  splResults->setStretchFactor(0, 1);
+  splResults->setStretchFactor(1, 2);
+  results->addWidget(splResults, 1);
   pnlResultsBottom = Panel(pnlResults, "pnlResultsBottom", false);
   pnlResultsBottom->setFixedHeight(41);
   auto *bottom = new QHBoxLayout(pnlResultsBottom);
   bottom->setContentsMargins(8, 0, 8, 0);
   bottom->setSpacing(8);
   btnClearResults = Button(pnlResultsBottom, "btnClearResults", "C&lear output", 75, 25);
+  btnSaveResults = Button(pnlResultsBottom, "btnSaveResults", "Save results...", 90, 25);
+  btnSaveChart = Button(pnlResultsBottom, "btnSaveChart", "Save chart...", 90, 25);
   btnFont = Button(pnlResultsBottom, "btnFont", "Font...", 75, 25);
   chkWordWrap = CheckBox(pnlResultsBottom, "chkWordWrap", "Wrap text");
   chkClearBetween = CheckBox(pnlResultsBottom, "chkClearBetween", "Clear before each run");
   bottom->addWidget(btnClearResults);
+  bottom->addWidget(btnSaveResults);
   bottom->addWidget(btnFont);
   bottom->addSpacing(8);
   bottom->addWidget(chkWordWrap);
   bottom->addWidget(chkClearBetween);
   bottom->addStretch();
+  bottom->addWidget(btnSaveChart);
   results->addWidget(pnlResultsBottom);
 }
 
@@ -235,6 +284,8 @@ void PerformancePage::ConnectEvents() {
           Guarded(this, &PerformancePage::btnStartPerformanceTestClick));
   connect(btnStartDistributionTest, &QPushButton::clicked, this,
           Guarded(this, &PerformancePage::btnStartDistributionTestClick));
+  connect(btnSweepLoadFactors, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnSweepLoadFactorsClick));
   connect(btnLoadFile, &QPushButton::clicked, this,
           Guarded(this, &PerformancePage::btnLoadFileClick));
   connect(ledtKeysFilename, &QLineEdit::textChanged, this,
@@ -246,6 +297,12 @@ void PerformancePage::ConnectEvents() {
   connect(btnFont, &QPushButton::clicked, this, Guarded(this, &PerformancePage::btnFontClick));
   connect(btnClearResults, &QPushButton::clicked, this,
           Guarded(this, &PerformancePage::btnClearResultsClick));
+  connect(btnSaveResults, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnSaveResultsClick));
+  connect(btnSaveChart, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnSaveChartClick));
+  connect(mmoResults, &QPlainTextEdit::textChanged, this, &PerformancePage::UpdateSaveButtons);
+  connect(pgeCharts, &ChartsPanel::ContentChanged, this, &PerformancePage::UpdateSaveButtons);
 
   // What a run reads follows the controls as the user changes them.
   connect(lstPerfHashFunctions, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
@@ -255,7 +312,8 @@ void PerformancePage::ConnectEvents() {
       {chkShowDistributions, &Controls->ShowDistributions},
       {chkShowProbeNumber, &Controls->ShowProbeNumbers},
       {chkIncludePercentages, &Controls->IncludePercentages},
-      {chkDumpTable, &Controls->DumpTable}};
+      {chkDumpTable, &Controls->DumpTable},
+      {chkCompareUniform, &Controls->CompareUniform}};
   for (const auto &[box, flag] : boxes)
     connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
   connect(ProgressTimer, &QTimer::timeout, this, &PerformancePage::ShowProgress);
@@ -268,6 +326,22 @@ void PerformancePage::SyncRunControls() {
   Controls->ShowProbeNumbers = chkShowProbeNumber->isChecked();
   Controls->IncludePercentages = chkIncludePercentages->isChecked();
   Controls->DumpTable = chkDumpTable->isChecked();
+  Controls->CompareUniform = chkCompareUniform->isChecked();
+}
+
+void PerformancePage::ClearOutput() {
+  mmoResults->clear();
+  Kept.Runs.clear();
+  pgeCharts->Clear();
+}
+
+std::shared_ptr<ResultsQueue> PerformancePage::NewRunRecords() {
+  RunRecords = std::make_shared<ResultsQueue>();
+  return RunRecords;
+}
+
+void PerformancePage::TakeRunRecords() {
+  if (RunRecords) RunRecords->DeliverTo(*Charted);
 }
 
 void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish,
@@ -279,6 +353,8 @@ void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish F
     ProgressTimer->start();
   }
   Runner.Start(std::move(Work), [this, Finish = std::move(Finish)](std::exception_ptr Failure) {
+    TakeRunRecords();  // the work has ended: these are its last
+    RunRecords.reset();
     EndRun();
     Finish(Failure);
   });
@@ -289,6 +365,7 @@ void PerformancePage::EndRun() {
   Progress.reset();
   PerformanceTestRunning = false;
   DistributionTestRunning = false;
+  LoadFactorSweepRunning = false;
   UpdateTestButtons();
   if (std::exchange(WaitCursor, false)) QApplication::restoreOverrideCursor();
 }
@@ -299,6 +376,9 @@ void PerformancePage::SetLoadedKeys(KeyStore Loaded) {
 
 void PerformancePage::DeliverRun() {
   try {
+    // A function's record is put before its line: the lines about to be
+    // shown have their records here already.
+    TakeRunRecords();
     if (RunOutput) Runner.Deliver(*RunOutput);
   } catch (...) {
     SlotwiseApplication::ReportCurrentException();
@@ -324,6 +404,7 @@ void PerformancePage::FillSettingsLists(const QStringList &MaxLoadFactors) {
   lstPerfSecondaryHashFunction->setCurrentIndex(0);
   lstPerfMaxLoadFactor->addItems(MaxLoadFactors);
   lstPerfMaxLoadFactor->setCurrentIndex(5);
+  UpdateSaveButtons();
 }
 
 void PerformancePage::FinishLayout() {
@@ -331,12 +412,15 @@ void PerformancePage::FinishLayout() {
     panel->setFrameShape(QFrame::NoFrame);
 }
 
+void PerformancePage::SetChartFontSize(int Points) { pgeCharts->SetFontSize(Points); }
+
 // Also before a run starts, for a stopped run whose end has not come yet: its
 // last lines belong before the new ones. A run stuck in a read is left behind
 // after a short wait, and its end is then the page's alone.
 void PerformancePage::StopWork() {
   if (!Runner.Busy()) return;
   try {
+    TakeRunRecords();
     if (!Runner.StopAndDeliver(*RunOutput)) EndRun();
   } catch (...) {
     SlotwiseApplication::ReportCurrentException();
@@ -369,11 +453,11 @@ void PerformancePage::btnStartPerformanceTestClick() {
 
   PerformanceTestRunning = true;
   UpdateTestButtons();
-  if (chkClearBetween->isChecked()) mmoResults->clear();
+  if (chkClearBetween->isChecked()) ClearOutput();
   StartRun(
-      [ticks = Ticks, settings](BackgroundRun::Context &C) {
+      [ticks = Ticks, settings, records = NewRunRecords()](BackgroundRun::Context &C) {
         SteadyClock time;
-        SpeedTestIO io{C.Output, time, C.Stop};
+        SpeedTestIO io{C.Output, time, C.Stop, records.get()};
         RunPerformanceTest(*ticks, settings, io);
       },
       [](std::exception_ptr Failure) {
@@ -416,14 +500,14 @@ void PerformancePage::btnStartDistributionTestClick() {
 
   DistributionTestRunning = true;
   UpdateTestButtons();
-  if (chkClearBetween->isChecked()) mmoResults->clear();
+  if (chkClearBetween->isChecked()) ClearOutput();
 
   const auto secondary =
       static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
   auto left = std::make_shared<DistributionLeftovers>();
   StartRun(
-      [ticks = Ticks, controls = Controls, keys = Keys, settings, secondary,
-       left](BackgroundRun::Context &C) {
+      [ticks = Ticks, controls = Controls, keys = Keys, settings, secondary, left,
+       records = NewRunRecords()](BackgroundRun::Context &C) {
         const DistributionHandover handover{
             [&](std::string_view Text) { left->EmptySlotText = Text; },
             [&](TableDump Dump) {
@@ -431,7 +515,7 @@ void PerformancePage::btnStartDistributionTestClick() {
               left->Primary = Dump.Primary;
               left->Secondary = Dump.Secondary;
             }};
-        DistributionIO io{*ticks, *controls, C.Output, C.Stop, C.Progress, handover};
+        DistributionIO io{*ticks, *controls, C.Output, C.Stop, C.Progress, handover, records.get()};
         RunDistributionTest(*keys, settings, secondary, io);
       },
       [this, left](std::exception_ptr Failure) {
@@ -440,6 +524,42 @@ void PerformancePage::btnStartDistributionTestClick() {
         if (Failure) std::rethrow_exception(Failure);
       },
       QStringLiteral("Distribution test"));
+}
+
+void PerformancePage::btnSweepLoadFactorsClick() {
+  TraceHandler("btnSweepLoadFactorsClick");
+  if (LoadFactorSweepRunning) {  // the button reads "Stop"
+    Runner.RequestStop();
+    LoadFactorSweepRunning = false;
+    UpdateTestButtons();
+    return;
+  }
+  StopWork();
+  if (Keys->empty()) {
+    ResultsSink(*this).AppendLine(NoFileLine);
+    return;
+  }
+  const std::uint32_t count = ParseSweepKeyCount(Text(lstMaxKeys), Keys->size());
+  const bool skipDuplicates = chkSkipDuplicates->isChecked();
+
+  LoadFactorSweepRunning = true;
+  UpdateTestButtons();
+  if (chkClearBetween->isChecked()) ClearOutput();
+
+  const auto secondary =
+      static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
+  StartRun(
+      [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates, secondary,
+       records = NewRunRecords()](BackgroundRun::Context &C) {
+        const DistributionHandover nothingHandedOver;
+        DistributionIO io{*ticks,     *controls,         C.Output,     C.Stop,
+                          C.Progress, nothingHandedOver, records.get()};
+        RunLoadFactorSweep(*keys, count, skipDuplicates, secondary, io);
+      },
+      [](std::exception_ptr Failure) {
+        if (Failure) std::rethrow_exception(Failure);
+      },
+      QStringLiteral("Load-factor sweep"));
 }
 
 void PerformancePage::btnLoadFileClick() {
@@ -463,6 +583,7 @@ void PerformancePage::btnLoadFileClick() {
   WaitCursor = true;
   btnStartPerformanceTest->setEnabled(false);
   btnStartDistributionTest->setEnabled(false);
+  btnSweepLoadFactors->setEnabled(false);
   btnLoadFile->setEnabled(false);
 
   // The keys of the last file are freed on the work's thread: millions of
@@ -512,7 +633,42 @@ void PerformancePage::chkShowDistributionsClick() {
 
 void PerformancePage::btnClearResultsClick() {
   TraceHandler("btnClearResultsClick");
-  mmoResults->clear();
+  ClearOutput();
+}
+
+void PerformancePage::SaveFile(const QString &FileName, const QByteArray &Bytes) {
+  const QString reason = WriteWholeFile(FileName, Bytes);
+  if (reason.isEmpty()) return;
+  AppDialogs().ShowError(
+      window(), ErrorBoxTitle(),
+      QStringLiteral("Unable to write file:\n\n") + FileName + QStringLiteral("\n\n") + reason);
+}
+
+void PerformancePage::btnSaveResultsClick() {
+  TraceHandler("btnSaveResultsClick");
+  QString filter;
+  QString name = AppDialogs().GetSaveFileName(
+      window(), QStringLiteral("Text (*.txt);;CSV (*.csv);;JSON (*.json)"), filter);
+  if (name.isEmpty()) return;
+  const QString format = SaveFormat(name, filter, {"txt", "csv", "json"});
+  QByteArray bytes;
+  if (format == QLatin1String("csv"))
+    bytes = QByteArray::fromStdString(ResultsCsv(Kept.Runs));
+  else if (format == QLatin1String("json"))
+    bytes = QByteArray::fromStdString(ResultsJson(Kept.Runs));
+  else
+    bytes = mmoResults->toPlainText().toUtf8() + '\n';
+  SaveFile(name, bytes);
+}
+
+void PerformancePage::btnSaveChartClick() {
+  TraceHandler("btnSaveChartClick");
+  QString filter;
+  QString name = AppDialogs().GetSaveFileName(
+      window(), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), filter);
+  if (name.isEmpty()) return;
+  const QString format = SaveFormat(name, filter, {"png", "svg"});
+  SaveFile(name, pgeCharts->CurrentImage(format));
 }
 
 void PerformancePage::chkWordWrapClick() {
@@ -531,16 +687,30 @@ void PerformancePage::UpdateTestButtons() {
   if (PerformanceTestRunning) {
     btnStartPerformanceTest->setText(QStringLiteral("Stop"));
     btnStartDistributionTest->setEnabled(false);
+    btnSweepLoadFactors->setEnabled(false);
     btnLoadFile->setEnabled(false);
   } else if (DistributionTestRunning) {
     btnStartPerformanceTest->setEnabled(false);
     btnStartDistributionTest->setText(QStringLiteral("Stop"));
+    btnSweepLoadFactors->setEnabled(false);
+    btnLoadFile->setEnabled(false);
+  } else if (LoadFactorSweepRunning) {
+    btnStartPerformanceTest->setEnabled(false);
+    btnStartDistributionTest->setEnabled(false);
+    btnSweepLoadFactors->setText(QStringLiteral("Stop"));
     btnLoadFile->setEnabled(false);
   } else {
     btnStartPerformanceTest->setText(QStringLiteral("Start"));
     btnStartPerformanceTest->setEnabled(true);
     btnStartDistributionTest->setText(QStringLiteral("Start"));
     btnStartDistributionTest->setEnabled(true);
+    btnSweepLoadFactors->setText(QStringLiteral("Sweep"));
+    btnSweepLoadFactors->setEnabled(true);
     btnLoadFile->setEnabled(true);
   }
+}
+
+void PerformancePage::UpdateSaveButtons() {
+  btnSaveResults->setEnabled(!mmoResults->document()->isEmpty());
+  btnSaveChart->setEnabled(pgeCharts->CurrentHasData());
 }

@@ -11,6 +11,7 @@
 #include "DistributionRun.h"
 #include "KeyStore.h"
 #include "PerfIO.h"
+#include "RunResults.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@
 #include <string>
 
 class ByteSource;
+class ChartedRecords;
+class ChartsPanel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -30,6 +33,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -52,6 +56,7 @@ class PerformancePage : public QWidget {
   // The button reads "Stop"; cleared at once by a click on it.
   bool PerformanceTestRunning = false;
   bool DistributionTestRunning = false;
+  bool LoadFactorSweepRunning = false;
   std::string KeysFileName;
   // The keys of the last file loaded.
   [[nodiscard]] const KeyStore &LoadedKeys() const noexcept { return *Keys; }
@@ -60,6 +65,9 @@ class PerformancePage : public QWidget {
   // Opens the keys file the user chose; null: "Unable to open file:". Tests
   // put a source of their own here.
   std::function<std::unique_ptr<ByteSource>(const std::string &FileName)> OpenKeysFile;
+
+  // Every run since the output was last cleared, as data.
+  [[nodiscard]] const std::vector<RunRecord> &KeptResults() const noexcept { return Kept.Runs; }
 
   // A test or keys load is under way on its thread, or its end has not yet
   // been shown (also after a Stop click, until the work has noticed it).
@@ -70,6 +78,8 @@ class PerformancePage : public QWidget {
   void FillSettingsLists(const QStringList &MaxLoadFactors);
   // Frameless panels.
   void FinishLayout();
+  // The charts' texts follow the tool bar's font size.
+  void SetChartFontSize(int Points);
 
   // Asks the running test or load to stop, waits for its thread and shows
   // what it left: its last lines, the buttons idle, its keys or its table.
@@ -80,13 +90,18 @@ class PerformancePage : public QWidget {
   void btnClearAllClick();
   void btnStartPerformanceTestClick();
   void btnStartDistributionTestClick();
+  void btnSweepLoadFactorsClick();
   void btnLoadFileClick();
   void ledtKeysFilenameChange();
   void chkShowDistributionsClick();
   void btnClearResultsClick();
+  void btnSaveResultsClick();
+  void btnSaveChartClick();
   void chkWordWrapClick();
   void btnFontClick();
   void UpdateTestButtons();
+  // Disabled with nothing to save: an empty pane, an empty chart on display.
+  void UpdateSaveButtons();
 
  private:
   friend class ResultsSink;
@@ -96,6 +111,14 @@ class PerformancePage : public QWidget {
   void ConnectEvents();
   // Copies the ticks and check boxes a run reads into the atomics it reads them from.
   void SyncRunControls();
+  // The pane, the kept results and the charts emptied together.
+  void ClearOutput();
+  // A queue for the records of the run about to start; the run holds it.
+  std::shared_ptr<ResultsQueue> NewRunRecords();
+  // The records that came from the run, kept and charted.
+  void TakeRunRecords();
+  // Writes Bytes to the file the user named; an error box if it cannot.
+  void SaveFile(const QString &FileName, const QByteArray &Bytes);
   // Starts Work on the runner. Activity non-empty: a progress indicator with
   // that text, redrawn from the work's progress ten times a second. Work may
   // outlive the page (BackgroundRun.h): it holds what it uses itself and
@@ -141,10 +164,16 @@ class PerformancePage : public QWidget {
   QCheckBox *chkShowDistributions;
   QCheckBox *chkIncludePercentages;
   QCheckBox *chkShowProbeNumber;
+  QCheckBox *chkCompareUniform;
+  QPushButton *btnSweepLoadFactors;
   QFrame *pnlResults;
+  QSplitter *splResults;  // the pane above, the charts below
   QPlainTextEdit *mmoResults;
+  ChartsPanel *pgeCharts;
   QFrame *pnlResultsBottom;
   QPushButton *btnClearResults;
+  QPushButton *btnSaveResults;
+  QPushButton *btnSaveChart;
   QPushButton *btnFont;
   QCheckBox *chkWordWrap;
   QCheckBox *chkClearBetween;
@@ -156,6 +185,9 @@ class PerformancePage : public QWidget {
   std::shared_ptr<const KeyStore> Keys;    // never null
   bool WaitCursor = false;                 // a keys load set the busy cursor
   std::unique_ptr<ResultsSink> RunOutput;  // one per run: it may hold an empty first line
+  RunList Kept;
+  std::unique_ptr<ChartedRecords> Charted;   // into Kept and pgeCharts
+  std::shared_ptr<ResultsQueue> RunRecords;  // of the current run
   std::unique_ptr<ProgressIndicator> Progress;
   QTimer *ProgressTimer;
   // Last: stopped and joined before anything the work uses goes.

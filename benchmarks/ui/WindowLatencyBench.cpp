@@ -42,6 +42,7 @@ class FileAnswer final : public Dialogs {
   void ShowError(QWidget *, const QString &, const QString &) override { Failed = true; }
   QString GetOpenFileName(QWidget *) override { return Name; }
   bool GetFont(QWidget *, QFont &) override { return false; }
+  QString GetSaveFileName(QWidget *, const QString &, QString &) override { return {}; }
   bool Failed = false;
 
  private:

@@ -591,3 +591,35 @@ TEST_F(PerfWindow, DISABLED_RenderPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Not a test: the four charts after runs on a real word list (Debian's
+// wamerican), one picture per tab (run with --gtest_also_run_disabled_tests;
+// SLOTWISE_SHOT_DIR names the folder).
+TEST_F(PerfWindow, DISABLED_RenderCharts) {
+  const QString words = QStringLiteral("/usr/share/dict/words");
+  if (!QFile::exists(words)) GTEST_SKIP() << "no " << words.toStdString();
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  Load(words);
+  Click(Ui.btnSelectAll);
+  // Few enough keys that the byte-sum functions' clusters stay quick.
+  Ui.lstMaxKeys->setEditText("5000");
+  ClickAndWait(Ui.btnSweepLoadFactors);
+  Ui.chkCompareUniform->setChecked(true);
+  Ui.lstMaxKeys->setEditText("20000");
+  Ui.lstPerfMaxLoadFactor->setCurrentText("0.750");
+  ClickAndWait(Ui.btnStartDistributionTest);
+  Ui.lstIterations->setCurrentText("1000000");
+  Ui.lstKeyLength->setCurrentText("64");
+  ClickAndWait(Ui.btnStartPerformanceTest);
+  auto *charts = Find<QTabWidget>(W, "pgeCharts");
+  for (int i = 0; i < charts->count(); ++i) {
+    charts->setCurrentIndex(i);
+    QTest::qWait(200);  // charts lay out on timers of their own
+    W.grab().save(dir + QStringLiteral("/chart-%1.png").arg(i + 1));
+  }
+}
+
+}  // namespace

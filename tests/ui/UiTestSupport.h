@@ -124,8 +124,13 @@ struct WindowControls {
   QCheckBox *chkShowDistributions = Find<QCheckBox>(Window, "chkShowDistributions");
   QCheckBox *chkIncludePercentages = Find<QCheckBox>(Window, "chkIncludePercentages");
   QCheckBox *chkShowProbeNumber = Find<QCheckBox>(Window, "chkShowProbeNumber");
+  QCheckBox *chkCompareUniform = Find<QCheckBox>(Window, "chkCompareUniform");
+  QPushButton *btnSweepLoadFactors = Find<QPushButton>(Window, "btnSweepLoadFactors");
   QPlainTextEdit *mmoResults = Find<QPlainTextEdit>(Window, "mmoResults");
   QPushButton *btnClearResults = Find<QPushButton>(Window, "btnClearResults");
+  QPushButton *btnSaveResults = Find<QPushButton>(Window, "btnSaveResults");
+  QPushButton *btnSaveChart = Find<QPushButton>(Window, "btnSaveChart");
+  QTabWidget *pgeCharts = Find<QTabWidget>(Window, "pgeCharts");
   QPushButton *btnFont = Find<QPushButton>(Window, "btnFont");
   QCheckBox *chkWordWrap = Find<QCheckBox>(Window, "chkWordWrap");
   QCheckBox *chkClearBetween = Find<QCheckBox>(Window, "chkClearBetween");
@@ -160,6 +165,10 @@ class FakeDialogs : public Dialogs {
   QFont FontAnswer;            // chosen when confirmed
   int FileRequests = 0;
   int FontRequests = 0;
+  QString SaveAnswer;        // empty: the user cancels
+  QString SaveFilter;        // the filter the user picks; empty: the first offered
+  QString SaveFiltersAsked;  // what the last save dialog offered
+  int SaveRequests = 0;
 
   void ShowError(QWidget *, const QString &title, const QString &text) override {
     Errors.push_back({title, text});
@@ -176,6 +185,13 @@ class FakeDialogs : public Dialogs {
     }
     font = FontAnswer;
     return true;
+  }
+  QString GetSaveFileName(QWidget *, const QString &filters, QString &selectedFilter) override {
+    ++SaveRequests;
+    SaveFiltersAsked = filters;
+    selectedFilter =
+        SaveFilter.isEmpty() ? filters.section(QStringLiteral(";;"), 0, 0) : SaveFilter;
+    return SaveAnswer;
   }
 };
 

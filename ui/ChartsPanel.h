@@ -1,0 +1,105 @@
+#pragma once
+// The performance page's four charts, drawn from the runs' records as each
+// function's figures arrive: the probe distribution and the averages of the
+// last distribution test, the averages of the last load-factor sweep against
+// the uniform-hashing curves, and the throughput of the last speed test.
+
+#include "RunResults.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QTabWidget>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QAbstractAxis;
+class QBarCategoryAxis;
+class QBarSet;
+class QLineSeries;
+class QLogValueAxis;
+class QValueAxis;
+
+class ChartsPanel : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartsPanel(QWidget *Parent);
+
+  // A run begins: the charts of its kind start over.
+  void BeginRun(const RunRecord &Run);
+  // Figures, the function of Run measured last, joins the charts of Run's kind.
+  void AddFunction(const RunRecord &Run, const FunctionRecord &Figures);
+  // Every chart empty (the output was cleared).
+  void Clear();
+  // Axis, legend and label texts in this size.
+  void SetFontSize(int Points);
+
+  // The chart on display has something drawn.
+  [[nodiscard]] bool CurrentHasData() const;
+  // The chart on display as a PNG or an SVG file ("png" or "svg").
+  [[nodiscard]] QByteArray CurrentImage(const QString &Format) const;
+
+ signals:
+  // A chart gained or lost its data.
+  void ContentChanged();
+
+ private:
+  struct ProbeCountsChart {
+    QChartView *View;
+    QLogValueAxis *X;
+    QLogValueAxis *Y;
+    double LeastShare = 100.0;
+    int MostProbes = 1;
+  };
+  // Bars lie along the value axis, the functions' names in a column beside them.
+  struct AverageChart {
+    QChartView *View;
+    QBarCategoryAxis *Names;
+    QLogValueAxis *Values;
+    QBarSet *Measured;
+    QBarSet *Uniform;
+    std::vector<std::optional<double>> Expected;  // what Uniform's bars stand for
+    double Highest = 1.0;
+  };
+  struct SweepChart {
+    QChartView *View;
+    QValueAxis *X;
+    QLogValueAxis *Y;
+    double Highest = 1.0;
+    std::map<QString, QLineSeries *> Lines;  // of the last sweep's functions, by name
+  };
+  struct SpeedChart {
+    QChartView *View;
+    QBarCategoryAxis *Names;
+    QValueAxis *Values;
+    QBarSet *Throughput;
+    double Highest = 0.0;
+  };
+
+  void ClearProbeCounts();
+  void ClearAverages();
+  void ClearSweep();
+  void ClearSpeed();
+  void AddProbeCounts(const FunctionRecord &Figures);
+  void AddAverage(const RunRecord &Run, const FunctionRecord &Figures);
+  void AddSweepPoint(const RunRecord &Run, const FunctionRecord &Figures);
+  void AddSpeed(const RunRecord &Run, const FunctionRecord &Figures);
+  QChartView *NewView(const char *Name, const char *Title);
+  void ApplyFont(QChart *Chart) const;
+
+  ProbeCountsChart ProbeCounts{};
+  AverageChart Averages{};
+  SweepChart Sweep{};
+  SpeedChart Speed{};
+  int FontPoints = 10;
+};
+
+// The name a chart shows for a function: a measurement a stop cut short says so.
+[[nodiscard]] QString ChartName(const FunctionRecord &Figures);
+// A function's colour, the same in every chart: by its place in the catalogue.
+[[nodiscard]] QColor FunctionColour(const std::string &Name);
