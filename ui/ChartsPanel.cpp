@@ -341,9 +341,16 @@ void ChartsPanel::AddProbeCounts(const FunctionRecord &Figures) {
 }
 
 void ChartsPanel::ClearAverages() {
+  // Off the chart meanwhile, as in AddAverage: the sets empty one at a time.
+  QChart *chart = Averages.View->chart();
+  auto *bars = static_cast<QAbstractBarSeries *>(chart->series().front());
+  chart->removeSeries(bars);
   Averages.Names->clear();
   Averages.Measured->remove(0, Averages.Measured->count());
   Averages.Uniform->remove(0, Averages.Uniform->count());
+  chart->addSeries(bars);
+  bars->attachAxis(Averages.Values);
+  bars->attachAxis(Averages.Names);
   Averages.Expected.clear();
   Averages.Highest = 1.0;
   SetLogRange(Averages.Values, 1.0, 10.0);

@@ -7,6 +7,7 @@
 #include "OAHashTable.h"
 #include "PageText.h"
 #include "PerformancePage.h"
+#include "RunResults.h"
 #include "TablePage.h"
 
 #include <QApplication>
@@ -26,6 +27,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
 
 #include <chrono>
 #include <condition_variable>
@@ -619,6 +627,228 @@ TEST_F(PerfWindow, DISABLED_RenderCharts) {
     charts->setCurrentIndex(i);
     QTest::qWait(200);  // charts lay out on timers of their own
     W.grab().save(dir + QStringLiteral("/chart-%1.png").arg(i + 1));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+QChart *ChartOf(const QWidget &Window, const char *Name) {
+  auto *view = Find<QChartView>(Window, Name);
+  return view != nullptr ? view->chart() : nullptr;
+}
+
+QLineSeries *SeriesNamed(QChart *Chart, const QString &Name) {
+  for (QAbstractSeries *s : Chart->series())
+    if (s->name() == Name) return qobject_cast<QLineSeries *>(s);
+  return nullptr;
+}
+
+QByteArray NumberedKeys(int N) {
+  QByteArray keys;
+  for (int i = 0; i < N; ++i) keys += "key" + QByteArray::number(i * 7919) + "\n";
+  return keys;
+}
+
+// The probe-count chart is drawn from the run's records, never from the
+// pane; the shares must still be exactly those of the distribution the pane
+// shows (read here from the lines "(1:c1 2:c2 ...)"). Catches a series
+// drawn from "Show distributions"' partial counts, a share of the wrong
+// total, a point per probe count left out or shifted by one, and an average
+// chart out of step with the lines.
+TEST_F(PerfWindow, ProbeCountsChartHoldsTheSharesOfTheRun) {
+  Load(WriteFile("keys.txt", NumberedKeys(400)));
+  Tick("Simple");
+  Tick("FNV");
+  Ui.chkShowDistributions->setChecked(true);
+  Ui.chkShowProbeNumber->setChecked(true);
+  Ui.chkCompareUniform->setChecked(true);
+  Ui.lstPerfMaxLoadFactor->setCurrentText("0.750");
+  ClickAndWait(Ui.btnStartDistributionTest);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 6) << out.join('\n').toStdString();
+
+  QChart *chart = ChartOf(W, "chtProbeCounts");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->series().size(), 2);
+  for (const int line : {3, 4}) {
+    const QString name = out[line].section(':', 0, 0).trimmed();
+    SCOPED_TRACE(name.toStdString());
+    // "<name>: <average> (1:c 2:c 0 4:c); uniform <u>, ratio <r>"
+    const QRegularExpression shape(
+        R"(^ *[\w ]+: \d+\.\d{3} \(([^)]*)\); uniform (\d+\.\d{3}), ratio (\d+\.\d{2})$)");
+    const QRegularExpressionMatch m = shape.match(out[line]);
+    ASSERT_TRUE(m.hasMatch()) << out[line].toStdString();
+    QList<QPointF> want;
+    for (const QString &group : m.captured(1).split(' ')) {
+      if (!group.contains(':')) continue;  // a bare 0: no key needed that many
+      want.append(
+          QPointF(group.section(':', 0, 0).toInt(), 100.0 * group.section(':', 1).toInt() / 400.0));
+    }
+    QLineSeries *series = SeriesNamed(chart, name);
+    ASSERT_NE(series, nullptr);
+    const QList<QPointF> got = series->points();
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x(), want[i].x()) << i;
+      EXPECT_DOUBLE_EQ(got[i].y(), want[i].y()) << i;
+    }
+  }
+
+  // The averages beside the expectation the lines end with.
+  const std::vector<RunRecord> &kept = W.Performance().KeptResults();
+  ASSERT_EQ(kept.size(), 1u);
+  QChart *averages = ChartOf(W, "chtAverageProbes");
+  auto *bars = qobject_cast<QAbstractBarSeries *>(averages->series().value(0));
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->barSets().size(), 2);
+  const QBarSet *measured = bars->barSets()[0];
+  const QBarSet *uniform = bars->barSets()[1];
+  ASSERT_EQ(measured->count(), 2);
+  // Drawn from the top: the first function is the last bar.
+  EXPECT_DOUBLE_EQ(measured->at(1), kept[0].Functions[0].Average);
+  EXPECT_EQ(QString::number(uniform->at(1), 'f', 3), out[3].section("uniform ", 1).left(5));
+}
+
+// Catches a sweep that misses load factors or functions, puts two functions
+// on one line, or leaves the buttons as they were while it runs.
+TEST_F(PerfWindow, SweepFillsTheLoadFactorChart) {
+  ClickAndWait(Ui.btnSweepLoadFactors);
+  EXPECT_EQ(Output(), QStringList({"No file loaded."}));
+  Load(WriteFile("keys.txt", NumberedKeys(300)));
+  ClickAndWait(Ui.btnSweepLoadFactors);
+  EXPECT_EQ(Output().last(), "No hash functions selected.");
+  Ui.mmoResults->clear();
+
+  Tick("RS");
+  Tick("K&R");
+  Click(Ui.btnSweepLoadFactors);
+  EXPECT_EQ(Ui.btnSweepLoadFactors->text(), "Stop");
+  EXPECT_FALSE(Ui.btnStartDistributionTest->isEnabled());
+  EXPECT_FALSE(Ui.btnStartPerformanceTest->isEnabled());
+  EXPECT_FALSE(Ui.btnLoadFile->isEnabled());
+  WaitUntilIdle(W);
+  EXPECT_EQ(Ui.btnSweepLoadFactors->text(), "Sweep");
+  EXPECT_TRUE(Ui.btnSweepLoadFactors->isEnabled());
+  ExpectIdle();
+
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 2 * 19 + 1);
+  EXPECT_TRUE(out[0].startsWith("LF 0.05             RS: ")) << out[0].toStdString();
+  EXPECT_TRUE(out[37].startsWith("LF 0.95            K&R: ")) << out[37].toStdString();
+  EXPECT_EQ(out.last(), "Done.");
+
+  QChart *chart = ChartOf(W, "chtLoadSweep");
+  for (const char *name : {"RS", "K&R"}) {
+    SCOPED_TRACE(name);
+    QLineSeries *series = SeriesNamed(chart, QLatin1String(name));
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->count(), 19);
+    for (int k = 0; k < 19; ++k) {
+      EXPECT_NEAR(series->at(k).x(), (k + 1) / 20.0, 0.03) << k;
+      EXPECT_GE(series->at(k).y(), 1.0) << k;
+    }
+  }
+  EXPECT_EQ(chart->series().size(), 4) << "two functions and the two uniform curves";
+}
+
+// Saving: each format from the data kept, and a place that cannot be
+// written gets the box with its name and reason and keeps no file. Catches a
+// partial file left behind, a silent failure, or a save button enabled with
+// nothing to save.
+TEST_F(PerfWindow, SavingResultsAndCharts) {
+  EXPECT_FALSE(Ui.btnSaveResults->isEnabled());
+  EXPECT_FALSE(Ui.btnSaveChart->isEnabled());
+  Load(WriteFile("keys.txt", NumberedKeys(50)));
+  Tick("DJB2");
+  ClickAndWait(Ui.btnStartDistributionTest);
+  Ui.pgeCharts->setCurrentIndex(0);
+  EXPECT_TRUE(Ui.btnSaveResults->isEnabled());
+  EXPECT_TRUE(Ui.btnSaveChart->isEnabled());
+  Ui.pgeCharts->setCurrentIndex(3);  // no speed run yet
+  EXPECT_FALSE(Ui.btnSaveChart->isEnabled());
+  Ui.pgeCharts->setCurrentIndex(1);
+
+  const std::vector<RunRecord> &kept = W.Performance().KeptResults();
+  struct Saved {
+    const char *Name, *Filter;
+    QByteArray Want;
+  };
+  const Saved files[] = {
+      {"out.csv", "", QByteArray::fromStdString(ResultsCsv(kept))},
+      {"out.json", "", QByteArray::fromStdString(ResultsJson(kept))},
+      {"out", "CSV (*.csv)", QByteArray::fromStdString(ResultsCsv(kept))},  // the filter's suffix
+      {"pane.txt", "", Ui.mmoResults->toPlainText().toUtf8() + '\n'},
+  };
+  for (const Saved &f : files) {
+    SCOPED_TRACE(f.Name);
+    Fake.SaveAnswer = Dir.filePath(QLatin1String(f.Name));
+    Fake.SaveFilter = QLatin1String(f.Filter);
+    Click(Ui.btnSaveResults);
+    const QString path = Fake.SaveAnswer + (QString(f.Name) == "out" ? ".csv" : "");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), f.Want);
+  }
+  EXPECT_TRUE(Fake.Errors.empty());
+
+  Fake.SaveFilter.clear();
+  for (const char *image : {"chart.png", "chart.svg"}) {
+    SCOPED_TRACE(image);
+    Fake.SaveAnswer = Dir.filePath(QLatin1String(image));
+    Click(Ui.btnSaveChart);
+    QFile saved(Fake.SaveAnswer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray head = saved.read(64);
+    EXPECT_TRUE(QString(image).endsWith("png") ? head.startsWith("\x89PNG")
+                                               : head.contains("<?xml"))
+        << head.toStdString();
+  }
+
+  // Places that cannot be written: a folder that is not there, a "folder"
+  // that is a file, and (unless run as root) a folder without write access.
+  QTemporaryDir locked;
+  ASSERT_TRUE(locked.isValid());
+  std::vector<QString> places = {locked.filePath("missing/out.csv"),
+                                 WriteFile("plain", "x") + "/out.csv"};
+  if (geteuid() != 0) {
+    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    places.push_back(locked.filePath("out.csv"));
+  }
+  for (const QString &place : places) {
+    SCOPED_TRACE(place.toStdString());
+    Fake.Errors.clear();
+    Fake.SaveAnswer = place;
+    Click(Ui.btnSaveResults);
+    ASSERT_EQ(Fake.Errors.size(), 1u);
+    EXPECT_TRUE(Fake.Errors[0].Text.startsWith("Unable to write file:\n\n" + place + "\n\n"))
+        << Fake.Errors[0].Text.toStdString();
+    EXPECT_GT(Fake.Errors[0].Text.size(),
+              QString("Unable to write file:\n\n" + place + "\n\n").size())
+        << "the reason follows the name";
+    EXPECT_EQ(QDir(locked.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+        << "no file, whole or partial";
+  }
+  QFile::setPermissions(locked.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  // Clearing the output empties the results and the charts with the pane.
+  Click(Ui.btnClearResults);
+  EXPECT_TRUE(W.Performance().KeptResults().empty());
+  EXPECT_TRUE(ChartOf(W, "chtProbeCounts")->series().isEmpty());
+  EXPECT_FALSE(Ui.btnSaveResults->isEnabled());
+  EXPECT_FALSE(Ui.btnSaveChart->isEnabled());
+}
+
+// The charts' texts follow the tool bar's font size.
+TEST_F(PerfWindow, ChartsFollowTheFontSize) {
+  Ui.spnFontSize->setValue(14);
+  for (const char *name : {"chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed"}) {
+    SCOPED_TRACE(name);
+    QChart *chart = ChartOf(W, name);
+    for (QAbstractAxis *axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), 14);
+    EXPECT_EQ(chart->legend()->font().pointSize(), 14);
   }
 }
 
