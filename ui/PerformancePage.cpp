@@ -154,7 +154,7 @@ void PerformancePage::BuildChoicePanel() {
   grpDistribution =
       Named(new QGroupBox(controls::Text("Hash function distribution test"), pnlPerfLeft),
             "grpDistribution");
-  grpDistribution->setFixedSize(183, 333);
+  grpDistribution->setFixedSize(183, 325);
   auto *dist = new QVBoxLayout(grpDistribution);
   dist->setContentsMargins(8, 4, 8, 6);
   dist->setSpacing(2);
