@@ -11,9 +11,8 @@
 #include <climits>
 #include <cmath>
 
-DistributionSettings ParseDistributionSettings(std::string_view MaxKeysText,
-                                               std::string_view LoadFactorText,
-                                               std::size_t LoadedKeyCount) {
+DistributionLimits ParseDistributionLimits(std::string_view MaxKeysText,
+                                           std::string_view LoadFactorText) {
   const std::int32_t maxKeys = StrToInt(MaxKeysText);
   const double factor = StrToFloat(LoadFactorText);
   if (maxKeys < 1)
@@ -21,9 +20,16 @@ DistributionSettings ParseDistributionSettings(std::string_view MaxKeysText,
         Format("Invalid maximum of keys %d: it must be at least 1.", static_cast<int>(maxKeys)));
   if (!(factor > 0.0))
     throw RunSettingsError(Format("Invalid load factor %g: it must be above 0.", factor));
-  return DistributionSizedFor(static_cast<std::uint32_t>(std::min<std::size_t>(
-                                  static_cast<std::size_t>(maxKeys), LoadedKeyCount)),
-                              factor);
+  return {static_cast<std::uint32_t>(maxKeys), factor};
+}
+
+DistributionSettings ParseDistributionSettings(std::string_view MaxKeysText,
+                                               std::string_view LoadFactorText,
+                                               std::size_t LoadedKeyCount) {
+  const DistributionLimits limits = ParseDistributionLimits(MaxKeysText, LoadFactorText);
+  return DistributionSizedFor(
+      static_cast<std::uint32_t>(std::min<std::size_t>(limits.MaxKeys, LoadedKeyCount)),
+      limits.MaxLoadFactor);
 }
 
 DistributionSettings DistributionSizedFor(std::uint32_t KeyCount, double MaxLoadFactor) {

@@ -31,6 +31,17 @@ struct DistributionSettings {
   bool SkipDuplicates = false;
 };
 
+// The typed maximum of keys and load factor, read and checked against their
+// limits before the keys are known: ConversionError for texts that are not
+// numbers, RunSettingsError for a maximum below 1 or a load factor of 0 or
+// below.
+struct DistributionLimits {
+  std::uint32_t MaxKeys = 0;
+  double MaxLoadFactor = 0.0;
+};
+[[nodiscard]] DistributionLimits ParseDistributionLimits(std::string_view MaxKeysText,
+                                                         std::string_view LoadFactorText);
+
 // Reads the typed maximum of keys and load factor (in that order). Throws
 // ConversionError for texts that are not numbers and RunSettingsError for a
 // maximum below 1, a load factor of 0 or below, or a table that would not fit

@@ -1,0 +1,335 @@
+#include "CliOptions.h"
+
+#include "Conversions.h"
+#include "HashFunctions.h"
+#include "OAHashTable.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+// Which subcommands an option belongs to.
+enum CommandBits : unsigned {
+  ForHash = 1u << 0,
+  ForSpeed = 1u << 1,
+  ForDistribution = 1u << 2,
+  ForAll = ForHash | ForSpeed | ForDistribution,
+};
+
+struct OptionSpec {
+  std::string_view Name;
+  bool TakesValue;
+  unsigned Commands;
+};
+
+constexpr std::array<OptionSpec, 15> Options = {{
+    {"--format", true, ForAll},
+    {"--quiet", false, ForAll},
+    {"--function", true, ForAll},
+    {"--size", true, ForHash},
+    {"--key-length", true, ForSpeed},
+    {"--iterations", true, ForSpeed},
+    {"--max-keys", true, ForDistribution},
+    {"--load-factor", true, ForDistribution},
+    {"--secondary", true, ForDistribution},
+    {"--distributions", false, ForDistribution},
+    {"--probe-numbers", false, ForDistribution},
+    {"--percentages", false, ForDistribution},
+    {"--skip-duplicates", false, ForDistribution},
+    {"--help", false, ForAll},
+    {"--version", false, ForAll},
+}};
+
+const OptionSpec *FindOption(std::string_view Name) {
+  for (const OptionSpec &spec : Options)
+    if (spec.Name == Name) return &spec;
+  return nullptr;
+}
+
+unsigned BitOf(CliCommand Command) {
+  switch (Command) {
+    case CliCommand::Hash:
+      return ForHash;
+    case CliCommand::Speed:
+      return ForSpeed;
+    case CliCommand::Distribution:
+      return ForDistribution;
+    case CliCommand::None:
+      break;
+  }
+  return 0;
+}
+
+std::string_view NameOf(CliCommand Command) {
+  switch (Command) {
+    case CliCommand::Hash:
+      return "hash";
+    case CliCommand::Speed:
+      return "speed";
+    case CliCommand::Distribution:
+      return "distribution";
+    case CliCommand::None:
+      break;
+  }
+  return {};
+}
+
+std::optional<CliCommand> CommandNamed(std::string_view Name) {
+  for (CliCommand c : {CliCommand::Hash, CliCommand::Speed, CliCommand::Distribution})
+    if (NameOf(c) == Name) return c;
+  return std::nullopt;
+}
+
+[[noreturn]] void Usage(std::string Message) { throw UsageError(std::move(Message)); }
+
+// "--size 1: <reason>": the option, the value as typed, and the window's message.
+[[noreturn]] void BadValue(std::string_view Option, std::string_view Value,
+                           std::string_view Reason) {
+  std::string message(Option);
+  message.append(" '").append(Value).append("': ").append(Reason);
+  Usage(std::move(message));
+}
+
+// Runs Check, turning the window's errors for a typed value into a usage error
+// that names the option.
+template <typename Check>
+auto Checked(std::string_view Option, std::string_view Value, Check &&C) {
+  try {
+    return C();
+  } catch (const ConversionError &e) {
+    BadValue(Option, Value, e.what());
+  } catch (const RunSettingsError &e) {
+    BadValue(Option, Value, e.what());
+  } catch (const OAHashTableException &e) {
+    BadValue(Option, Value, e.what());
+  }
+}
+
+struct Given {
+  const OptionSpec *Spec;
+  std::string Value;
+};
+
+}  // namespace
+
+std::size_t FindCatalogueEntry(std::string_view Name, std::size_t First) noexcept {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t e = First; e < HashCatalogueSize; ++e) {
+    const std::string_view candidate = HashCatalogue[e].Name;
+    if (candidate.size() == Name.size() &&
+        std::equal(candidate.begin(), candidate.end(), Name.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+      return e;
+  }
+  return HashCatalogueSize;
+}
+
+CliOptions ParseCommandLine(std::span<const std::string> Args) {
+  CliOptions o;
+  std::vector<Given> given;
+  std::vector<std::string> operands;
+
+  // --help and --version answer whatever else the line holds.
+  for (const std::string &arg : Args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") o.Help = true;
+    if (arg == "--version") o.Version = true;
+  }
+  if (o.Help || o.Version) return o;
+
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string &arg = Args[i];
+    if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (o.Command == CliCommand::None) {
+        const auto command = CommandNamed(arg);
+        if (!command) Usage("unknown subcommand '" + arg + "'");
+        o.Command = *command;
+      } else {
+        operands.push_back(arg);
+      }
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "-q") {
+      given.push_back({FindOption("--quiet"), {}});
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec *spec = name.size() > 2 && name[1] == '-' ? FindOption(name) : nullptr;
+    if (spec == nullptr) Usage("unknown option '" + name + "'");
+    if (!spec->TakesValue) {
+      if (equals != std::string::npos) Usage("option '" + name + "' takes no value");
+      given.push_back({spec, {}});
+    } else if (equals != std::string::npos) {
+      given.push_back({spec, arg.substr(equals + 1)});
+    } else if (i + 1 < Args.size()) {
+      given.push_back({spec, Args[++i]});
+    } else {
+      Usage("option '" + name + "' needs a value");
+    }
+  }
+  if (o.Command == CliCommand::None) Usage("no subcommand given (hash, speed or distribution)");
+
+  const std::string_view command = NameOf(o.Command);
+  std::string keyLength(cli_defaults::KeyLength), iterations(cli_defaults::Iterations);
+  std::string maxKeys(cli_defaults::MaxKeys), loadFactor(cli_defaults::LoadFactor);
+  std::vector<bool> chosen(HashCatalogueSize, false);
+  bool anyChosen = false;
+  // Speed and distribution test the performance page's list; hash also takes
+  // the table page's other primary functions.
+  const std::size_t firstFunction =
+      o.Command == CliCommand::Hash ? FirstPrimaryEntry : FirstBenchmarkEntry;
+
+  for (const Given &g : given) {
+    const std::string_view name = g.Spec->Name;
+    if ((g.Spec->Commands & BitOf(o.Command)) == 0)
+      Usage("option '" + std::string(name) + "' does not apply to " + std::string(command));
+    const std::string &v = g.Value;
+    if (name == "--format") {
+      if (v == "text") {
+        o.Format = OutputFormat::Text;
+      } else if (v == "csv") {
+        o.Format = OutputFormat::Csv;
+      } else if (v == "json") {
+        o.Format = OutputFormat::Json;
+      } else {
+        BadValue(name, v, "the format must be text, csv or json.");
+      }
+    } else if (name == "--quiet") {
+      o.Quiet = true;
+    } else if (name == "--function") {
+      const std::size_t entry = FindCatalogueEntry(v, firstFunction);
+      if (entry == HashCatalogueSize)
+        BadValue(name, v, "no such hash function for " + std::string(command) + " (see --help).");
+      chosen[entry] = true;
+      anyChosen = true;
+    } else if (name == "--size") {
+      o.TableSize = Checked(name, v, [&] {
+        const std::int32_t size = StrToInt(v);
+        if (size < MinTableSize)
+          throw RunSettingsError(InvalidTableSizeMessage(TypedIntText(v, size)));
+        return static_cast<std::uint32_t>(size);
+      });
+    } else if (name == "--key-length") {
+      keyLength = v;
+      // Iterations of 0 are always valid, so any error is the key length's.
+      static_cast<void>(Checked(name, v, [&] { return ParseSpeedSettings(v, "0"); }));
+    } else if (name == "--iterations") {
+      iterations = v;
+      static_cast<void>(Checked(name, v, [&] { return ParseSpeedSettings("2", v); }));
+    } else if (name == "--max-keys") {
+      maxKeys = v;
+      static_cast<void>(Checked(name, v, [&] { return ParseDistributionLimits(v, "1"); }));
+    } else if (name == "--load-factor") {
+      loadFactor = v;
+      static_cast<void>(Checked(name, v, [&] { return ParseDistributionLimits("1", v); }));
+    } else if (name == "--secondary") {
+      o.SecondaryEntry = FindCatalogueEntry(v, 0);
+      if (o.SecondaryEntry == HashCatalogueSize)
+        BadValue(name, v, "no such secondary hash function (see --help).");
+    } else if (name == "--distributions") {
+      o.Report.ShowDistributions = true;
+    } else if (name == "--probe-numbers") {
+      o.Report.ShowProbeNumbers = true;
+    } else if (name == "--percentages") {
+      o.Report.IncludePercentages = true;
+    } else if (name == "--skip-duplicates") {
+      o.SkipDuplicates = true;
+    }
+  }
+  // The window offers these two only while distributions are shown.
+  if (!o.Report.ShowDistributions) {
+    if (o.Report.ShowProbeNumbers) Usage("option '--probe-numbers' needs '--distributions'");
+    if (o.Report.IncludePercentages) Usage("option '--percentages' needs '--distributions'");
+  }
+
+  for (std::size_t e = firstFunction; e < HashCatalogueSize; ++e)
+    if (!anyChosen ? e >= FirstBenchmarkEntry : chosen[e]) o.Functions.push_back(e);
+
+  switch (o.Command) {
+    case CliCommand::Hash: {
+      if (operands.empty()) Usage("hash needs at least one KEY, or - for standard input");
+      if (std::count(operands.begin(), operands.end(), "-") > 1)
+        Usage("hash reads standard input once: '-' is given twice");
+      o.Keys = std::move(operands);
+      break;
+    }
+    case CliCommand::Speed:
+      if (!operands.empty()) Usage("unexpected argument '" + operands[0] + "' for speed");
+      o.Speed = ParseSpeedSettings(keyLength, iterations);
+      break;
+    case CliCommand::Distribution:
+      if (operands.empty()) Usage("distribution needs a FILE, or - for standard input");
+      if (operands.size() > 1) Usage("unexpected argument '" + operands[1] + "' for distribution");
+      o.File = operands[0];
+      o.Limits = ParseDistributionLimits(maxKeys, loadFactor);
+      break;
+    case CliCommand::None:
+      break;
+  }
+  return o;
+}
+
+std::string VersionText() { return std::string(CliProgramName) + " " SLOTWISE_VERSION "\n"; }
+
+std::string HelpText() {
+  std::string text =
+      "Usage: slotwise-cli hash [--function NAME]... [--size N] KEY...|-\n"
+      "       slotwise-cli speed [--function NAME]... [--key-length N] [--iterations N]\n"
+      "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
+      "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
+      "                    [--probe-numbers] [--percentages] [--skip-duplicates]\n"
+      "\n"
+      "Runs the tests of Slotwise's performance page without a window, and prints\n"
+      "the lines its results pane shows for the same settings.\n"
+      "\n"
+      "Subcommands:\n"
+      "  hash          each key's slot under each function in a table of N slots\n"
+      "  speed         times each function on one pseudo-random key\n"
+      "  distribution  inserts the keys of FILE into a table per function and\n"
+      "                reports the probes; - reads the keys from standard input\n"
+      "\n"
+      "Options:\n"
+      "  --function NAME    a hash function, by the name the window shows (any case);\n"
+      "                     repeat for more; default: every function listed below\n"
+      "  --size N           hash: slots of the table (default 1000003)\n"
+      "  --key-length N     speed: bytes of the timed key (default 256)\n"
+      "  --iterations N     speed: calls of each function (default 100000)\n"
+      "  --max-keys N       distribution: keys to use at most (default 10000000)\n"
+      "  --load-factor X    distribution: load the table is sized for (default 0.500)\n"
+      "  --secondary NAME   distribution: step function of double hashing\n"
+      "                     (default \"None (Linear probing)\")\n"
+      "  --distributions    distribution: how many keys needed 1, 2, 3 ... probes\n"
+      "  --probe-numbers    with --distributions: each count after its probe number\n"
+      "  --percentages      with --distributions: share and running share of keys\n"
+      "  --skip-duplicates  distribution: test the first distinct keys\n"
+      "  --format F         text (default), csv or json\n"
+      "  -q, --quiet        no progress bar on standard error\n"
+      "  -h, --help         this text\n"
+      "      --version      the program's version\n"
+      "\n"
+      "Keys are separated by white space (tab, line feed, vertical tab, form feed,\n"
+      "carriage return, space), as the window reads a keys file.\n"
+      "\n"
+      "Functions:";
+  for (std::size_t e = FirstPrimaryEntry; e < HashCatalogueSize; ++e) {
+    text += e == FirstPrimaryEntry ? " " : ", ";
+    text += HashCatalogue[e].Name;
+  }
+  text +=
+      "\n  (\"Constant (1)\" and \"Reflexive\" for hash only; for --secondary also\n"
+      "  \"None (Linear probing)\")\n"
+      "\n"
+      "Exit status: 0 success, 1 the run could not be done, 2 usage error,\n"
+      "130 stopped by Ctrl+C.\n";
+  return text;
+}

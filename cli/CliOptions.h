@@ -1,0 +1,73 @@
+#pragma once
+// The command line of slotwise-cli: subcommands, their options and the
+// checks of their values, which are the window's own (the same parsers, the
+// same limits, the same messages).
+
+#include "DistributionReport.h"
+#include "DistributionRun.h"
+#include "SpeedRun.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view CliProgramName = "slotwise-cli";
+
+enum class CliCommand { None, Hash, Speed, Distribution };
+enum class OutputFormat { Text, Csv, Json };
+
+// The window's start values; a window test holds the two equal.
+namespace cli_defaults {
+inline constexpr std::uint32_t TableSize = 1000003;
+inline constexpr std::string_view KeyLength = "256";
+inline constexpr std::string_view Iterations = "100000";
+inline constexpr std::string_view MaxKeys = "10000000";
+inline constexpr std::string_view LoadFactor = "0.500";
+inline constexpr std::size_t SecondaryEntry = 0;  // "None (Linear probing)"
+}  // namespace cli_defaults
+
+struct CliOptions {
+  CliCommand Command = CliCommand::None;
+  OutputFormat Format = OutputFormat::Text;
+  bool Help = false;
+  bool Version = false;
+  bool Quiet = false;
+  // Catalogue entries to run, in catalogue order, each once.
+  std::vector<std::size_t> Functions;
+
+  // hash
+  std::uint32_t TableSize = cli_defaults::TableSize;
+  std::vector<std::string> Keys;  // "-": the keys of standard input, at that place
+
+  // speed
+  SpeedSettings Speed;
+
+  // distribution
+  std::string File;  // "-": standard input
+  DistributionLimits Limits;
+  std::size_t SecondaryEntry = cli_defaults::SecondaryEntry;
+  ReportOptions Report;
+  bool SkipDuplicates = false;
+};
+
+// A command line that asks for nothing runnable; what() is the message
+// without the program's name or the hint to use --help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program's name. Throws UsageError naming the
+// option (and the value, when there is one) that is wrong.
+[[nodiscard]] CliOptions ParseCommandLine(std::span<const std::string> Args);
+
+[[nodiscard]] std::string HelpText();
+[[nodiscard]] std::string VersionText();
+
+// The catalogue entry whose display name is Name, ignoring ASCII case, among
+// entries [First, HashCatalogueSize); HashCatalogueSize when there is none.
+[[nodiscard]] std::size_t FindCatalogueEntry(std::string_view Name, std::size_t First) noexcept;

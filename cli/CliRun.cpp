@@ -1,0 +1,261 @@
+#include "CliRun.h"
+
+#include "CliOptions.h"
+#include "Conversions.h"
+#include "DistinctKeys.h"
+#include "DistributionRun.h"
+#include "FdSource.h"
+#include "Format.h"
+#include "HashFunctions.h"
+#include "KeysFile.h"
+#include "ProgressBar.h"
+#include "SpeedRun.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A run that cannot be done; what() is the whole message after the program's name.
+class RunFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LineBuffer final : LineSink {
+  std::vector<std::string> Lines;
+  void AppendLine(std::string_view Line) override { Lines.emplace_back(Line); }
+};
+
+// The check list of the performance page with the chosen functions ticked.
+class ChosenFunctions final : public FunctionChoice {
+ public:
+  explicit ChosenFunctions(const std::vector<std::size_t> &Entries)
+      : Ticks(HashCatalogueSize - FirstBenchmarkEntry, false) {
+    for (std::size_t e : Entries)
+      if (e >= FirstBenchmarkEntry) Ticks[e - FirstBenchmarkEntry] = true;
+  }
+  [[nodiscard]] int Count() const override { return static_cast<int>(Ticks.size()); }
+  [[nodiscard]] bool IsTicked(int Item) const override {
+    return Ticks.at(static_cast<std::size_t>(Item));
+  }
+
+ private:
+  std::vector<bool> Ticks;
+};
+
+struct Session {
+  const CliOptions &Options;
+  CliIO &IO;
+  StopFlag Stop;
+  LineBuffer Output;
+  RunProgress Progress;
+
+  [[nodiscard]] bool ShowProgress() const { return IO.ErrIsTerminal && !Options.Quiet; }
+};
+
+// Why KeysFileSource::Open refused Name.
+std::string OpenFailure(const std::string &Name) {
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (::access(Name.c_str(), R_OK) != 0) return std::strerror(errno);
+  return "cannot be opened";
+}
+
+// Reads the keys of File ("-": standard input) into Keys. False when a stop
+// came first.
+bool LoadKeys(Session &S, const std::string &File, KeyStore &Keys) {
+  const bool fromStdin = File == "-";
+  const std::string name = fromStdin ? "standard input" : File;
+  std::unique_ptr<ByteSource> source;
+  if (fromStdin) {
+    source = std::make_unique<FdSource>(S.IO.StdinFd, S.Stop);
+  } else {
+    source = KeysFileSource::Open(File);
+    if (!source) throw RunFailure(name + ": " + OpenFailure(File));
+  }
+  ReadKeysResult result;
+  try {
+    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Loading keys", "bytes", S.IO.Columns);
+    result = ReadKeys(*source, Keys, S.Progress, S.Stop);
+  } catch (const KeysFileError &e) {
+    throw RunFailure(name + ": " + e.what());
+  }
+  // A read that a stop interrupted looks like the end of the input.
+  return result == ReadKeysResult::Completed && !S.Stop.IsSet();
+}
+
+// --- hash --------------------------------------------------------------------------
+
+void HashOne(Session &S, std::string_view Key) {
+  S.Output.AppendLine("Key: " + std::string(Key));
+  // The slot the table would start from: it hashes the key as it keeps it.
+  const std::string stored(StoredKey(std::string(Key).c_str()));
+  for (std::size_t e : S.Options.Functions) {
+    const HashCatalogueEntry &f = HashCatalogue[e];
+    std::uint32_t slot = 0;
+    try {
+      slot = f.Function(stored.c_str(), S.Options.TableSize);
+    } catch (const ConversionError &error) {
+      throw RunFailure(std::string(f.Name) + ": " + error.what());
+    }
+    S.Output.AppendLine(Format("%18s: %u", f.Name, slot));
+  }
+}
+
+bool RunHash(Session &S) {
+  for (const std::string &key : S.Options.Keys) {
+    if (key != "-") {
+      HashOne(S, key);
+    } else {
+      KeyStore keys;
+      if (!LoadKeys(S, key, keys)) return false;
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (S.Stop.IsSet()) return false;
+        HashOne(S, keys.Key(k));
+      }
+    }
+    if (S.Stop.IsSet()) return false;
+  }
+  return true;
+}
+
+// --- speed -------------------------------------------------------------------------
+
+// Passes the lines on and moves the progress on by one function per timing
+// line: the speed test reports no progress of its own.
+class SpeedProgressSink final : public LineSink {
+ public:
+  SpeedProgressSink(LineSink &Inner, RunProgress &Progress, const std::vector<std::size_t> &Chosen)
+      : Inner(Inner), Progress(Progress), Chosen(Chosen) {
+    Step(0);
+  }
+  void AppendLine(std::string_view Line) override {
+    Inner.AppendLine(Line);
+    // The header and the separator come first.
+    if (++Lines > 2) Step(Lines - 2);
+  }
+
+ private:
+  void Step(std::size_t Done) {
+    if (Done >= Chosen.size()) return;
+    Progress.BeginStep(Chosen.size(), 0, 0, HashCatalogue[Chosen[Done]].Name);
+    Progress.SetDone(Done);
+  }
+  LineSink &Inner;
+  RunProgress &Progress;
+  const std::vector<std::size_t> &Chosen;
+  std::size_t Lines = 0;
+};
+
+bool RunSpeed(Session &S) {
+  const ChosenFunctions functions(S.Options.Functions);
+  SpeedProgressSink sink(S.Output, S.Progress, S.Options.Functions);
+  SteadyClock clock;
+  SpeedTestIO io{sink, clock, S.Stop};
+  ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Speed test", "functions", S.IO.Columns);
+  RunPerformanceTest(functions, S.Options.Speed, io);
+  return !S.Stop.IsSet();
+}
+
+// --- distribution ------------------------------------------------------------------
+
+bool RunDistributionCommand(Session &S) {
+  const CliOptions &o = S.Options;
+  const std::string name = o.File == "-" ? "standard input" : o.File;
+  KeyStore keys;
+  if (!LoadKeys(S, o.File, keys)) return false;
+  if (keys.empty()) throw RunFailure(name + ": no keys");
+
+  DistributionSettings settings;
+  try {
+    settings = DistributionSizedFor(
+        static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, keys.size())),
+        o.Limits.MaxLoadFactor);
+  } catch (const RunSettingsError &e) {
+    throw RunFailure(e.what());
+  }
+  settings.SkipDuplicates = o.SkipDuplicates;
+
+  const ChosenFunctions functions(o.Functions);
+  DistributionControls controls;
+  controls.ShowDistributions = o.Report.ShowDistributions;
+  controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
+  controls.IncludePercentages = o.Report.IncludePercentages;
+  const DistributionHandover handover;  // no first page to hand tables to
+  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover};
+  try {
+    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Distribution test", "keys",
+                    S.IO.Columns);
+    RunDistributionTest(keys, settings, o.SecondaryEntry, io);
+  } catch (const OAHashTableException &e) {
+    const char *function = S.Progress.Read().Label;
+    std::string message = name + ": " + (function != nullptr ? function : "") + ": " + e.what();
+    if (e.code() == OAHTErrorCode::DuplicateKey)
+      message += " (--skip-duplicates tests the first distinct keys)";
+    throw RunFailure(message);
+  } catch (const std::bad_alloc &) {
+    throw RunFailure(name + ": a table of " + std::to_string(settings.TableSize) +
+                     " slots does not fit in memory");
+  }
+  return !S.Stop.IsSet();
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string> Args, CliIO &IO) {
+  const std::string program(CliProgramName);
+  CliOptions options;
+  try {
+    options = ParseCommandLine(Args);
+    if (options.Format != OutputFormat::Text)
+      throw UsageError(std::string("--format '") +
+                       (options.Format == OutputFormat::Csv ? "csv" : "json") +
+                       "': this build writes text only.");
+  } catch (const UsageError &e) {
+    IO.Err << program << ": " << e.what() << "\nTry '" << program
+           << " --help' for more information.\n";
+    return ExitUsage;
+  }
+
+  bool whole = true;
+  Session s{options, IO, StopFlag(IO.Stop), {}, {}};
+  if (options.Help || options.Version) {
+    IO.Out << (options.Help ? HelpText() : VersionText());
+  } else {
+    try {
+      switch (options.Command) {
+        case CliCommand::Hash:
+          whole = RunHash(s);
+          break;
+        case CliCommand::Speed:
+          whole = RunSpeed(s);
+          break;
+        case CliCommand::Distribution:
+          whole = RunDistributionCommand(s);
+          break;
+        case CliCommand::None:
+          break;
+      }
+    } catch (const RunFailure &e) {
+      IO.Err << program << ": " << e.what() << '\n';
+      return ExitFailure;
+    }
+  }
+
+  // A stopped run's lines are the window's for the same stop: marked as partial.
+  for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
+  IO.Out.flush();
+  if (!IO.Out) {
+    IO.Err << program << ": standard output: cannot be written\n";
+    return ExitFailure;
+  }
+  return whole ? ExitSuccess : ExitStopped;
+}

@@ -1,0 +1,339 @@
+// slotwise-cli's command line and runs, in process: the lines are the
+// performance page's, errors have their statuses and name what is wrong.
+
+#include "CliOptions.h"
+#include "CliSupport.h"
+#include "DistributionRun.h"
+#include "HashFunctions.h"
+#include "KeysFile.h"
+#include "ProgressBar.h"
+#include "SpeedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct RecordingSink final : LineSink {
+  std::vector<std::string> Lines;
+  void AppendLine(std::string_view Line) override { Lines.emplace_back(Line); }
+};
+
+struct Ticks final : FunctionChoice {
+  std::vector<bool> On = std::vector<bool>(HashCatalogueSize - FirstBenchmarkEntry, false);
+  int Count() const override { return static_cast<int>(On.size()); }
+  bool IsTicked(int Item) const override { return On.at(static_cast<std::size_t>(Item)); }
+};
+
+// The lines the performance page writes for a distribution run over File.
+std::vector<std::string> PageDistributionLines(const std::string &File, const Ticks &Functions,
+                                               const char *MaxKeys, const char *LoadFactor,
+                                               std::size_t Secondary, const ReportOptions &Report,
+                                               bool SkipDuplicates) {
+  std::atomic<bool> stopRequested{false};
+  const StopFlag stop(stopRequested);
+  RunProgress progress;
+  KeyStore keys;
+  auto source = KeysFileSource::Open(File);
+  EXPECT_TRUE(source);
+  EXPECT_EQ(ReadKeys(*source, keys, progress, stop), ReadKeysResult::Completed);
+  DistributionSettings settings = ParseDistributionSettings(MaxKeys, LoadFactor, keys.size());
+  settings.SkipDuplicates = SkipDuplicates;
+  DistributionControls controls;
+  controls.ShowDistributions = Report.ShowDistributions;
+  controls.ShowProbeNumbers = Report.ShowProbeNumbers;
+  controls.IncludePercentages = Report.IncludePercentages;
+  RecordingSink sink;
+  const DistributionHandover handover;
+  DistributionIO io{Functions, controls, sink, stop, progress, handover};
+  RunDistributionTest(keys, settings, Secondary, io);
+  return sink.Lines;
+}
+
+const std::string SmallKeys =
+    "apple banana\tcherry\r\ndate elderberry fig\ngrape\fhoneydew kiwi "
+    "lemon mango nectarine olive papaya quince raspberry";
+
+// Options mapped onto the wrong setting, or functions run in the order given
+// rather than the page's, would show as a line that differs.
+TEST(CliDistribution, TextIsThePagesLinesForTheSameSettings) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+
+  Ticks all;
+  all.On.assign(all.On.size(), true);
+  const CliOutcome defaults = rig.Run({"distribution", file});
+  ASSERT_EQ(defaults.Status, ExitSuccess) << defaults.Err;
+  EXPECT_EQ(defaults.Lines(), PageDistributionLines(file, all, "10000000", "0.500", 0, {}, false));
+  EXPECT_EQ(defaults.Err, "") << "no progress bar when standard error is no terminal";
+
+  Ticks two;
+  two.On[FindCatalogueEntry("FNV", 0) - FirstBenchmarkEntry] = true;
+  two.On[FindCatalogueEntry("Simple", 0) - FirstBenchmarkEntry] = true;
+  const CliOutcome chosen = rig.Run({"distribution", "--function", "fnv", "--function=SIMPLE",
+                                     "--secondary", "djb2", "--max-keys", "12", "--load-factor=0.9",
+                                     "--distributions", "--probe-numbers", "--percentages", file});
+  ASSERT_EQ(chosen.Status, ExitSuccess) << chosen.Err;
+  const std::vector<std::string> page = PageDistributionLines(
+      file, two, "12", "0.9", FindCatalogueEntry("DJB2", 0), {true, true, true}, false);
+  EXPECT_EQ(chosen.Lines(), page);
+  ASSERT_EQ(page.size(), 6u);
+  EXPECT_NE(page[1].find("Count: 12, "), std::string::npos) << page[1];
+  EXPECT_NE(page[3].find('['), std::string::npos) << "percentages shown: " << page[3];
+}
+
+// A duplicate ends the window's run with the table's error; the command line
+// must not print the lines before it as if they were a result.
+TEST(CliDistribution, DuplicatesFailWithoutOutputUnlessSkipped) {
+  TempFolder dir;
+  const std::string file = dir.Write("dup.txt", "one two three two four");
+  CliRig rig;
+  const CliOutcome failed = rig.Run({"distribution", "--function", "Simple", file});
+  EXPECT_EQ(failed.Status, ExitFailure);
+  EXPECT_EQ(failed.Out, "");
+  EXPECT_EQ(failed.Err, "slotwise-cli: " + file +
+                            ": Simple: The key already exists. (--skip-duplicates tests the "
+                            "first distinct keys)\n");
+
+  const CliOutcome skipped =
+      rig.Run({"distribution", "--function", "Simple", "--skip-duplicates", file});
+  ASSERT_EQ(skipped.Status, ExitSuccess) << skipped.Err;
+  Ticks simple;
+  simple.On[FindCatalogueEntry("Simple", 0) - FirstBenchmarkEntry] = true;
+  EXPECT_EQ(skipped.Lines(), PageDistributionLines(file, simple, "10000000", "0.500", 0, {}, true));
+}
+
+// Keys from standard input go through the same reader: NUL bytes kept,
+// the same white space.
+TEST(CliDistribution, StandardInputIsReadLikeAFile) {
+  TempFolder dir;
+  const std::string bytes = std::string("a\0b c\vd e", 9) + "\n\n  f";
+  const std::string file = dir.Write("keys.bin", bytes);
+  CliRig rig;
+  rig.StdinFd = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(rig.StdinFd, 0);
+  const CliOutcome piped = rig.Run({"distribution", "-", "--function", "Knuth"});
+  ::close(rig.StdinFd);
+  const CliOutcome named = rig.Run({"distribution", file, "--function", "Knuth"});
+  ASSERT_EQ(piped.Status, ExitSuccess) << piped.Err;
+  EXPECT_EQ(piped.Out, named.Out);
+  ASSERT_GE(piped.Lines().size(), 2u);
+  EXPECT_NE(piped.Lines()[1].find("Count: 5,"), std::string::npos) << piped.Lines()[1];
+}
+
+TEST(CliSpeed, LinesAreThePagesButForTheTimes) {
+  CliRig rig;
+  const CliOutcome o = rig.Run({"speed", "--function", "DJB2", "--function", "simple",
+                                "--iterations", "50", "--key-length", "$10"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  const std::vector<std::string> lines = o.Lines();
+  ASSERT_EQ(lines.size(), 5u) << o.Out;
+  EXPECT_EQ(lines[0], SpeedHeaderLine(16, 50));
+  EXPECT_EQ(lines[1], SpeedSeparatorLine);
+  // The page's order, whatever the order given.
+  const std::regex simple(R"(^ {12}Simple\.\.\. \d+\.\d{3} s$)");
+  const std::regex djb2(R"(^ {14}DJB2\.\.\. \d+\.\d{3} s$)");
+  EXPECT_TRUE(std::regex_match(lines[2], simple)) << lines[2];
+  EXPECT_TRUE(std::regex_match(lines[3], djb2)) << lines[3];
+  EXPECT_EQ(lines[4], DoneLine);
+
+  const CliOutcome defaults = rig.Run({"speed", "--iterations", "1"});
+  ASSERT_EQ(defaults.Lines().size(), 16u) << "every function of the page's list";
+  EXPECT_EQ(defaults.Lines()[0], SpeedHeaderLine(256, 1));
+}
+
+TEST(CliHash, EachKeyUnderEachFunctionAsTheTableHashesIt) {
+  CliRig rig;
+  const CliOutcome o = rig.Run(
+      {"hash", "--size", "101", "--function", "FNV", "--function", "reflexive", "12345", "678"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  const std::vector<std::string> expected = {
+      "Key: 12345",
+      "         Reflexive: " + std::to_string(ReflexiveHash("12345", 101)),
+      "               FNV: " + std::to_string(FNVHash("12345", 101)),
+      "Key: 678",
+      "         Reflexive: " + std::to_string(ReflexiveHash("678", 101)),
+      "               FNV: " + std::to_string(FNVHash("678", 101)),
+  };
+  EXPECT_EQ(o.Lines(), expected);
+
+  // The table keeps a key's first 31 bytes and hashes those.
+  const std::string longKey(40, 'x'), kept(31, 'x');
+  ASSERT_NE(FNVHash(kept.c_str(), 101), FNVHash(longKey.c_str(), 101))
+      << "the key must be one whose cut changes its hash";
+  const CliOutcome cut = rig.Run({"hash", "--size", "101", "--function", "FNV", longKey});
+  EXPECT_EQ(cut.Lines(), (std::vector<std::string>{
+                             "Key: " + longKey,
+                             "               FNV: " + std::to_string(FNVHash(kept.c_str(), 101))}));
+
+  // Reflexive reads keys as numbers: a word is a run that cannot be done.
+  const CliOutcome word = rig.Run({"hash", "--function", "Reflexive", "12", "abc"});
+  EXPECT_EQ(word.Status, ExitFailure);
+  EXPECT_EQ(word.Out, "");
+  EXPECT_EQ(word.Err, "slotwise-cli: Reflexive: 'abc' is not a valid integer value\n");
+}
+
+TEST(CliHash, KeysFromStandardInputInTheirPlace) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", "b\nc\n");
+  CliRig rig;
+  rig.StdinFd = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(rig.StdinFd, 0);
+  const CliOutcome o = rig.Run({"hash", "--function", "K&R", "a", "-", "d"});
+  ::close(rig.StdinFd);
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  std::vector<std::string> keys;
+  for (const std::string &line : o.Lines())
+    if (line.rfind("Key: ", 0) == 0) keys.push_back(line.substr(5));
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(o.Lines().size(), 8u);
+}
+
+struct UsageCase {
+  std::vector<std::string> Args;
+  std::string Message;  // the first line after "slotwise-cli: "
+};
+
+// Each mistake must give status 2, print nothing on standard output, and say
+// which option (with its value) or word is wrong before the hint.
+TEST(CliUsage, MistakesNameTheOptionAndValue) {
+  const std::vector<UsageCase> cases = {
+      {{}, "no subcommand given (hash, speed or distribution)"},
+      {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
+      {{"speed", "--bogus"}, "unknown option '--bogus'"},
+      {{"speed", "-x"}, "unknown option '-x'"},
+      {{"hash", "k", "--size"}, "option '--size' needs a value"},
+      {{"speed", "--quiet=yes"}, "option '--quiet' takes no value"},
+      {{"speed", "--iterations", "abc"}, "--iterations 'abc': 'abc' is not a valid integer value"},
+      {{"speed", "--iterations", "-1"},
+       "--iterations '-1': Invalid iterations -1: it must be from 0 to 2147483647."},
+      {{"speed", "--key-length", "1"},
+       "--key-length '1': Invalid key length 1: it must be from 2 to "},
+      {{"hash", "--size", "2", "k"},
+       "--size '2': Invalid initial table size 2: it must be from 3 to 2147483647."},
+      {{"distribution", "f", "--max-keys", "0"},
+       "--max-keys '0': Invalid maximum of keys 0: it must be at least 1."},
+      {{"distribution", "f", "--load-factor", "0"},
+       "--load-factor '0': Invalid load factor 0: it must be above 0."},
+      {{"distribution", "f", "--load-factor", "half"},
+       "--load-factor 'half': 'half' is not a valid floating point value"},
+      {{"speed", "--function", "Reflexive"},
+       "--function 'Reflexive': no such hash function for speed (see --help)."},
+      {{"hash", "--function", "md5", "k"},
+       "--function 'md5': no such hash function for hash (see --help)."},
+      {{"distribution", "f", "--secondary", "Knut"},
+       "--secondary 'Knut': no such secondary hash function (see --help)."},
+      {{"speed", "--format", "xml"}, "--format 'xml': the format must be text, csv or json."},
+      {{"speed", "--size", "11"}, "option '--size' does not apply to speed"},
+      {{"distribution", "f", "--percentages"}, "option '--percentages' needs '--distributions'"},
+      {{"distribution"}, "distribution needs a FILE, or - for standard input"},
+      {{"distribution", "f", "g"}, "unexpected argument 'g' for distribution"},
+      {{"hash"}, "hash needs at least one KEY, or - for standard input"},
+      {{"hash", "-", "-"}, "hash reads standard input once: '-' is given twice"},
+  };
+  CliRig rig;
+  for (const UsageCase &c : cases) {
+    std::string line;
+    for (const std::string &a : c.Args) line += a + ' ';
+    SCOPED_TRACE(line);
+    const CliOutcome o = rig.Run(c.Args);
+    EXPECT_EQ(o.Status, ExitUsage);
+    EXPECT_EQ(o.Out, "");
+    const std::string prefix = "slotwise-cli: " + c.Message;
+    EXPECT_EQ(o.Err.substr(0, prefix.size()), prefix) << o.Err;
+    EXPECT_NE(o.Err.find("\nTry 'slotwise-cli --help' for more information.\n"), std::string::npos)
+        << o.Err;
+  }
+}
+
+TEST(CliUsage, HelpAndVersionWinOverEverythingElse) {
+  CliRig rig;
+  const CliOutcome help = rig.Run({"frobnicate", "--size", "x", "--help"});
+  EXPECT_EQ(help.Status, ExitSuccess);
+  EXPECT_EQ(help.Out, HelpText());
+  EXPECT_NE(help.Out.find("STLPort"), std::string::npos) << "the help lists the functions";
+  const CliOutcome version = rig.Run({"--version"});
+  EXPECT_EQ(version.Status, ExitSuccess);
+  EXPECT_EQ(version.Out, "slotwise-cli " SLOTWISE_VERSION "\n");
+  // After "--" they are keys like any other.
+  const CliOutcome key = rig.Run({"hash", "--function", "Simple", "--", "--help"});
+  EXPECT_EQ(key.Status, ExitSuccess);
+  EXPECT_EQ(key.Lines().at(0), "Key: --help");
+}
+
+// A file that cannot be read, or holds no keys, or a table too large for the
+// machine: status 1, one line naming the file or setting, nothing on stdout.
+TEST(CliFailure, RunsThatCannotBeDone) {
+  TempFolder dir;
+  const std::string missing = (dir.Path / "missing.txt").string();
+  const std::string empty = dir.Write("empty.txt", " \n\t\n");
+  const std::string some = dir.Write("some.txt", "a b c");
+  const std::string folder = dir.Path.string();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"distribution", missing}, missing + ": No such file or directory"},
+      {{"distribution", folder}, folder + ": not a regular file"},
+      {{"distribution", empty}, empty + ": no keys"},
+      {{"distribution", some, "--load-factor", "1e-9"},
+       "Load factor 1e-09 is too small for 3 keys: the table would need more than 2147483647 "
+       "slots."},
+  };
+  CliRig rig;
+  for (const auto &[args, message] : cases) {
+    SCOPED_TRACE(message);
+    const CliOutcome o = rig.Run(args);
+    EXPECT_EQ(o.Status, ExitFailure);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "slotwise-cli: " + message + "\n");
+  }
+}
+
+// Ctrl+C before the keys are read: no lines, and the status of an interrupt.
+TEST(CliStop, AStopBeforeTheRunEndsItWith130) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  rig.Stop = true;
+  const CliOutcome o = rig.Run({"distribution", file});
+  EXPECT_EQ(o.Status, ExitStopped);
+  EXPECT_EQ(o.Out, "");
+  EXPECT_EQ(o.Err, "");
+}
+
+TEST(CliProgress, BarTextFitsTheTerminal) {
+  const WorkProgress half{50, 100, 3, 13, "Simple"};
+  EXPECT_EQ(ProgressBarText(half, "Distribution test", "keys", 200),
+            "[##########----------]  50% Distribution test, Simple (3 of 13): 50 of 100 keys");
+  EXPECT_EQ(ProgressBarText({7, 0, 0, 0, nullptr}, "Loading keys", "bytes", 200),
+            "Loading keys: 7 bytes")
+      << "no bar and no share when the total is unknown";
+  for (int columns : {1, 10, 40})
+    EXPECT_LT(ProgressBarText(half, "Distribution test", "keys", columns).size(),
+              static_cast<std::size_t>(std::max(columns, 2)))
+        << "a line as wide as the terminal wraps, and \\r then redraws only its end";
+}
+
+// The bar goes to a terminal only, and never with --quiet: scripts read
+// standard error for messages.
+TEST(CliProgress, DrawnOnATerminalUnlessQuiet) {
+  CliRig rig;
+  rig.Terminal = true;
+  const std::vector<std::string> slow = {"speed", "--function",   "Simple", "--key-length",
+                                         "16384", "--iterations", "60000"};
+  const CliOutcome drawn = rig.Run(slow);
+  ASSERT_EQ(drawn.Status, ExitSuccess);
+  EXPECT_NE(drawn.Err.find("\r[--------------------]   0% Speed test, Simple: 0 of 1 functions"),
+            std::string::npos)
+      << drawn.Err;
+  EXPECT_EQ(drawn.Err.substr(drawn.Err.size() - 4), "\r\033[K") << "the line is cleared";
+
+  std::vector<std::string> quiet = slow;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(rig.Run(quiet).Err, "");
+}
+
+}  // namespace
