@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
+# Installs the Debian packages the build, the tests and the program need
+# (qt6-svg-dev renders the icon; dpkg-dev's dpkg-shlibdeps finds the package's
+# dependencies; desktop-file-utils checks its desktop entry).
 # Quiet when everything is already there.
 set -euo pipefail
 
@@ -8,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev qt6-svg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

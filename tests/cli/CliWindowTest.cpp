@@ -1,0 +1,102 @@
+// slotwise-cli against the window itself: the same settings, typed in the
+// performance page or given on the command line, give the same lines. The
+// command line's defaults are the page's start values.
+
+#include "../ui/UiTestSupport.h"
+
+#include "CliSupport.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class CliAgainstWindow : public WithFakeDialogs {
+ protected:
+  void SetUp() override {
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  }
+
+  void ClickAndWait(QAbstractButton *Button) {
+    QTest::mouseClick(Button, Qt::LeftButton);
+    WaitUntilIdle(W);
+  }
+
+  void Load(const std::string &Path) {
+    Fake.FileAnswer = QString::fromStdString(Path);
+    ClickAndWait(Ui.btnLoadFile);
+    ASSERT_TRUE(Fake.Errors.empty());
+  }
+
+  void Tick(const char *Name) {
+    const auto items = Ui.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << Name;
+    items[0]->setCheckState(Qt::Checked);
+  }
+
+  // The pane's lines, and the program's, with the measured times masked.
+  std::vector<std::string> Pane(bool MaskTimes = false) const {
+    std::vector<std::string> lines;
+    for (const QString &line : Ui.mmoResults->toPlainText().split(QLatin1Char('\n')))
+      lines.push_back(line.toStdString());
+    return MaskTimes ? Masked(lines) : lines;
+  }
+  static std::vector<std::string> Masked(std::vector<std::string> Lines) {
+    static const QRegularExpression time(QStringLiteral(R"(\.\.\. +\d+\.\d{3} s$)"));
+    for (std::string &line : Lines)
+      line = QString::fromStdString(line).replace(time, QStringLiteral("... T s")).toStdString();
+    return Lines;
+  }
+
+  TOAHashMain W;
+  WindowControls Ui{W};
+  TempFolder Dir;
+  CliRig Cli;
+};
+
+TEST_F(CliAgainstWindow, SpeedAtTheStartValues) {
+  ClickAndWait(Ui.btnSelectAll);
+  ClickAndWait(Ui.btnStartPerformanceTest);
+  const CliOutcome o = Cli.Run({"speed"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  EXPECT_EQ(Masked(o.Lines()), Pane(true));
+  EXPECT_EQ(o.Lines().size(), 16u);
+}
+
+TEST_F(CliAgainstWindow, DistributionAtTheStartValuesAndWithEveryOption) {
+  Load(Dir.Write("keys.txt",
+                 "pear fig plum lime kiwi date sloe yuzu nut pea bean corn "
+                 "rice oat rye kale leek okra"));
+  ClickAndWait(Ui.btnSelectAll);
+  ClickAndWait(Ui.btnStartDistributionTest);
+  const CliOutcome defaults = Cli.Run({"distribution", (Dir.Path / "keys.txt").string()});
+  ASSERT_EQ(defaults.Status, ExitSuccess) << defaults.Err;
+  EXPECT_EQ(defaults.Lines(), Pane());
+
+  const std::string dups = Dir.Write("dups.txt", "ant bee cat bee dog eel ant fox gnu hen");
+  Load(dups);
+  Ui.mmoResults->clear();
+  ClickAndWait(Ui.btnClearAll);
+  Tick("Simple");
+  Tick("Universal (Fast)");
+  Tick("STLPort");
+  Ui.lstPerfSecondaryHashFunction->setCurrentIndex(
+      Ui.lstPerfSecondaryHashFunction->findText(QStringLiteral("K&R")));
+  Ui.lstPerfMaxLoadFactor->setEditText(QStringLiteral("0.9"));
+  Ui.lstMaxKeys->setEditText(QStringLiteral("6"));
+  Ui.chkSkipDuplicates->setChecked(true);
+  Ui.chkShowDistributions->setChecked(true);
+  Ui.chkShowProbeNumber->setChecked(true);
+  Ui.chkIncludePercentages->setChecked(true);
+  ClickAndWait(Ui.btnStartDistributionTest);
+  const CliOutcome o =
+      Cli.Run({"distribution", dups, "--function", "stlport", "--function", "Simple", "--function",
+               "universal (fast)", "--secondary", "k&r", "--load-factor", "0.9", "--max-keys", "6",
+               "--skip-duplicates", "--distributions", "--probe-numbers", "--percentages"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  EXPECT_EQ(o.Lines(), Pane());
+  EXPECT_EQ(o.Lines().size(), 7u) << o.Out;
+}
+
+}  // namespace
