@@ -5,8 +5,8 @@
 #include "DistinctKeys.h"
 #include "DistributionRun.h"
 #include "FdSource.h"
-#include "Format.h"
 #include "HashFunctions.h"
+#include "HashOutput.h"
 #include "KeysFile.h"
 #include "ProgressBar.h"
 #include "SpeedRun.h"
@@ -54,7 +54,8 @@ struct Session {
   const CliOptions &Options;
   CliIO &IO;
   StopFlag Stop;
-  LineBuffer Output;
+  LineBuffer Output;     // text
+  std::string Document;  // CSV or JSON, written as it is
   RunProgress Progress;
 
   [[nodiscard]] bool ShowProgress() const { return IO.ErrIsTerminal && !Options.Quiet; }
@@ -94,37 +95,52 @@ bool LoadKeys(Session &S, const std::string &File, KeyStore &Keys) {
 
 // --- hash --------------------------------------------------------------------------
 
-void HashOne(Session &S, std::string_view Key) {
-  S.Output.AppendLine("Key: " + std::string(Key));
+void HashOne(Session &S, HashTableResults &Results, std::string_view Key) {
+  HashedKey hashed{std::string(Key), {}};
   // The slot the table would start from: it hashes the key as it keeps it.
-  const std::string stored(StoredKey(std::string(Key).c_str()));
+  const std::string stored(StoredKey(hashed.Key.c_str()));
   for (std::size_t e : S.Options.Functions) {
     const HashCatalogueEntry &f = HashCatalogue[e];
-    std::uint32_t slot = 0;
     try {
-      slot = f.Function(stored.c_str(), S.Options.TableSize);
+      hashed.Slots.push_back(f.Function(stored.c_str(), S.Options.TableSize));
     } catch (const ConversionError &error) {
       throw RunFailure(std::string(f.Name) + ": " + error.what());
     }
-    S.Output.AppendLine(Format("%18s: %u", f.Name, slot));
   }
+  Results.Keys.push_back(std::move(hashed));
 }
 
 bool RunHash(Session &S) {
+  HashTableResults results{S.Options.TableSize, S.Options.Functions, {}};
+  bool whole = true;
   for (const std::string &key : S.Options.Keys) {
     if (key != "-") {
-      HashOne(S, key);
+      HashOne(S, results, key);
     } else {
       KeyStore keys;
-      if (!LoadKeys(S, key, keys)) return false;
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (S.Stop.IsSet()) return false;
-        HashOne(S, keys.Key(k));
+      whole = LoadKeys(S, key, keys);
+      for (std::size_t k = 0; whole && k < keys.size(); ++k) {
+        HashOne(S, results, keys.Key(k));
+        whole = !S.Stop.IsSet();
       }
     }
-    if (S.Stop.IsSet()) return false;
+    if (!whole || S.Stop.IsSet()) {
+      whole = false;
+      break;
+    }
   }
-  return true;
+  switch (S.Options.Format) {
+    case OutputFormat::Text:
+      for (const std::string &line : HashTextLines(results)) S.Output.AppendLine(line);
+      break;
+    case OutputFormat::Csv:
+      S.Document = HashCsv(results);
+      break;
+    case OutputFormat::Json:
+      S.Document = HashJson(results);
+      break;
+  }
+  return whole;
 }
 
 // --- speed -------------------------------------------------------------------------
@@ -215,10 +231,10 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   CliOptions options;
   try {
     options = ParseCommandLine(Args);
-    if (options.Format != OutputFormat::Text)
+    if (options.Format != OutputFormat::Text && options.Command != CliCommand::Hash)
       throw UsageError(std::string("--format '") +
                        (options.Format == OutputFormat::Csv ? "csv" : "json") +
-                       "': this build writes text only.");
+                       "': speed and distribution write text only in this build.");
   } catch (const UsageError &e) {
     IO.Err << program << ": " << e.what() << "\nTry '" << program
            << " --help' for more information.\n";
@@ -226,7 +242,7 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   }
 
   bool whole = true;
-  Session s{options, IO, StopFlag(IO.Stop), {}, {}};
+  Session s{options, IO, StopFlag(IO.Stop), {}, {}, {}};
   if (options.Help || options.Version) {
     IO.Out << (options.Help ? HelpText() : VersionText());
   } else {
@@ -252,6 +268,7 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
 
   // A stopped run's lines are the window's for the same stop: marked as partial.
   for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
+  IO.Out << s.Document;
   IO.Out.flush();
   if (!IO.Out) {
     IO.Err << program << ": standard output: cannot be written\n";

@@ -1,0 +1,182 @@
+// `slotwise-cli distribution` over ten million keys with the thirteen
+// classic functions, as a shell runs it, against the bare inserts of the same
+// keys into the same tables; and its peak memory against the key store plus
+// the largest table. Goals: at most 1.05 times the time, and at most the
+// store plus the table plus 5%.
+//
+// Double hashing with FNV as the step: with linear probing "Simple" (a sum of
+// the bytes) packs ten million short keys into one cluster and takes hours.
+// At a load factor of 0.667, so that the table (14,999,981 slots) has a
+// tested prime size: at 0.500 it would need 20,000,003 slots, past the primes
+// the table can test, where a double-hashing step may miss every free slot.
+// The bare inserts run in a child process of their own, so that the program
+// and they each start from a small process.
+
+#include "BenchSupport.h"
+#include "DistributionRun.h"
+#include "KeysFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Seconds = std::chrono::duration<double>;
+
+constexpr std::uint64_t KeyCount = 10'000'000;
+constexpr const char *Secondary = "FNV";
+constexpr const char *LoadFactor = "0.667";
+
+double Sum(const timeval &T) {
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6;
+}
+
+double CpuSeconds(const rusage &U) { return Sum(U.ru_utime) + Sum(U.ru_stime); }
+
+struct BareFigures {
+  double Seconds = 0, CpuSeconds = 0;
+  std::uint64_t StoreBytes = 0, LargestTableBytes = 0, Keys = 0;
+  bool Failed = true;
+};
+
+// In a child: the keys read as the program reads them (not timed), then a
+// fresh table per function, sized as the program sizes it, takes every key.
+BareFigures BareInserts(const fs::path &File) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(fds[0]);
+    BareFigures f;
+    KeyStore keys;
+    RunProgress progress;
+    std::atomic<bool> stop{false};
+    const StopFlag flag(stop);
+    auto source = KeysFileSource::Open(File.string());
+    if (source && ReadKeys(*source, keys, progress, flag) == ReadKeysResult::Completed) {
+      const DistributionSettings s = ParseDistributionSettings("10000000", LoadFactor, keys.size());
+      std::size_t secondary = 0;
+      for (std::size_t e = 0; e < HashCatalogueSize; ++e)
+        if (std::string_view(HashCatalogue[e].Name) == Secondary) secondary = e;
+      rusage before{}, after{};
+      ::getrusage(RUSAGE_SELF, &before);
+      const auto t0 = std::chrono::steady_clock::now();
+      for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
+        DistributionTable table(OAHTSettings<char *>(
+            static_cast<std::int32_t>(s.TableSize), HashCatalogue[e].Function,
+            HashCatalogue[secondary].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+        for (std::size_t k = 0; k < keys.size(); ++k)
+          table.Insert(keys.CStr(k), const_cast<char *>(keys.CStr(k)));
+        benchmark::DoNotOptimize(table.GetStats().Probes);
+      }
+      f.Seconds = Seconds(std::chrono::steady_clock::now() - t0).count();
+      ::getrusage(RUSAGE_SELF, &after);
+      f.CpuSeconds = CpuSeconds(after) - CpuSeconds(before);
+      f.StoreBytes = keys.MemoryBytes();
+      f.LargestTableBytes = DistributionTable::SlotBytes(s.TableSize);
+      f.Keys = keys.size();
+      f.Failed = false;
+    }
+    const ssize_t written = ::write(fds[1], &f, sizeof f);
+    ::_exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  BareFigures f;
+  if (::read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {};
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return f;
+}
+
+struct ProgramFigures {
+  double Seconds = 0, CpuSeconds = 0;
+  long PeakKb = 0;
+  int Status = -1;
+};
+
+// The program as a shell starts it, its output to /dev/null; its peak
+// resident memory from the kernel's accounting of the child.
+ProgramFigures RunProgram(const fs::path &File) {
+  const std::string file = File.string();
+  std::vector<char *> argv = {const_cast<char *>(SLOTWISE_CLI_PATH),
+                              const_cast<char *>("distribution"),
+                              const_cast<char *>(file.c_str()),
+                              const_cast<char *>("--secondary"),
+                              const_cast<char *>(Secondary),
+                              const_cast<char *>("--load-factor"),
+                              const_cast<char *>(LoadFactor),
+                              const_cast<char *>("--quiet"),
+                              nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ProgramFigures f;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, SLOTWISE_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return f;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  f.Seconds = Seconds(std::chrono::steady_clock::now() - t0).count();
+  f.CpuSeconds = CpuSeconds(usage);
+  f.PeakKb = usage.ru_maxrss;
+  f.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return f;
+}
+
+void BM_CliDistributionVsBareInserts(benchmark::State &State) {
+  const fs::path file = WriteKeysFile(KeyCount, "cli");
+  for (auto _ : State) {
+    const BareFigures bare = BareInserts(file);
+    if (bare.Failed || bare.Keys != KeyCount) State.SkipWithError("the bare inserts failed");
+    const ProgramFigures program = RunProgram(file);
+    if (program.Status != 0) State.SkipWithError("slotwise-cli failed");
+
+    const double peakMb = static_cast<double>(program.PeakKb) * 1024.0 / 1e6;
+    const double budgetMb =
+        static_cast<double>(bare.StoreBytes + bare.LargestTableBytes) * 1.05 / 1e6;
+    State.SetIterationTime(program.Seconds);
+    State.counters["cli_s"] = program.Seconds;
+    State.counters["bare_s"] = bare.Seconds;
+    State.counters["cli_per_bare"] = program.Seconds / bare.Seconds;
+    // Processor time too: on a busy machine the wall clock of either side
+    // includes time spent waiting for a processor.
+    State.counters["cli_cpu_s"] = program.CpuSeconds;
+    State.counters["bare_cpu_s"] = bare.CpuSeconds;
+    State.counters["cli_cpu_per_bare_cpu"] = program.CpuSeconds / bare.CpuSeconds;
+    State.counters["store_MB"] = static_cast<double>(bare.StoreBytes) / 1e6;
+    State.counters["table_MB"] = static_cast<double>(bare.LargestTableBytes) / 1e6;
+    State.counters["peak_MB"] = peakMb;
+    State.counters["budget_MB"] = budgetMb;  // store + largest table + 5%
+    State.counters["peak_per_budget"] = peakMb / budgetMb;
+  }
+  fs::remove_all(file.parent_path());
+}
+BENCHMARK(BM_CliDistributionVsBareInserts)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#pragma once
+// What `slotwise-cli hash` prints: each key's home slot under each chosen
+// function, as text, CSV or JSON. The window has no pane or export for it,
+// so these are its only views.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HashedKey {
+  std::string Key;                   // as given, every byte
+  std::vector<std::uint32_t> Slots;  // one per function, in the functions' order
+};
+
+struct HashTableResults {
+  std::uint32_t TableSize = 0;
+  std::vector<std::size_t> Functions;  // catalogue entries
+  std::vector<HashedKey> Keys;
+};
+
+// "Key: <key>", then "%18s: <slot>" per function, as the distribution lines
+// align names.
+[[nodiscard]] std::vector<std::string> HashTextLines(const HashTableResults &Results);
+// "key,function,slot" rows after that header; fields quoted as RFC 4180 asks.
+[[nodiscard]] std::string HashCsv(const HashTableResults &Results);
+// {"table_size": N, "keys": [{"key": "...", "slots": {"<function>": slot, ...}}, ...]}.
+// A key's bytes above 127 are written as the characters U+0080 to U+00FF, as
+// the window shows a byte, so that any key gives valid JSON.
+[[nodiscard]] std::string HashJson(const HashTableResults &Results);
