@@ -112,17 +112,13 @@ struct ProgramFigures {
 
 // The program as a shell starts it, its output to /dev/null; its peak
 // resident memory from the kernel's accounting of the child.
-ProgramFigures RunProgram(const fs::path &File) {
-  const std::string file = File.string();
-  std::vector<char *> argv = {const_cast<char *>(SLOTWISE_CLI_PATH),
-                              const_cast<char *>("distribution"),
-                              const_cast<char *>(file.c_str()),
-                              const_cast<char *>("--secondary"),
-                              const_cast<char *>(Secondary),
-                              const_cast<char *>("--load-factor"),
-                              const_cast<char *>(LoadFactor),
-                              const_cast<char *>("--quiet"),
-                              nullptr};
+ProgramFigures RunProgram(const fs::path &File, const std::vector<std::string> &Extra = {}) {
+  std::vector<std::string> args = {SLOTWISE_CLI_PATH, "distribution",  File.string(), "--secondary",
+                                   Secondary,         "--load-factor", LoadFactor,    "--quiet"};
+  args.insert(args.end(), Extra.begin(), Extra.end());
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -144,13 +140,30 @@ ProgramFigures RunProgram(const fs::path &File) {
   return f;
 }
 
+// Two rounds of each side, in the order bare, program, program, bare, so that
+// a load of the machine that rises or falls during the run weighs on both
+// alike; the fastest of each side counts.
 void BM_CliDistributionVsBareInserts(benchmark::State &State) {
   const fs::path file = WriteKeysFile(KeyCount, "cli");
   for (auto _ : State) {
-    const BareFigures bare = BareInserts(file);
-    if (bare.Failed || bare.Keys != KeyCount) State.SkipWithError("the bare inserts failed");
-    const ProgramFigures program = RunProgram(file);
-    if (program.Status != 0) State.SkipWithError("slotwise-cli failed");
+    BareFigures bare;
+    ProgramFigures program;
+    const auto measureBare = [&] {
+      const BareFigures f = BareInserts(file);
+      if (f.Failed || f.Keys != KeyCount) State.SkipWithError("the bare inserts failed");
+      if (bare.Failed || f.Seconds < bare.Seconds) bare = f;
+    };
+    const auto measureProgram = [&] {
+      const ProgramFigures f = RunProgram(file);
+      if (f.Status != 0) State.SkipWithError("slotwise-cli failed");
+      if (program.Status != 0 || f.Seconds < program.Seconds) program = f;
+    };
+    measureBare();
+    measureProgram();
+    measureProgram();
+    measureBare();
+    // The program's fixed part: start-up and reading the keys, one key tested.
+    const ProgramFigures loadOnly = RunProgram(file, {"--max-keys", "1"});
 
     const double peakMb = static_cast<double>(program.PeakKb) * 1024.0 / 1e6;
     const double budgetMb =
@@ -159,6 +172,7 @@ void BM_CliDistributionVsBareInserts(benchmark::State &State) {
     State.counters["cli_s"] = program.Seconds;
     State.counters["bare_s"] = bare.Seconds;
     State.counters["cli_per_bare"] = program.Seconds / bare.Seconds;
+    State.counters["cli_load_only_s"] = loadOnly.Seconds;
     // Processor time too: on a busy machine the wall clock of either side
     // includes time spent waiting for a processor.
     State.counters["cli_cpu_s"] = program.CpuSeconds;
