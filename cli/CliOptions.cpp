@@ -312,7 +312,7 @@ std::string HelpText() {
       "  --probe-numbers    with --distributions: each count after its probe number\n"
       "  --percentages      with --distributions: share and running share of keys\n"
       "  --skip-duplicates  distribution: test the first distinct keys\n"
-      "  --format F         text (default), csv or json\n"
+      "  --format F         text (default); hash also csv or json\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"
       "      --version      the program's version\n"

@@ -1,7 +1,6 @@
 // Renders the program's SVG icon to PNG files of the given sizes, for the
 // desktop's hicolor theme: OutFolder/slotwise-<size>.png. Runs at build time.
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -14,9 +13,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s ICON.svg OUT_FOLDER SIZE...\n", argv[0]);
     return 2;
   }
-  // No display is needed, nor wanted on a build machine.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // No application object: shapes paint on an image without one, and a build
+  // machine has no display to connect to.
   QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
   if (!svg.isValid()) {
     std::fprintf(stderr, "%s: not a valid SVG file\n", argv[1]);
