@@ -15,7 +15,9 @@ enum CommandBits : unsigned {
   ForHash = 1u << 0,
   ForSpeed = 1u << 1,
   ForDistribution = 1u << 2,
-  ForAll = ForHash | ForSpeed | ForDistribution,
+  ForSweep = 1u << 3,
+  ForKeys = ForDistribution | ForSweep,
+  ForAll = ForHash | ForSpeed | ForDistribution | ForSweep,
 };
 
 struct OptionSpec {
@@ -24,20 +26,21 @@ struct OptionSpec {
   unsigned Commands;
 };
 
-constexpr std::array<OptionSpec, 15> Options = {{
+constexpr std::array<OptionSpec, 16> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
     {"--size", true, ForHash},
     {"--key-length", true, ForSpeed},
     {"--iterations", true, ForSpeed},
-    {"--max-keys", true, ForDistribution},
+    {"--max-keys", true, ForKeys},
     {"--load-factor", true, ForDistribution},
-    {"--secondary", true, ForDistribution},
+    {"--secondary", true, ForKeys},
     {"--distributions", false, ForDistribution},
     {"--probe-numbers", false, ForDistribution},
     {"--percentages", false, ForDistribution},
-    {"--skip-duplicates", false, ForDistribution},
+    {"--skip-duplicates", false, ForKeys},
+    {"--uniform", false, ForDistribution},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -56,6 +59,8 @@ unsigned BitOf(CliCommand Command) {
       return ForSpeed;
     case CliCommand::Distribution:
       return ForDistribution;
+    case CliCommand::Sweep:
+      return ForSweep;
     case CliCommand::None:
       break;
   }
@@ -70,6 +75,8 @@ std::string_view NameOf(CliCommand Command) {
       return "speed";
     case CliCommand::Distribution:
       return "distribution";
+    case CliCommand::Sweep:
+      return "sweep";
     case CliCommand::None:
       break;
   }
@@ -77,7 +84,8 @@ std::string_view NameOf(CliCommand Command) {
 }
 
 std::optional<CliCommand> CommandNamed(std::string_view Name) {
-  for (CliCommand c : {CliCommand::Hash, CliCommand::Speed, CliCommand::Distribution})
+  for (CliCommand c :
+       {CliCommand::Hash, CliCommand::Speed, CliCommand::Distribution, CliCommand::Sweep})
     if (NameOf(c) == Name) return c;
   return std::nullopt;
 }
@@ -177,7 +185,8 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       Usage("option '" + name + "' needs a value");
     }
   }
-  if (o.Command == CliCommand::None) Usage("no subcommand given (hash, speed or distribution)");
+  if (o.Command == CliCommand::None)
+    Usage("no subcommand given (hash, speed, distribution or sweep)");
 
   const std::string_view command = NameOf(o.Command);
   std::string keyLength(cli_defaults::KeyLength), iterations(cli_defaults::Iterations);
@@ -244,6 +253,8 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Report.IncludePercentages = true;
     } else if (name == "--skip-duplicates") {
       o.SkipDuplicates = true;
+    } else if (name == "--uniform") {
+      o.CompareUniform = true;
     }
   }
   // The window offers these two only while distributions are shown.
@@ -268,10 +279,13 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Speed = ParseSpeedSettings(keyLength, iterations);
       break;
     case CliCommand::Distribution:
-      if (operands.empty()) Usage("distribution needs a FILE, or - for standard input");
-      if (operands.size() > 1) Usage("unexpected argument '" + operands[1] + "' for distribution");
+    case CliCommand::Sweep:
+      if (operands.empty()) Usage(std::string(command) + " needs a FILE, or - for standard input");
+      if (operands.size() > 1)
+        Usage("unexpected argument '" + operands[1] + "' for " + std::string(command));
       o.File = operands[0];
       o.Limits = ParseDistributionLimits(maxKeys, loadFactor);
+      o.MaxKeysText = maxKeys;
       break;
     case CliCommand::None:
       break;
@@ -287,7 +301,9 @@ std::string HelpText() {
       "       slotwise-cli speed [--function NAME]... [--key-length N] [--iterations N]\n"
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
-      "                    [--probe-numbers] [--percentages] [--skip-duplicates]\n"
+      "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--uniform]\n"
+      "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
+      "                    [--secondary NAME] [--skip-duplicates]\n"
       "\n"
       "Runs the tests of Slotwise's performance page without a window, and prints\n"
       "the lines its results pane shows for the same settings.\n"
@@ -297,6 +313,8 @@ std::string HelpText() {
       "  speed         times each function on one pseudo-random key\n"
       "  distribution  inserts the keys of FILE into a table per function and\n"
       "                reports the probes; - reads the keys from standard input\n"
+      "  sweep         the distribution test of each function at the load factors\n"
+      "                0.05, 0.10 ... 0.95, against uniform hashing\n"
       "\n"
       "Options:\n"
       "  --function NAME    a hash function, by the name the window shows (any case);\n"
@@ -304,15 +322,16 @@ std::string HelpText() {
       "  --size N           hash: slots of the table (default 1000003)\n"
       "  --key-length N     speed: bytes of the timed key (default 256)\n"
       "  --iterations N     speed: calls of each function (default 100000)\n"
-      "  --max-keys N       distribution: keys to use at most (default 10000000)\n"
+      "  --max-keys N       distribution, sweep: keys to use at most (default 10000000)\n"
       "  --load-factor X    distribution: load the table is sized for (default 0.500)\n"
-      "  --secondary NAME   distribution: step function of double hashing\n"
+      "  --secondary NAME   distribution, sweep: step function of double hashing\n"
       "                     (default \"None (Linear probing)\")\n"
       "  --distributions    distribution: how many keys needed 1, 2, 3 ... probes\n"
       "  --probe-numbers    with --distributions: each count after its probe number\n"
       "  --percentages      with --distributions: share and running share of keys\n"
-      "  --skip-duplicates  distribution: test the first distinct keys\n"
-      "  --format F         text (default); hash also csv or json\n"
+      "  --skip-duplicates  distribution, sweep: test the first distinct keys\n"
+      "  --uniform          distribution: each average against uniform hashing\n"
+      "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"
       "      --version      the program's version\n"

@@ -17,7 +17,7 @@
 
 inline constexpr std::string_view CliProgramName = "slotwise-cli";
 
-enum class CliCommand { None, Hash, Speed, Distribution };
+enum class CliCommand { None, Hash, Speed, Distribution, Sweep };
 enum class OutputFormat { Text, Csv, Json };
 
 // The window's start values; a window test holds the two equal.
@@ -46,12 +46,14 @@ struct CliOptions {
   // speed
   SpeedSettings Speed;
 
-  // distribution
+  // distribution and sweep
   std::string File;  // "-": standard input
   DistributionLimits Limits;
+  std::string MaxKeysText{cli_defaults::MaxKeys};  // as typed: the sweep reads it again
   std::size_t SecondaryEntry = cli_defaults::SecondaryEntry;
   ReportOptions Report;
   bool SkipDuplicates = false;
+  bool CompareUniform = false;
 };
 
 // A command line that asks for nothing runnable; what() is the message

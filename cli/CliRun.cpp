@@ -9,7 +9,9 @@
 #include "HashOutput.h"
 #include "KeysFile.h"
 #include "ProgressBar.h"
+#include "RunResults.h"
 #include "SpeedRun.h"
+#include "SweepRun.h"
 
 #include <cerrno>
 #include <cstring>
@@ -55,10 +57,20 @@ struct Session {
   CliIO &IO;
   StopFlag Stop;
   LineBuffer Output;     // text
+  RunList Records;       // the runs as data, for CSV and JSON
   std::string Document;  // CSV or JSON, written as it is
   RunProgress Progress;
 
   [[nodiscard]] bool ShowProgress() const { return IO.ErrIsTerminal && !Options.Quiet; }
+  // Where a run puts its records: only an export needs them.
+  [[nodiscard]] RecordSink *Results() {
+    return Options.Format == OutputFormat::Text ? nullptr : &Records;
+  }
+  // The records as the window's export writes them.
+  void Export() {
+    if (Options.Format == OutputFormat::Csv) Document = ResultsCsv(Records.Runs);
+    if (Options.Format == OutputFormat::Json) Document = ResultsJson(Records.Runs);
+  }
 };
 
 // Why KeysFileSource::Open refused Name.
@@ -175,42 +187,30 @@ bool RunSpeed(Session &S) {
   const ChosenFunctions functions(S.Options.Functions);
   SpeedProgressSink sink(S.Output, S.Progress, S.Options.Functions);
   SteadyClock clock;
-  SpeedTestIO io{sink, clock, S.Stop};
+  SpeedTestIO io{sink, clock, S.Stop, S.Results()};
   ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Speed test", "functions", S.IO.Columns);
   RunPerformanceTest(functions, S.Options.Speed, io);
+  S.Export();
   return !S.Stop.IsSet();
 }
 
 // --- distribution ------------------------------------------------------------------
 
-bool RunDistributionCommand(Session &S) {
+// Runs Test over the keys of the options' file, turning the table's failures
+// into runs that cannot be done. Test returns nothing; the stop is read after.
+template <typename Test>
+bool RunOverKeys(Session &S, const char *Activity, Test &&T) {
   const CliOptions &o = S.Options;
   const std::string name = o.File == "-" ? "standard input" : o.File;
   KeyStore keys;
   if (!LoadKeys(S, o.File, keys)) return false;
   if (keys.empty()) throw RunFailure(name + ": no keys");
-
-  DistributionSettings settings;
+  std::uint32_t slots = 0;  // of the table being filled, for a message
   try {
-    settings = DistributionSizedFor(
-        static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, keys.size())),
-        o.Limits.MaxLoadFactor);
+    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, Activity, "keys", S.IO.Columns);
+    T(keys, slots);
   } catch (const RunSettingsError &e) {
     throw RunFailure(e.what());
-  }
-  settings.SkipDuplicates = o.SkipDuplicates;
-
-  const ChosenFunctions functions(o.Functions);
-  DistributionControls controls;
-  controls.ShowDistributions = o.Report.ShowDistributions;
-  controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
-  controls.IncludePercentages = o.Report.IncludePercentages;
-  const DistributionHandover handover;  // no first page to hand tables to
-  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover};
-  try {
-    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Distribution test", "keys",
-                    S.IO.Columns);
-    RunDistributionTest(keys, settings, o.SecondaryEntry, io);
   } catch (const OAHashTableException &e) {
     const char *function = S.Progress.Read().Label;
     std::string message = name + ": " + (function != nullptr ? function : "") + ": " + e.what();
@@ -218,10 +218,44 @@ bool RunDistributionCommand(Session &S) {
       message += " (--skip-duplicates tests the first distinct keys)";
     throw RunFailure(message);
   } catch (const std::bad_alloc &) {
-    throw RunFailure(name + ": a table of " + std::to_string(settings.TableSize) +
+    throw RunFailure(name + ": a table of " + std::to_string(slots) +
                      " slots does not fit in memory");
   }
+  S.Export();
   return !S.Stop.IsSet();
+}
+
+bool RunDistributionCommand(Session &S) {
+  const CliOptions &o = S.Options;
+  const ChosenFunctions functions(o.Functions);
+  DistributionControls controls;
+  controls.ShowDistributions = o.Report.ShowDistributions;
+  controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
+  controls.IncludePercentages = o.Report.IncludePercentages;
+  controls.CompareUniform = o.CompareUniform;
+  const DistributionHandover handover;  // no first page to hand tables to
+  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover, S.Results()};
+  return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
+    DistributionSettings settings = DistributionSizedFor(
+        static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
+        o.Limits.MaxLoadFactor);
+    settings.SkipDuplicates = o.SkipDuplicates;
+    Slots = settings.TableSize;
+    RunDistributionTest(Keys, settings, o.SecondaryEntry, io);
+  });
+}
+
+bool RunSweepCommand(Session &S) {
+  const CliOptions &o = S.Options;
+  const ChosenFunctions functions(o.Functions);
+  const DistributionControls controls;
+  const DistributionHandover handover;
+  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover, S.Results()};
+  return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
+    const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
+    Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest
+    RunLoadFactorSweep(Keys, count, o.SkipDuplicates, o.SecondaryEntry, io);
+  });
 }
 
 }  // namespace
@@ -231,10 +265,6 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   CliOptions options;
   try {
     options = ParseCommandLine(Args);
-    if (options.Format != OutputFormat::Text && options.Command != CliCommand::Hash)
-      throw UsageError(std::string("--format '") +
-                       (options.Format == OutputFormat::Csv ? "csv" : "json") +
-                       "': speed and distribution write text only in this build.");
   } catch (const UsageError &e) {
     IO.Err << program << ": " << e.what() << "\nTry '" << program
            << " --help' for more information.\n";
@@ -242,7 +272,7 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   }
 
   bool whole = true;
-  Session s{options, IO, StopFlag(IO.Stop), {}, {}, {}};
+  Session s{options, IO, StopFlag(IO.Stop), {}, {}, {}, {}};
   if (options.Help || options.Version) {
     IO.Out << (options.Help ? HelpText() : VersionText());
   } else {
@@ -257,6 +287,9 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
         case CliCommand::Distribution:
           whole = RunDistributionCommand(s);
           break;
+        case CliCommand::Sweep:
+          whole = RunSweepCommand(s);
+          break;
         case CliCommand::None:
           break;
       }
@@ -266,8 +299,10 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
     }
   }
 
-  // A stopped run's lines are the window's for the same stop: marked as partial.
-  for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
+  // A stopped run's lines and records are the window's for the same stop:
+  // marked as partial.
+  if (options.Format == OutputFormat::Text)
+    for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
   IO.Out << s.Document;
   IO.Out.flush();
   if (!IO.Out) {

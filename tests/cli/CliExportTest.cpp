@@ -3,7 +3,10 @@
 // program itself uses no Qt.
 
 #include "CliSupport.h"
+#include "DistributionRun.h"
 #include "HashFunctions.h"
+#include "KeysFile.h"
+#include "RunResults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +59,79 @@ TEST(CliHashExport, JsonParsesAndCsvHasItsHeader) {
   EXPECT_EQ(rows[1], "plain,Simple," + std::to_string(SimpleHash("plain", 101)));
   EXPECT_EQ(rows[3],
             "\"quo\"\"te,comma\",Simple," + std::to_string(SimpleHash("quo\"te,comma", 101)));
+}
+
+// The runs' exports are the window's: the same records written by the same
+// writers, so a CSV or JSON file from a script and one saved from the window
+// read alike.
+TEST(CliRunExport, DistributionCsvIsTheWindowsExport) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", "ant bee cat dog eel fox gnu hen owl pig");
+  CliRig rig;
+  const CliOutcome csv = rig.Run(
+      {"distribution", file, "--format", "csv", "--function", "FNV", "--function", "Simple"});
+  ASSERT_EQ(csv.Status, ExitSuccess) << csv.Err;
+
+  // The window's records for the same settings.
+  KeyStore keys;
+  std::atomic<bool> noStop{false};
+  const StopFlag stop(noStop);
+  RunProgress progress;
+  auto source = KeysFileSource::Open(file);
+  ASSERT_TRUE(source);
+  ASSERT_EQ(ReadKeys(*source, keys, progress, stop), ReadKeysResult::Completed);
+  struct : FunctionChoice {
+    int Count() const override { return 13; }
+    bool IsTicked(int Item) const override { return Item == 0 || Item == 10; }  // Simple, FNV
+  } ticks;
+  const DistributionControls controls;
+  struct : LineSink {
+    void AppendLine(std::string_view) override {}
+  } lines;
+  const DistributionHandover handover;
+  RunList records;
+  DistributionIO io{ticks, controls, lines, stop, progress, handover, &records};
+  RunDistributionTest(keys, ParseDistributionSettings("10000000", "0.500", keys.size()), 0, io);
+  EXPECT_EQ(csv.Out, ResultsCsv(records.Runs));
+  EXPECT_EQ(csv.Lines().at(0).substr(0, 29), "run number,kind of run,functi");
+  EXPECT_EQ(csv.Lines().size(), 3u);
+
+  const CliOutcome json = rig.Run(
+      {"distribution", file, "--format", "json", "--function", "FNV", "--function", "Simple"});
+  ASSERT_EQ(json.Status, ExitSuccess) << json.Err;
+  EXPECT_EQ(json.Out, ResultsJson(records.Runs));
+  const QJsonArray runs = Parsed(json.Out).object()["runs"].toArray();
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs[0].toObject()["kind"].toString(), "distribution");
+  const QJsonArray functions = runs[0].toObject()["functions"].toArray();
+  ASSERT_EQ(functions.size(), 2);
+  EXPECT_EQ(functions[1].toObject()["name"].toString(), "FNV");
+  EXPECT_EQ(functions[1].toObject()["keys"].toInt(), 10);
+}
+
+// Speed and sweep write JSON that parses, with their kind and every function.
+TEST(CliRunExport, SpeedAndSweepJsonParse) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", "ant bee cat dog eel fox gnu hen owl pig");
+  CliRig rig;
+  const CliOutcome speed = rig.Run({"speed", "--format", "json", "--iterations", "10"});
+  ASSERT_EQ(speed.Status, ExitSuccess) << speed.Err;
+  const QJsonObject timed = Parsed(speed.Out).object()["runs"].toArray()[0].toObject();
+  EXPECT_EQ(timed["kind"].toString(), "speed");
+  EXPECT_EQ(timed["settings"].toObject()["key_length"].toInt(), 256);
+  EXPECT_EQ(timed["functions"].toArray().size(), 13);
+
+  const CliOutcome sweep = rig.Run({"sweep", file, "--format", "json", "--function", "Knuth"});
+  ASSERT_EQ(sweep.Status, ExitSuccess) << sweep.Err;
+  const QJsonObject swept = Parsed(sweep.Out).object()["runs"].toArray()[0].toObject();
+  EXPECT_EQ(swept["kind"].toString(), "sweep");
+  EXPECT_EQ(swept["functions"].toArray().size(), 19) << "one per load factor";
+
+  const CliOutcome csv = rig.Run({"speed", "--format", "csv", "--iterations", "10"});
+  EXPECT_EQ(csv.Lines().at(0),
+            "run number,kind of run,function,keys,table size,load factor,secondary function,"
+            "average probes,uniform expectation,most probes,seconds");
+  EXPECT_EQ(csv.Lines().size(), 14u);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ struct UsageCase {
 // which option (with its value) or word is wrong before the hint.
 TEST(CliUsage, MistakesNameTheOptionAndValue) {
   const std::vector<UsageCase> cases = {
-      {{}, "no subcommand given (hash, speed or distribution)"},
+      {{}, "no subcommand given (hash, speed, distribution or sweep)"},
       {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
       {{"speed", "--bogus"}, "unknown option '--bogus'"},
       {{"speed", "-x"}, "unknown option '-x'"},
@@ -230,8 +230,12 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
        "--secondary 'Knut': no such secondary hash function (see --help)."},
       {{"speed", "--format", "xml"}, "--format 'xml': the format must be text, csv or json."},
       {{"speed", "--size", "11"}, "option '--size' does not apply to speed"},
+      {{"sweep", "f", "--load-factor", "0.5"}, "option '--load-factor' does not apply to sweep"},
+      {{"sweep", "--max-keys", "x", "f"}, "--max-keys 'x': 'x' is not a valid integer value"},
+      {{"speed", "--uniform"}, "option '--uniform' does not apply to speed"},
       {{"distribution", "f", "--percentages"}, "option '--percentages' needs '--distributions'"},
       {{"distribution"}, "distribution needs a FILE, or - for standard input"},
+      {{"sweep"}, "sweep needs a FILE, or - for standard input"},
       {{"distribution", "f", "g"}, "unexpected argument 'g' for distribution"},
       {{"hash"}, "hash needs at least one KEY, or - for standard input"},
       {{"hash", "-", "-"}, "hash reads standard input once: '-' is given twice"},

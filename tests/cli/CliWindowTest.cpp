@@ -86,17 +86,44 @@ TEST_F(CliAgainstWindow, DistributionAtTheStartValuesAndWithEveryOption) {
   Ui.lstPerfMaxLoadFactor->setEditText(QStringLiteral("0.9"));
   Ui.lstMaxKeys->setEditText(QStringLiteral("6"));
   Ui.chkSkipDuplicates->setChecked(true);
+  Find<QCheckBox>(W, "chkCompareUniform")->setChecked(true);
   Ui.chkShowDistributions->setChecked(true);
   Ui.chkShowProbeNumber->setChecked(true);
   Ui.chkIncludePercentages->setChecked(true);
   ClickAndWait(Ui.btnStartDistributionTest);
-  const CliOutcome o =
-      Cli.Run({"distribution", dups, "--function", "stlport", "--function", "Simple", "--function",
-               "universal (fast)", "--secondary", "k&r", "--load-factor", "0.9", "--max-keys", "6",
-               "--skip-duplicates", "--distributions", "--probe-numbers", "--percentages"});
+  const CliOutcome o = Cli.Run(
+      {"distribution", dups, "--function", "stlport", "--function", "Simple", "--function",
+       "universal (fast)", "--secondary", "k&r", "--load-factor", "0.9", "--max-keys", "6",
+       "--skip-duplicates", "--uniform", "--distributions", "--probe-numbers", "--percentages"});
   ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
   EXPECT_EQ(o.Lines(), Pane());
   EXPECT_EQ(o.Lines().size(), 7u) << o.Out;
+  EXPECT_NE(o.Lines()[3].find("uniform"), std::string::npos) << o.Lines()[3];
+}
+
+TEST_F(CliAgainstWindow, SweepAtTheStartValuesAndWithOptions) {
+  const std::string distinct = Dir.Write("keys.txt", "ant bee cat dog eel fox gnu hen");
+  Load(distinct);
+  ClickAndWait(Ui.btnSelectAll);
+  auto *sweep = Find<QPushButton>(W, "btnSweepLoadFactors");
+  ClickAndWait(sweep);
+  const CliOutcome defaults = Cli.Run({"sweep", distinct});
+  ASSERT_EQ(defaults.Status, ExitSuccess) << defaults.Err;
+  EXPECT_EQ(defaults.Lines(), Pane());
+  EXPECT_EQ(defaults.Lines().size(), 13u * 19u + 1u);
+
+  const std::string dups = Dir.Write("dups.txt", "ant bee cat bee dog eel ant fox gnu hen");
+  Load(dups);
+  Ui.mmoResults->clear();
+  Ui.chkSkipDuplicates->setChecked(true);
+  Ui.lstMaxKeys->setEditText(QStringLiteral("5"));
+  Ui.lstPerfSecondaryHashFunction->setCurrentIndex(
+      Ui.lstPerfSecondaryHashFunction->findText(QStringLiteral("DJB1")));
+  ClickAndWait(sweep);
+  const CliOutcome o =
+      Cli.Run({"sweep", dups, "--skip-duplicates", "--max-keys", "5", "--secondary", "djb1"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  EXPECT_EQ(o.Lines(), Pane());
 }
 
 }  // namespace
