@@ -6,7 +6,7 @@
 //
 // Double hashing with FNV as the step: with linear probing "Simple" (a sum of
 // the bytes) packs ten million short keys into one cluster and takes hours.
-// At a load factor of 0.667, so that the table (14,999,981 slots) has a
+// At a load factor of 0.667, so that the table (14,992,531 slots) has a
 // tested prime size: at 0.500 it would need 20,000,003 slots, past the primes
 // the table can test, where a double-hashing step may miss every free slot.
 // The bare inserts run in a child process of their own, so that the program
