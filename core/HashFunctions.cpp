@@ -176,4 +176,10 @@ const std::array<HashCatalogueEntry, HashCatalogueSize> HashCatalogue = {{
     {"FNV", FNVHash},
     {"Super Fast", SFHash},
     {"STLPort", STLPortHash},
+    {"FNV-1a", FNV1aHash},
+    {"Murmur3", Murmur3Hash},
+    {"xxHash32", XXHash32Hash},
+    {"XXH3", XXH3Hash},
+    {"CRC32C", CRC32CHash},
+    {"SipHash-2-4", SipHash24Hash},
 }};

@@ -9,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev qt6-svg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libxxhash-dev
   fonts-liberation
   dpkg-dev desktop-file-utils
 )

@@ -67,9 +67,11 @@ std::string Printable(const char *Key) {
   return "\"" + out + "\"";
 }
 
+// The modern entries have tests of their own against published values
+// (ModernHashesTest.cpp).
 TEST(HashFunctions, GoldenValuesOverTheWholeCatalogue) {
   for (const GoldenRow &row : GoldenRows) {
-    for (std::size_t entry = 1; entry < HashCatalogueSize; ++entry) {
+    for (std::size_t entry = 1; entry < ClassicCatalogueSize; ++entry) {
       SCOPED_TRACE(std::string(HashCatalogue[entry].Name) + " of " + Printable(row.Key) +
                    ", size " + std::to_string(row.TableSize));
       const std::int64_t expected = row.Expected[entry - 1];
@@ -106,6 +108,12 @@ TEST(HashFunctions, CatalogueNamesFunctionsAndOrder) {
       {"FNV", FNVHash},
       {"Super Fast", SFHash},
       {"STLPort", STLPortHash},
+      {"FNV-1a", FNV1aHash},
+      {"Murmur3", Murmur3Hash},
+      {"xxHash32", XXHash32Hash},
+      {"XXH3", XXH3Hash},
+      {"CRC32C", CRC32CHash},
+      {"SipHash-2-4", SipHash24Hash},
   }};
   for (std::size_t i = 0; i < HashCatalogueSize; ++i) {
     SCOPED_TRACE(i);
@@ -114,6 +122,8 @@ TEST(HashFunctions, CatalogueNamesFunctionsAndOrder) {
   }
   EXPECT_STREQ(HashCatalogue[FirstPrimaryEntry].Name, "Constant (1)");
   EXPECT_STREQ(HashCatalogue[FirstBenchmarkEntry].Name, "Simple");
+  EXPECT_STREQ(HashCatalogue[ClassicCatalogueSize - 1].Name, "STLPort");
+  EXPECT_STREQ(HashCatalogue[FirstModernEntry].Name, "FNV-1a");
 }
 
 // The key read as a signed 32-bit integer, its bits taken as unsigned, mod 101.
