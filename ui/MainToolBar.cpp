@@ -72,6 +72,9 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
 
   chkBold = CheckBox(this, "chkBold", "Bold");
   addWidget(chkBold);
+  chkModernHashFunctions = CheckBox(this, "chkModernHashFunctions", "Modern hash functions");
+  chkModernHashFunctions->setContentsMargins(8, 0, 4, 0);
+  addWidget(chkModernHashFunctions);
 
   connect(btnAddSelectedKeys, &QToolButton::clicked, this, &MainToolBar::AddSelectedKeysClicked);
   connect(btnDeleteSelectedEntries, &QToolButton::clicked, this,
@@ -80,6 +83,8 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   connect(chkOwnerDraw, &QCheckBox::toggled, this, &MainToolBar::OwnerDrawToggled);
   connect(spnFontSize, &QSpinBox::valueChanged, this, &MainToolBar::FontSizeChanged);
   connect(chkBold, &QCheckBox::toggled, this, &MainToolBar::BoldToggled);
+  connect(chkModernHashFunctions, &QCheckBox::toggled, this,
+          &MainToolBar::ModernHashFunctionsToggled);
 }
 
 int MainToolBar::DisplayColumns() const { return spnDisplayColumns->value(); }
@@ -94,6 +99,7 @@ bool MainToolBar::Bold() const { return chkBold->isChecked(); }
 bool MainToolBar::OwnerDraw() const { return chkOwnerDraw->isChecked(); }
 bool MainToolBar::HighlightKey() const { return chkHighlightKey->isChecked(); }
 bool MainToolBar::SequentialKeys() const { return chkUseSequentialKeys->isChecked(); }
+bool MainToolBar::ModernHashFunctions() const { return chkModernHashFunctions->isChecked(); }
 
 void MainToolBar::EnableTableTools(bool Enabled) {
   for (QWidget *w : std::initializer_list<QWidget *>{btnAddSelectedKeys, btnDeleteSelectedEntries,

@@ -1,7 +1,8 @@
 #pragma once
 // The window's tool bar: the table page's tools (add the palette's selection,
 // delete the listing's selection), its display settings (columns, colours,
-// font size, bold) and the two ticks that steer adding keys. It has no
+// font size, bold), the two ticks that steer adding keys, and whether the
+// window's function lists offer the modern functions. It has no
 // handlers of its own: its controls' events leave as signals, and the window
 // wires them to the table page.
 
@@ -29,6 +30,7 @@ class MainToolBar : public QToolBar {
   [[nodiscard]] bool OwnerDraw() const;
   [[nodiscard]] bool HighlightKey() const;
   [[nodiscard]] bool SequentialKeys() const;
+  [[nodiscard]] bool ModernHashFunctions() const;
 
   // The tools that need a table: both buttons and the columns spinner.
   void EnableTableTools(bool Enabled);
@@ -42,6 +44,7 @@ class MainToolBar : public QToolBar {
   void OwnerDrawToggled();
   void FontSizeChanged();
   void BoldToggled();
+  void ModernHashFunctionsToggled();
 
  private:
   QAction *btnSeparator1;
@@ -60,4 +63,5 @@ class MainToolBar : public QToolBar {
   QLineEdit *edtFontSize;  // the spinner's own edit; typing into it changes nothing
   QSpinBox *spnFontSize;
   QCheckBox *chkBold;
+  QCheckBox *chkModernHashFunctions;
 };

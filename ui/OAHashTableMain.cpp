@@ -91,6 +91,9 @@ void TOAHashMain::ConnectToolBar() {
   shtPerformance->SetChartFontSize(barToolBar->FontSize());
   connect(barToolBar, &MainToolBar::FontSizeChanged, shtPerformance,
           [this] { shtPerformance->SetChartFontSize(barToolBar->FontSize()); });
+  // A display setting of both pages' function lists.
+  connect(barToolBar, &MainToolBar::ModernHashFunctionsToggled, this,
+          Guarded(this, &TOAHashMain::chkModernHashFunctionsClick));
 }
 
 void TOAHashMain::showEvent(QShowEvent *Event) {
@@ -151,6 +154,13 @@ void TOAHashMain::FormCreate() {
   References->AppendSlotSizeLine();
   // 9. The page without a table.
   shtHashTable->RefreshPage();
+}
+
+void TOAHashMain::chkModernHashFunctionsClick() {
+  TraceHandler("chkModernHashFunctionsClick");
+  const bool on = barToolBar->ModernHashFunctions();
+  shtHashTable->ShowModernHashFunctions(on);
+  shtPerformance->ShowModernHashFunctions(on);
 }
 
 void TOAHashMain::FormActivate() {

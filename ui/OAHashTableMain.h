@@ -38,6 +38,7 @@ class TOAHashMain : public QMainWindow {
   // --- Handlers -------------------------------------------------------------
   void FormCreate();
   void FormActivate();
+  void chkModernHashFunctionsClick();
 
  protected:
   void showEvent(QShowEvent *Event) override;

@@ -3,6 +3,7 @@
 #include "ChartsPanel.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "FunctionLists.h"
 #include "HashFunctions.h"
 #include "KeysFile.h"
 #include "PerfAdapters.h"
@@ -392,7 +393,7 @@ void PerformancePage::ShowProgress() {
 // --- Start-up --------------------------------------------------------------------
 
 void PerformancePage::FillSettingsLists(const QStringList &MaxLoadFactors) {
-  for (std::size_t i = 0; i < HashCatalogue.size(); ++i) {
+  for (std::size_t i = 0; i < ClassicCatalogueSize; ++i) {
     const QString name = controls::Text(HashCatalogue[i].Name);
     lstPerfSecondaryHashFunction->addItem(name);
     if (i >= FirstBenchmarkEntry) {
@@ -405,6 +406,12 @@ void PerformancePage::FillSettingsLists(const QStringList &MaxLoadFactors) {
   lstPerfMaxLoadFactor->addItems(MaxLoadFactors);
   lstPerfMaxLoadFactor->setCurrentIndex(5);
   UpdateSaveButtons();
+}
+
+void PerformancePage::ShowModernHashFunctions(bool On) {
+  functionlists::ShowModernEntries(*lstPerfHashFunctions, FirstBenchmarkEntry, On);
+  for (int i = lstPerfHashFunctions->count(); i < Ticks->Count(); ++i) Ticks->SetTicked(i, false);
+  functionlists::ShowModernEntries(*lstPerfSecondaryHashFunction, 0, On, 0);
 }
 
 void PerformancePage::FinishLayout() {

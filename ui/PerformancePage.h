@@ -76,6 +76,9 @@ class PerformancePage : public QWidget {
   // --- Start-up ------------------------------------------------------------------
   // The function lists from the catalogue; the load factors as the table page's.
   void FillSettingsLists(const QStringList &MaxLoadFactors);
+  // The modern functions at the end of the check list and the secondary list,
+  // or not. Taken off, they are no longer ticked, also for a run under way.
+  void ShowModernHashFunctions(bool On);
   // Frameless panels.
   void FinishLayout();
   // The charts' texts follow the tool bar's font size.

@@ -1,6 +1,7 @@
 #include "TablePage.h"
 
 #include "Controls.h"
+#include "FunctionLists.h"
 #include "HashFunctions.h"
 #include "MainToolBar.h"
 #include "PageOperations.h"
@@ -31,6 +32,9 @@ using namespace controls;
 namespace {
 
 constexpr int LeftControlWidth = 157;
+// Start selections of the function lists: "Simple" and "None (Linear probing)".
+constexpr int PrimaryStartIndex = 2;
+constexpr int SecondaryStartIndex = 0;
 
 // A resize of the window comes as many small steps: the map of a large table
 // is laid out again once they pause.
@@ -296,13 +300,13 @@ int TablePage::ItemHeightForSize(int Size) {
 // --- Start-up ----------------------------------------------------------------
 
 void TablePage::FillSettingsLists() {
-  for (std::size_t i = 0; i < HashCatalogue.size(); ++i) {
+  for (std::size_t i = 0; i < ClassicCatalogueSize; ++i) {
     const QString name = Text(HashCatalogue[i].Name);
     lstSecondaryHashFunction->addItem(name);
     if (i >= FirstPrimaryEntry) lstPrimaryHashFunction->addItem(name);
   }
-  lstPrimaryHashFunction->setCurrentIndex(2);
-  lstSecondaryHashFunction->setCurrentIndex(0);
+  lstPrimaryHashFunction->setCurrentIndex(PrimaryStartIndex);
+  lstSecondaryHashFunction->setCurrentIndex(SecondaryStartIndex);
 
   AddItems(lstInitialTableSize,
            {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
@@ -312,6 +316,12 @@ void TablePage::FillSettingsLists() {
             "0.850", "0.900", "0.950"},
            7);
   AddItems(lstGrowthFactor, {"1.10", "1.25", "1.33", "1.50", "1.67", "1.75", "2.00", "3.00"}, 6);
+}
+
+void TablePage::ShowModernHashFunctions(bool On) {
+  functionlists::ShowModernEntries(*lstPrimaryHashFunction, FirstPrimaryEntry, On,
+                                   PrimaryStartIndex);
+  functionlists::ShowModernEntries(*lstSecondaryHashFunction, 0, On, SecondaryStartIndex);
 }
 
 QStringList TablePage::MaxLoadFactorItems() const {

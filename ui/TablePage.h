@@ -58,6 +58,9 @@ class TablePage : public QWidget {
   void FillKeyPalette();
   void SetColumns(int Columns);
   void FillSettingsLists();  // items and start selections of the settings lists
+  // The modern functions at the end of both function lists, or not; the
+  // table keeps the functions it was made with.
+  void ShowModernHashFunctions(bool On);
   [[nodiscard]] QStringList MaxLoadFactorItems() const;
   void RefreshPage();
   void CreateTable();  // the first activation's table

@@ -80,6 +80,7 @@ struct WindowControls {
   QLineEdit *edtFontSize = Find<QLineEdit>(Window, "edtFontSize");
   QSpinBox *spnFontSize = Find<QSpinBox>(Window, "spnFontSize");
   QCheckBox *chkBold = Find<QCheckBox>(Window, "chkBold");
+  QCheckBox *chkModernHashFunctions = Find<QCheckBox>(Window, "chkModernHashFunctions");
   // Pages
   QTabWidget *pgeMain = Find<QTabWidget>(Window, "pgeMain");
   QWidget *shtHashTable = Find<QWidget>(Window, "shtHashTable");

@@ -98,6 +98,7 @@ TEST_F(ShownWindow, EveryControlHasItsKindCaptionStartValueAndState) {
       {"edtFontSize", "QLineEdit", "10", -1, true},
       {"spnFontSize", "QSpinBox", "10", -1, true},
       {"chkBold", "QCheckBox", "Bold", 0, true},
+      {"chkModernHashFunctions", "QCheckBox", "Modern hash functions", 0, true},
       {"pgeMain", "QTabWidget", nullptr, -1, true},
       {"pnlLeft", "QFrame", nullptr, -1, true},
       {"lblKeyHash", "QLabel", nullptr, -1, true},
@@ -210,7 +211,8 @@ TEST(WindowControls, ToolBarHoldsItsItemsLeftToRight) {
   }
   EXPECT_EQ(names, QStringList({"btnSeparator1", "btnAddSelectedKeys", "btnSeparator2",
                                 "btnDeleteSelectedEntries", "pnlColumns", "chkHighlightKey",
-                                "chkOwnerDraw", "chkUseSequentialKeys", "pnlFontSize", "chkBold"}));
+                                "chkOwnerDraw", "chkUseSequentialKeys", "pnlFontSize", "chkBold",
+                                "chkModernHashFunctions"}));
   EXPECT_EQ(ui.btnAddSelectedKeys->toolButtonStyle(), Qt::ToolButtonTextOnly);
   EXPECT_TRUE(ui.btnAddSelectedKeys->icon().isNull());
 }
@@ -538,6 +540,8 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
        [&] { QTest::mouseClick(w.chkOwnerDraw, Qt::LeftButton); }},
       {"spnFontSizeClick", w.shtHashTable, [&] { QTest::keyClick(w.spnFontSize, Qt::Key_Up); }},
       {"chkBoldClick", w.shtHashTable, [&] { QTest::mouseClick(w.chkBold, Qt::LeftButton); }},
+      {"chkModernHashFunctionsClick", w.shtHashTable,
+       [&] { QTest::mouseClick(w.chkModernHashFunctions, Qt::LeftButton); }},
       {"lstHashTableClick", w.shtHashTable,
        [&] {
          FiveLines(w.lstHashTable);
