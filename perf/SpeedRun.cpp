@@ -1,5 +1,6 @@
 #include "SpeedRun.h"
 
+#include "CallTiming.h"
 #include "Conversions.h"
 #include "Format.h"
 #include "SystemMemory.h"
@@ -105,6 +106,13 @@ void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Se
     TimeHashFunction(HashCatalogue[entry].Function, HashCatalogue[entry].Name, Settings.KeyLength,
                      Settings.Iterations, IO);
     if (IO.Stop.IsSet()) break;
+    if (Settings.DetailedTiming) {
+      const CallTiming detail =
+          MeasureCalls(HashCatalogue[entry].Function, MakeTestKey(Settings.KeyLength),
+                       static_cast<std::uint32_t>(Settings.KeyLength), IO.Stop);
+      if (!detail.Timed.empty()) IO.Output.AppendLine(DetailLine(detail));
+      if (IO.Stop.IsSet()) break;
+    }
   }
   IO.Output.AppendLine(DoneLine);
 }

@@ -46,6 +46,9 @@ inline constexpr std::uint32_t TestKeySeed = 123;
 struct SpeedSettings {
   int KeyLength = 256;
   int Iterations = 100000;  // 0: no calls, times of 0.000 s
+  // Each timing line is followed by a detail line of the time per call
+  // (CallTiming.h), measured after the timed loop and apart from it.
+  bool DetailedTiming = false;
 };
 
 // The longest key the test builds: the key buffer must be a small part of the
@@ -85,5 +88,7 @@ SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int K
                              int Iterations, SpeedTestIO &IO);
 
 // One run over the ticked functions, ending with "Done." (also after a stop).
+// With DetailedTiming, a function's detail line follows its timing line unless
+// a stop came before a repetition was whole.
 void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Settings,
                         SpeedTestIO &IO);

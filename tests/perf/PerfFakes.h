@@ -49,7 +49,7 @@ struct ScriptedClock final : Clock {
 };
 
 struct TickList final : FunctionChoice {
-  std::vector<bool> Ticks = std::vector<bool>(13, false);
+  std::vector<bool> Ticks = std::vector<bool>(HashCatalogueSize - FirstBenchmarkEntry, false);
   int Count() const override { return static_cast<int>(Ticks.size()); }
   bool IsTicked(int Item) const override { return Ticks.at(static_cast<std::size_t>(Item)); }
   // Item of the catalogue entry with this display name.

@@ -1,0 +1,116 @@
+#include "CallTiming.h"
+
+#include "Format.h"
+
+#include <algorithm>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+std::int64_t Since(Steady::time_point Start) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - Start).count();
+}
+
+// Where the last result goes, so that the chain of calls has a use.
+volatile std::uint32_t ChainSink;
+
+// The serialised calls. Each key is the last one with its first byte's Mask
+// bit taken from the last result: the next call cannot start before the one
+// before has ended.
+class CallChain {
+ public:
+  CallChain(HashFunction Function, std::string Key, std::uint32_t TableSize)
+      : Function(Function), Key(std::move(Key)), TableSize(TableSize) {
+    First = static_cast<unsigned char>(this->Key[0]);
+    Mask = First == 1 ? 2 : 1;  // never turn the first byte into the NUL
+  }
+  ~CallChain() { ChainSink = Last; }
+
+  // Noinline: the function pointer stays opaque to the loop's caller.
+  __attribute__((noinline)) void Run(std::uint64_t Calls) {
+    char *const text = Key.data();
+    for (std::uint64_t i = 0; i < Calls; ++i) {
+      text[0] = static_cast<char>(First ^ (Last & Mask));
+      Last = Function(text, TableSize);
+    }
+  }
+
+ private:
+  HashFunction Function;
+  std::string Key;
+  std::uint32_t TableSize;
+  unsigned First = 0;
+  unsigned Mask = 1;
+  std::uint32_t Last = 0;
+};
+
+}  // namespace
+
+void Summarise(CallTiming &Timing) {
+  std::vector<double> ns;
+  for (const TimedRepetition &r : Timing.Timed) ns.push_back(r.NsPerCall());
+  if (ns.empty()) {
+    Timing.MedianNs = Timing.MinNs = Timing.MaxNs = 0.0;
+    return;
+  }
+  std::sort(ns.begin(), ns.end());
+  const std::size_t n = ns.size();
+  Timing.MedianNs = n % 2 == 1 ? ns[n / 2] : (ns[n / 2 - 1] + ns[n / 2]) / 2.0;
+  Timing.MinNs = ns.front();
+  Timing.MaxNs = ns.back();
+}
+
+CallTiming MeasureCalls(HashFunction Function, std::string Key, std::uint32_t TableSize,
+                        const StopFlag &Stop, const CallTimingSettings &Settings) {
+  CallTiming timing;
+  timing.KeyLength = static_cast<int>(Key.size());
+  timing.Repetitions.Total = static_cast<std::uint64_t>(std::max(Settings.Repetitions, 0));
+  CallChain chain(Function, std::move(Key), TableSize);
+
+  // Warm-up: caches, branch predictors and the clock speed settle, and the
+  // batch grows until it takes a tenth of a repetition, so that the clock
+  // reads and stop checks between batches cost next to nothing.
+  const std::int64_t batchNs = std::max<std::int64_t>(Settings.MinRepetition.count() / 10, 1);
+  std::uint64_t batch = 1;
+  const Steady::time_point warm = Steady::now();
+  for (;;) {
+    const Steady::time_point t0 = Steady::now();
+    chain.Run(batch);
+    const std::int64_t took = Since(t0);
+    if (Stop.IsSet()) {
+      timing.Repetitions.Stopped = timing.Repetitions.Total > 0;
+      return timing;
+    }
+    if (took < batchNs) {
+      batch *= 2;
+    } else if (Since(warm) >= Settings.WarmUp.count()) {
+      break;
+    }
+  }
+
+  for (int r = 0; r < Settings.Repetitions; ++r) {
+    TimedRepetition rep;
+    const Steady::time_point t0 = Steady::now();
+    do {
+      chain.Run(batch);
+      rep.Calls += batch;
+      rep.Nanoseconds = Since(t0);
+    } while (rep.Nanoseconds < Settings.MinRepetition.count() && !Stop.IsSet());
+    if (rep.Nanoseconds < Settings.MinRepetition.count()) break;  // stopped short
+    timing.Timed.push_back(rep);
+    if (Stop.IsSet() && r + 1 < Settings.Repetitions) break;
+  }
+  timing.Repetitions.Done = timing.Timed.size();
+  timing.Repetitions.Stopped = timing.Repetitions.Done < timing.Repetitions.Total;
+  Summarise(timing);
+  return timing;
+}
+
+std::string DetailLine(const CallTiming &Timing) {
+  return Format(
+             "                    ns/call %.1f, bytes/ns %.3f (median of %zu; min %.1f, max %.1f)",
+             Timing.MedianNs, Timing.BytesPerNs(), Timing.Timed.size(), Timing.MinNs,
+             Timing.MaxNs) +
+         StoppedNote(Timing.Repetitions, "repetitions");
+}

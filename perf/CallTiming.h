@@ -1,0 +1,59 @@
+#pragma once
+// Time per call of a hash function, measured the way hash quality suites do:
+// a warm-up, then repetitions of at least a minimum length on the steady
+// clock, reported by their median. The calls are serialised: each call's key
+// depends on the result of the call before, so the compiler can neither hoist
+// nor drop a call and the processor cannot overlap two of them.
+
+#include "HashFunctions.h"
+#include "PerfIO.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CallTimingSettings {
+  int Repetitions = 7;
+  std::chrono::nanoseconds MinRepetition = std::chrono::milliseconds(10);
+  std::chrono::nanoseconds WarmUp = std::chrono::milliseconds(10);
+};
+
+// One timed repetition: Calls calls in Nanoseconds (at least the minimum).
+struct TimedRepetition {
+  std::int64_t Nanoseconds = 0;
+  std::uint64_t Calls = 0;
+  [[nodiscard]] double NsPerCall() const noexcept {
+    return static_cast<double>(Nanoseconds) / static_cast<double>(Calls);
+  }
+};
+
+struct CallTiming {
+  std::vector<TimedRepetition> Timed;  // the whole repetitions, in order
+  RunExtent Repetitions;               // Stopped: a stop came before the last one ended
+  int KeyLength = 0;
+  // Of the whole repetitions' ns per call; 0 when there is none.
+  double MedianNs = 0.0;  // the middle one, or the mean of the middle two
+  double MinNs = 0.0;
+  double MaxNs = 0.0;
+  [[nodiscard]] double BytesPerNs() const noexcept {
+    return MedianNs > 0.0 ? KeyLength / MedianNs : 0.0;
+  }
+};
+
+// Median, minimum and maximum of the repetitions' ns per call.
+void Summarise(CallTiming &Timing);
+
+// Times Function on Key with TableSize. Key must not be empty; its first
+// byte is changed by one bit according to the last result (it stays within
+// 32..255 for the speed test's keys, and never becomes the NUL). Stop is read
+// between batches of calls of about a tenth of a repetition, and after every
+// call where one call takes that long; a repetition cut short is not counted.
+[[nodiscard]] CallTiming MeasureCalls(HashFunction Function, std::string Key,
+                                      std::uint32_t TableSize, const StopFlag &Stop,
+                                      const CallTimingSettings &Settings = {});
+
+// "                    ns/call 1234.5, bytes/ns 0.207 (median of 7; min 1201.0, max 1290.3)",
+// ending with " (stopped after K of N repetitions)" when a stop cut it short.
+[[nodiscard]] std::string DetailLine(const CallTiming &Timing);

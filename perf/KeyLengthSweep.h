@@ -1,0 +1,50 @@
+#pragma once
+// The key-length sweep: for every ticked function, bytes per nanosecond at
+// key lengths 4, 8, 16, ..., 32768, each measured as the speed test's detail
+// line is (CallTiming.h), on the speed test's key of that length with the
+// length as the table size.
+
+#include "CallTiming.h"
+#include "PerfIO.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::array<int, 14> SweepKeyLengths = {4,   8,    16,   32,   64,   128,   256,
+                                                        512, 1024, 2048, 4096, 8192, 16384, 32768};
+
+// One function's figures, one point per length measured, in order.
+struct SweepPoint {
+  int KeyLength = 0;
+  double BytesPerNs = 0.0;
+  double NsPerCall = 0.0;
+  RunExtent Repetitions;  // Stopped: a part of the repetitions only
+};
+
+struct SweepSeries {
+  std::size_t Entry = 0;  // catalogue entry
+  std::string Name;
+  std::vector<SweepPoint> Points;
+};
+
+// "<name right-aligned in 18>... keylen <5>: ns/call <9.1>, bytes/ns <7.3>",
+// with " (stopped after K of 7 repetitions)" for a point cut short.
+[[nodiscard]] std::string SweepLine(std::string_view Name, int KeyLength, const CallTiming &Timing);
+
+struct SweepIO {
+  const FunctionChoice &Functions;
+  LineSink &Output;
+  const StopFlag &Stop;
+  RunProgress &Progress;  // one step per function, of one unit per key length
+  // Each function's series once its last point is measured (or the stop came).
+  std::function<void(SweepSeries)> SeriesDone;
+};
+
+// "No hash functions selected." when nothing is ticked; else one line per
+// function and length, then "Done." (also after a stop). Ticks are read as
+// the sweep reaches each function.
+void RunKeyLengthSweep(SweepIO &IO, const CallTimingSettings &Settings = {});
