@@ -128,9 +128,9 @@ void PerformancePage::BuildChoicePanel() {
   grpPerformance =
       Named(new QGroupBox(controls::Text("Hash function performance test"), pnlPerfLeft),
             "grpPerformance");
-  grpPerformance->setFixedSize(183, 103);
+  grpPerformance->setFixedSize(183, 126);
   auto *speed = new QGridLayout(grpPerformance);
-  speed->setContentsMargins(8, 4, 8, 6);
+  speed->setContentsMargins(6, 4, 8, 6);  // 6: room for the detail's tick beside Start
   speed->setHorizontalSpacing(8);
   speed->setVerticalSpacing(2);
   lstKeyLength = ComboBox(grpPerformance, "lstKeyLength", true);
@@ -149,7 +149,18 @@ void PerformancePage::BuildChoicePanel() {
   speed->addWidget(Label3, 0, 1);
   speed->addWidget(lstKeyLength, 1, 0);
   speed->addWidget(lstIterations, 1, 1);
-  speed->addWidget(btnStartPerformanceTest, 2, 1, Qt::AlignRight);
+  // The detail's tick shares the row of Start, the sweep's button has one of
+  // its own: the page's left column has little height to spare.
+  chkDetailedTiming = CheckBox(grpPerformance, "chkDetailedTiming", "Detailed timing");
+  chkDetailedTiming->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+  btnSweepKeyLengths = Button(grpPerformance, "btnSweepKeyLengths", "Sweep key lengths", 110, 25);
+  auto *startRow = new QHBoxLayout;
+  startRow->setSpacing(0);
+  startRow->addWidget(chkDetailedTiming);
+  startRow->addStretch();
+  startRow->addWidget(btnStartPerformanceTest);
+  speed->addLayout(startRow, 2, 0, 1, 2);
+  speed->addWidget(btnSweepKeyLengths, 3, 0, 1, 2, Qt::AlignRight);
   left->addWidget(grpPerformance);
 
   grpDistribution =
@@ -289,6 +300,8 @@ void PerformancePage::ConnectEvents() {
           Guarded(this, &PerformancePage::btnSweepLoadFactorsClick));
   connect(btnLoadFile, &QPushButton::clicked, this,
           Guarded(this, &PerformancePage::btnLoadFileClick));
+  connect(btnSweepKeyLengths, &QPushButton::clicked, this,
+          Guarded(this, &PerformancePage::btnSweepKeyLengthsClick));
   connect(ledtKeysFilename, &QLineEdit::textChanged, this,
           Guarded(this, &PerformancePage::ledtKeysFilenameChange));
   connect(chkShowDistributions, &QCheckBox::toggled, this,
@@ -367,6 +380,7 @@ void PerformancePage::EndRun() {
   PerformanceTestRunning = false;
   DistributionTestRunning = false;
   LoadFactorSweepRunning = false;
+  KeyLengthSweepRunning = false;
   UpdateTestButtons();
   if (std::exchange(WaitCursor, false)) QApplication::restoreOverrideCursor();
 }
@@ -455,7 +469,8 @@ void PerformancePage::btnStartPerformanceTestClick() {
     return;
   }
   // Typed settings are checked before anything is written or changed.
-  const SpeedSettings settings = ParseSpeedSettings(Text(lstKeyLength), Text(lstIterations));
+  SpeedSettings settings = ParseSpeedSettings(Text(lstKeyLength), Text(lstIterations));
+  settings.DetailedTiming = chkDetailedTiming->isChecked();
   StopWork();
 
   PerformanceTestRunning = true;
@@ -569,6 +584,32 @@ void PerformancePage::btnSweepLoadFactorsClick() {
       QStringLiteral("Load-factor sweep"));
 }
 
+void PerformancePage::btnSweepKeyLengthsClick() {
+  TraceHandler("btnSweepKeyLengthsClick");
+  if (KeyLengthSweepRunning) {  // the button reads "Stop"
+    Runner.RequestStop();
+    KeyLengthSweepRunning = false;
+    UpdateTestButtons();
+    return;
+  }
+  StopWork();
+  KeyLengthSweepRunning = true;
+  UpdateTestButtons();
+  if (chkClearBetween->isChecked()) ClearOutput();
+  auto series = std::make_shared<std::vector<SweepSeries>>();
+  StartRun(
+      [ticks = Ticks, series](BackgroundRun::Context &C) {
+        SweepIO io{*ticks, C.Output, C.Stop, C.Progress,
+                   [series](SweepSeries S) { series->push_back(std::move(S)); }};
+        RunKeyLengthSweep(io);
+      },
+      [this, series](std::exception_ptr Failure) {
+        SweepResults = std::move(*series);
+        if (Failure) std::rethrow_exception(Failure);
+      },
+      QStringLiteral("Sweeping key lengths"));
+}
+
 void PerformancePage::btnLoadFileClick() {
   TraceHandler("btnLoadFileClick");
   const QString name = AppDialogs().GetOpenFileName(window());
@@ -592,6 +633,7 @@ void PerformancePage::btnLoadFileClick() {
   btnStartDistributionTest->setEnabled(false);
   btnSweepLoadFactors->setEnabled(false);
   btnLoadFile->setEnabled(false);
+  btnSweepKeyLengths->setEnabled(false);
 
   // The keys of the last file are freed on the work's thread: millions of
   // them take a while (unless a run left behind still holds them). Read into
@@ -706,6 +748,11 @@ void PerformancePage::UpdateTestButtons() {
     btnStartDistributionTest->setEnabled(false);
     btnSweepLoadFactors->setText(QStringLiteral("Stop"));
     btnLoadFile->setEnabled(false);
+  } else if (KeyLengthSweepRunning) {
+    btnStartPerformanceTest->setEnabled(false);
+    btnStartDistributionTest->setEnabled(false);
+    btnSweepLoadFactors->setEnabled(false);
+    btnLoadFile->setEnabled(false);
   } else {
     btnStartPerformanceTest->setText(QStringLiteral("Start"));
     btnStartPerformanceTest->setEnabled(true);
@@ -715,6 +762,13 @@ void PerformancePage::UpdateTestButtons() {
     btnSweepLoadFactors->setEnabled(true);
     btnLoadFile->setEnabled(true);
   }
+  // The sweep's button follows the same rule: "Stop" while it runs, off
+  // while another run goes.
+  btnSweepKeyLengths->setText(KeyLengthSweepRunning ? QStringLiteral("Stop")
+                                                    : QStringLiteral("Sweep key lengths"));
+  btnSweepKeyLengths->setEnabled(
+      KeyLengthSweepRunning ||
+      (!PerformanceTestRunning && !DistributionTestRunning && !LoadFactorSweepRunning));
 }
 
 void PerformancePage::UpdateSaveButtons() {

@@ -9,6 +9,7 @@
 
 #include "BackgroundRun.h"
 #include "DistributionRun.h"
+#include "KeyLengthSweep.h"
 #include "KeyStore.h"
 #include "PerfIO.h"
 #include "RunResults.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ByteSource;
 class ChartedRecords;
@@ -57,6 +59,9 @@ class PerformancePage : public QWidget {
   bool PerformanceTestRunning = false;
   bool DistributionTestRunning = false;
   bool LoadFactorSweepRunning = false;
+  bool KeyLengthSweepRunning = false;  // the key-length sweep's button reads "Stop"
+  // Bytes per ns by key length of the last sweep, one series per function.
+  std::vector<SweepSeries> SweepResults;
   std::string KeysFileName;
   // The keys of the last file loaded.
   [[nodiscard]] const KeyStore &LoadedKeys() const noexcept { return *Keys; }
@@ -94,6 +99,7 @@ class PerformancePage : public QWidget {
   void btnStartPerformanceTestClick();
   void btnStartDistributionTestClick();
   void btnSweepLoadFactorsClick();
+  void btnSweepKeyLengthsClick();
   void btnLoadFileClick();
   void ledtKeysFilenameChange();
   void chkShowDistributionsClick();
@@ -151,6 +157,8 @@ class PerformancePage : public QWidget {
   QLabel *Label3;
   QComboBox *lstIterations;
   QPushButton *btnStartPerformanceTest;
+  QCheckBox *chkDetailedTiming;
+  QPushButton *btnSweepKeyLengths;
   QGroupBox *grpDistribution;
   QLabel *Label4;
   QComboBox *lstPerfMaxLoadFactor;

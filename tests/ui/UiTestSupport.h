@@ -114,6 +114,8 @@ struct WindowControls {
   QComboBox *lstKeyLength = Find<QComboBox>(Window, "lstKeyLength");
   QComboBox *lstIterations = Find<QComboBox>(Window, "lstIterations");
   QPushButton *btnStartPerformanceTest = Find<QPushButton>(Window, "btnStartPerformanceTest");
+  QCheckBox *chkDetailedTiming = Find<QCheckBox>(Window, "chkDetailedTiming");
+  QPushButton *btnSweepKeyLengths = Find<QPushButton>(Window, "btnSweepKeyLengths");
   QComboBox *lstPerfMaxLoadFactor = Find<QComboBox>(Window, "lstPerfMaxLoadFactor");
   QPushButton *btnStartDistributionTest = Find<QPushButton>(Window, "btnStartDistributionTest");
   QComboBox *lstPerfSecondaryHashFunction = Find<QComboBox>(Window, "lstPerfSecondaryHashFunction");

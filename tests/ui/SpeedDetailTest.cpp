@@ -1,0 +1,155 @@
+// "Detailed timing" and "Sweep key lengths" in the speed-test group, driven
+// through the real window offscreen.
+
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "KeyLengthSweep.h"
+
+#include <vector>
+
+namespace {
+
+class SpeedDetail : public WithFakeDialogs {
+ protected:
+  void SetUp() override {
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    QApplication::processEvents();
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  }
+  void Tick(const char *Name) {
+    const auto items = Ui.lstPerfHashFunctions->findItems(QLatin1String(Name), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << Name;
+    items[0]->setCheckState(Qt::Checked);
+  }
+  QStringList Output() const {
+    const QString text = Ui.mmoResults->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  }
+  void ExpectIdle() const {
+    EXPECT_FALSE(W.Performance().WorkRunning());
+    EXPECT_EQ(Ui.btnSweepKeyLengths->text(), "Sweep key lengths");
+    EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
+    for (QWidget *b : {static_cast<QWidget *>(Ui.btnSweepKeyLengths),
+                       static_cast<QWidget *>(Ui.btnStartPerformanceTest),
+                       static_cast<QWidget *>(Ui.btnStartDistributionTest),
+                       static_cast<QWidget *>(Ui.btnLoadFile)})
+      EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  }
+
+  TOAHashMain W;
+  WindowControls Ui{W};
+};
+
+const QRegularExpression DetailPattern(
+    R"(^ {20}ns/call \d+\.\d, bytes/ns \d+\.\d{3} \(median of 7; min \d+\.\d, max \d+\.\d\)$)");
+
+// The tick is read when the run starts; each timing line keeps its format and
+// gets its detail line right after it.
+TEST_F(SpeedDetail, DetailedTimingFollowsEachTimingLineWithItsDetail) {
+  Tick("Simple");
+  Tick("FNV");
+  Ui.lstIterations->setEditText("1000");
+  Ui.chkDetailedTiming->setChecked(true);
+  QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
+  WaitUntilIdle(W);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
+  EXPECT_TRUE(QRegularExpression(R"(^ {12}Simple\.\.\. \d+\.\d{3} s$)").match(out[2]).hasMatch());
+  EXPECT_TRUE(DetailPattern.match(out[3]).hasMatch()) << out[3].toStdString();
+  EXPECT_TRUE(QRegularExpression(R"(^ {15}FNV\.\.\. \d+\.\d{3} s$)").match(out[4]).hasMatch());
+  EXPECT_TRUE(DetailPattern.match(out[5]).hasMatch()) << out[5].toStdString();
+  EXPECT_EQ(out[6], "Done.");
+}
+
+// A whole sweep: one line per length, "Done.", and the series kept for the chart.
+TEST_F(SpeedDetail, SweepWritesALinePerLengthAndKeepsTheSeries) {
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  Tick("CRC32C");
+  QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+  WaitUntilIdle(W);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 15) << out.join('\n').toStdString();
+  int length = 4;
+  for (int i = 0; i < 14; ++i, length *= 2) {
+    const QRegularExpression line(QString(R"(^ {12}CRC32C\.\.\. keylen +%1: ns/call +\d+\.\d, )"
+                                          R"(bytes/ns +\d+\.\d{3}$)")
+                                      .arg(length));
+    EXPECT_TRUE(line.match(out[i]).hasMatch()) << out[i].toStdString();
+  }
+  EXPECT_EQ(out[14], "Done.");
+  const std::vector<SweepSeries> &series = W.Performance().SweepResults;
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_EQ(series[0].Name, "CRC32C");
+  EXPECT_EQ(series[0].Points.size(), 14u);
+  ExpectIdle();
+}
+
+// While the sweep runs its button reads "Stop" and the other runs and the
+// keys file are out of reach; a click on Stop makes the page idle at once, and
+// the sweep ends with "Done." after the measurement under way.
+TEST_F(SpeedDetail, SweepStopsLikeTheOtherRuns) {
+  Tick("Simple");
+  Tick("DJB2");
+  bool sawRunning = false;
+  QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+  QTimer::singleShot(20, &W, [&] {
+    sawRunning = Ui.btnSweepKeyLengths->text() == "Stop" && Ui.btnSweepKeyLengths->isEnabled() &&
+                 !Ui.btnStartPerformanceTest->isEnabled() &&
+                 !Ui.btnStartDistributionTest->isEnabled() && !Ui.btnLoadFile->isEnabled();
+    QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+    EXPECT_EQ(Ui.btnSweepKeyLengths->text(), "Sweep key lengths");
+  });
+  WaitUntilIdle(W);
+  EXPECT_TRUE(sawRunning);
+  const QStringList out = Output();
+  ASSERT_FALSE(out.isEmpty());
+  EXPECT_LT(out.size(), 15) << "the second function was not swept";
+  EXPECT_EQ(out.last(), "Done.");
+  ExpectIdle();
+
+  // And with nothing ticked, the one line of the other runs.
+  QTest::mouseClick(Ui.btnClearAll, Qt::LeftButton);
+  QTest::mouseClick(Ui.btnClearResults, Qt::LeftButton);
+  QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+  WaitUntilIdle(W);
+  EXPECT_EQ(Output(), QStringList({"No hash functions selected."}));
+}
+
+// The speed test and the distribution test leave the sweep's button off
+// while they run.
+TEST_F(SpeedDetail, TheSweepWaitsForTheSpeedTest) {
+  Tick("Simple");
+  Ui.lstIterations->setEditText("10000000");
+  Ui.lstKeyLength->setEditText("32768");
+  bool sweepOff = false;
+  QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
+  QTimer::singleShot(0, &W, [&] {
+    sweepOff = !Ui.btnSweepKeyLengths->isEnabled();
+    QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
+  });
+  WaitUntilIdle(W);
+  EXPECT_TRUE(sweepOff);
+  ExpectIdle();
+}
+
+TEST_F(SpeedDetail, DISABLED_RenderDetailedRun) {
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  QTest::mouseClick(Ui.btnSelectAll, Qt::LeftButton);
+  Ui.lstIterations->setEditText("1000");
+  Ui.chkDetailedTiming->setChecked(true);
+  QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
+  WaitUntilIdle(W);
+  W.grab().save(dir + "/detailed-run.png");
+  const QPixmap group = Find<QWidget>(W, "grpPerformance")->grab();
+  group.scaled(group.size() * 3).save(dir + "/speed-group-x3.png");
+}
+
+}  // namespace
