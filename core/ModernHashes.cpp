@@ -2,6 +2,9 @@
 
 #include "HashFunctions.h"
 
+// The library's header-only form: short keys are most of a hash table's
+// work, and a call into the shared library costs more than hashing 8 bytes.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <bit>
@@ -125,7 +128,9 @@ const bool UseCrc32cInstruction = DetectCrc32cInstruction();
 
 }  // namespace
 
-u32 Crc32cPortable(const void *Data, std::size_t Length) noexcept {
+// Never inlined into the SSE4.2 callers: compiled there, the table's loop
+// could use instructions a processor without them lacks.
+__attribute__((noinline)) u32 Crc32cPortable(const void *Data, std::size_t Length) noexcept {
   u32 crc = 0xFFFFFFFFu;
   for (const u8 *p = Bytes(Data), *end = p + Length; p != end; ++p)
     crc = (crc >> 8) ^ CrcTable[(crc ^ *p) & 0xFFu];
@@ -135,9 +140,12 @@ u32 Crc32cPortable(const void *Data, std::size_t Length) noexcept {
 bool HasCrc32cInstruction() noexcept { return UseCrc32cInstruction; }
 
 #if defined(__x86_64__)
-__attribute__((target("sse4.2"))) u32 Crc32cInstruction(const void *Data,
-                                                        std::size_t Length) noexcept {
-  const u8 *p = Bytes(Data);
+namespace {
+
+// Compiled for SSE4.2 and inlined only into functions that are too, each of
+// which is called only where the processor has the instruction.
+__attribute__((target("sse4.2"), always_inline)) inline u32 Crc32cWords(const u8 *p,
+                                                                        std::size_t Length) {
   u64 crc = 0xFFFFFFFFu;
   for (; Length >= 8; Length -= 8, p += 8) crc = _mm_crc32_u64(crc, Load64(p));
   u32 c = static_cast<u32>(crc);
@@ -148,6 +156,13 @@ __attribute__((target("sse4.2"))) u32 Crc32cInstruction(const void *Data,
   }
   for (; Length > 0; --Length, ++p) c = _mm_crc32_u8(c, *p);
   return ~c;
+}
+
+}  // namespace
+
+__attribute__((target("sse4.2"))) u32 Crc32cInstruction(const void *Data,
+                                                        std::size_t Length) noexcept {
+  return Crc32cWords(Bytes(Data), Length);
 }
 #else
 u32 Crc32cInstruction(const void *Data, std::size_t Length) noexcept {
