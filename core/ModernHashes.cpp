@@ -63,27 +63,22 @@ inline u32 MurmurScramble(u32 k) noexcept { return std::rotl(k * MurmurC1, 15) *
 
 }  // namespace
 
-u32 Murmur3x86_32(const void *Data, std::size_t Length, u32 Seed) noexcept {
-  const u8 *p = Bytes(Data);
+namespace {
+
+// Inlined into the catalogue's entry as well: a second call costs a short key
+// a sixth of its time.
+__attribute__((always_inline)) inline u32 Murmur3Body(const u8 *p, std::size_t Length, u32 Seed) {
   u32 h = Seed;
   for (std::size_t blocks = Length / 4; blocks > 0; --blocks, p += 4) {
     h ^= MurmurScramble(Load32(p));
     h = std::rotl(h, 13) * 5 + 0xe6546b64u;
   }
-  u32 tail = 0;
-  switch (Length & 3) {
-    case 3:
-      tail ^= static_cast<u32>(p[2]) << 16;
-      [[fallthrough]];
-    case 2:
-      tail ^= static_cast<u32>(p[1]) << 8;
-      [[fallthrough]];
-    case 1:
-      tail ^= p[0];
-      h ^= MurmurScramble(tail);
-      break;
-    default:
-      break;
+  // The 1 to 3 bytes after the last block, little-endian.
+  if (const std::size_t rest = Length & 3; rest != 0) {
+    u32 tail = p[0];
+    if (rest > 1) tail |= static_cast<u32>(p[1]) << 8;
+    if (rest > 2) tail |= static_cast<u32>(p[2]) << 16;
+    h ^= MurmurScramble(tail);
   }
   // The length goes in modulo 2^32, as the algorithm's 32-bit length parameter has it.
   h ^= static_cast<u32>(Length);
@@ -93,6 +88,12 @@ u32 Murmur3x86_32(const void *Data, std::size_t Length, u32 Seed) noexcept {
   h *= 0xc2b2ae35u;
   h ^= h >> 16;
   return h;
+}
+
+}  // namespace
+
+u32 Murmur3x86_32(const void *Data, std::size_t Length, u32 Seed) noexcept {
+  return Murmur3Body(Bytes(Data), Length, Seed);
 }
 
 // --- CRC-32C -----------------------------------------------------------------------
@@ -206,14 +207,12 @@ struct SipState {
   }
 };
 
-}  // namespace
-
-u64 SipHash24(const void *Data, std::size_t Length, const SipHashKey &Key) noexcept {
+__attribute__((always_inline)) inline u64 SipHashBody(const u8 *p, std::size_t Length,
+                                                      const SipHashKey &Key) {
   const u64 k0 = Load64(Key.data());
   const u64 k1 = Load64(Key.data() + 8);
   SipState s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
              k1 ^ 0x7465646279746573ull};
-  const u8 *p = Bytes(Data);
   for (std::size_t words = Length / 8; words > 0; --words, p += 8) s.Absorb(Load64(p));
   // The last word: the remaining bytes, and the length modulo 256 in the top byte.
   u64 last = static_cast<u64>(Length) << 56;
@@ -223,6 +222,12 @@ u64 SipHash24(const void *Data, std::size_t Length, const SipHashKey &Key) noexc
   s.V2 ^= 0xFF;
   for (int r = 0; r < 4; ++r) s.Round();
   return s.V0 ^ s.V1 ^ s.V2 ^ s.V3;
+}
+
+}  // namespace
+
+u64 SipHash24(const void *Data, std::size_t Length, const SipHashKey &Key) noexcept {
+  return SipHashBody(Bytes(Data), Length, Key);
 }
 
 // --- The catalogue's entries -----------------------------------------------------------
@@ -238,7 +243,7 @@ u32 FNV1aHash(const char *Key, u32 TableSize) {
 }
 
 u32 Murmur3Hash(const char *Key, u32 TableSize) {
-  return Murmur3x86_32(Key, std::strlen(Key), 0) % TableSize;
+  return Murmur3Body(Bytes(Key), std::strlen(Key), 0) % TableSize;
 }
 
 u32 XXHash32Hash(const char *Key, u32 TableSize) {
@@ -252,5 +257,6 @@ u32 XXH3Hash(const char *Key, u32 TableSize) {
 u32 CRC32CHash(const char *Key, u32 TableSize) { return Crc32c(Key, std::strlen(Key)) % TableSize; }
 
 u32 SipHash24Hash(const char *Key, u32 TableSize) {
-  return static_cast<u32>(SipHash24(Key, std::strlen(Key), CatalogueSipHashKey) % TableSize);
+  return static_cast<u32>(SipHashBody(Bytes(Key), std::strlen(Key), CatalogueSipHashKey) %
+                          TableSize);
 }
