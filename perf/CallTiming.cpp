@@ -47,6 +47,10 @@ class CallChain {
 
 }  // namespace
 
+CallFigures RecordedFigures(const CallTiming &Timing) noexcept {
+  return {Timing.KeyLength, Timing.MedianNs, Timing.MinNs, Timing.MaxNs, Timing.Repetitions};
+}
+
 void Summarise(CallTiming &Timing) {
   std::vector<double> ns;
   for (const TimedRepetition &r : Timing.Timed) ns.push_back(r.NsPerCall());

@@ -7,6 +7,7 @@
 
 #include "HashFunctions.h"
 #include "PerfIO.h"
+#include "RunResults.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,6 +45,9 @@ struct CallTiming {
 
 // Median, minimum and maximum of the repetitions' ns per call.
 void Summarise(CallTiming &Timing);
+
+// Timing's figures as the runs' records keep them.
+[[nodiscard]] CallFigures RecordedFigures(const CallTiming &Timing) noexcept;
 
 // Times Function on Key with TableSize. Key must not be empty; its first
 // byte is changed by one bit according to the last result (it stays within

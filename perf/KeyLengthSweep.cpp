@@ -20,6 +20,11 @@ void RunKeyLengthSweep(SweepIO &IO, const CallTimingSettings &Settings) {
     return;
   }
 
+  if (IO.Results) {
+    RunRecord run;
+    run.Kind = RunKind::KeyLengthSweep;
+    IO.Results->BeginRun(std::move(run));
+  }
   int step = 0;
   for (int k = 0; k < count && !IO.Stop.IsSet(); ++k) {
     const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
@@ -34,6 +39,13 @@ void RunKeyLengthSweep(SweepIO &IO, const CallTimingSettings &Settings) {
       const CallTiming t = MeasureCalls(e.Function, MakeTestKey(length),
                                         static_cast<std::uint32_t>(length), IO.Stop, Settings);
       if (t.Timed.empty()) break;  // stopped before a whole repetition
+      if (IO.Results) {            // before the line, which wakes the window
+        FunctionRecord record;
+        record.Name = e.Name;
+        record.PerCall = RecordedFigures(t);
+        record.Extent = t.Repetitions;
+        IO.Results->AddFunction(std::move(record));
+      }
       IO.Output.AppendLine(SweepLine(e.Name, length, t));
       series.Points.push_back({length, t.BytesPerNs(), t.MedianNs, t.Repetitions});
       IO.Progress.SetDone(i + 1);

@@ -6,6 +6,7 @@
 
 #include "CallTiming.h"
 #include "PerfIO.h"
+#include "RunResults.h"
 
 #include <array>
 #include <cstddef>
@@ -42,6 +43,9 @@ struct SweepIO {
   RunProgress &Progress;  // one step per function, of one unit per key length
   // Each function's series once its last point is measured (or the stop came).
   std::function<void(SweepSeries)> SeriesDone;
+  // The run and each point as data, if given: one record per function and
+  // length, its Extent counting the repetitions.
+  RecordSink *Results = nullptr;
 };
 
 // "No hash functions selected." when nothing is ticked; else one line per

@@ -15,6 +15,8 @@ const char *RunKindName(RunKind Kind) noexcept {
       return "distribution";
     case RunKind::Sweep:
       return "sweep";
+    case RunKind::KeyLengthSweep:
+      return "key-length sweep";
   }
   return "";
 }
@@ -26,7 +28,7 @@ double FunctionRecord::LoadFactor() const noexcept {
 
 std::optional<double> UniformExpectation(const RunRecord &Run,
                                          const FunctionRecord &Figures) noexcept {
-  if (Run.Kind == RunKind::Speed) return std::nullopt;
+  if (Run.Kind == RunKind::Speed || Run.Kind == RunKind::KeyLengthSweep) return std::nullopt;
   return UniformHitProbes(Figures.LoadFactor(), Run.Linear);
 }
 
@@ -97,6 +99,16 @@ std::string JsonNumber(std::optional<double> Value) { return Value ? JsonNumber(
 
 const char *JsonBool(bool Value) { return Value ? "true" : "false"; }
 
+std::string JsonPerCall(const CallFigures &Call) {
+  return "{\"key_length\": " + std::to_string(Call.KeyLength) +
+         ", \"ns_per_call\": " + JsonNumber(Call.MedianNs) +
+         ", \"min_ns_per_call\": " + JsonNumber(Call.MinNs) +
+         ", \"max_ns_per_call\": " + JsonNumber(Call.MaxNs) +
+         ", \"bytes_per_ns\": " + JsonNumber(Call.BytesPerNs()) +
+         ", \"repetitions\": " + std::to_string(Call.Repetitions.Done) +
+         ", \"planned_repetitions\": " + std::to_string(Call.Repetitions.Total) + '}';
+}
+
 }  // namespace
 
 std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
@@ -113,12 +125,16 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
   for (std::size_t r = 0; r < Runs.size(); ++r) {
     const RunRecord &run = Runs[r];
     const bool speed = run.Kind == RunKind::Speed;
+    const bool keyLengths = run.Kind == RunKind::KeyLengthSweep;
     for (const FunctionRecord &f : run.Functions) {
       csv += std::to_string(r + 1);
       csv += ',';
       csv += RunKindName(run.Kind);
       csv += ',' + CsvField(f.Name) + ',';
-      if (!speed) {
+      if (keyLengths) {
+        const CallFigures call = f.PerCall.value_or(CallFigures{});
+        csv += ',' + std::to_string(call.KeyLength) + ",,,,,," + Number(call.MedianNs / 1e9);
+      } else if (!speed) {
         const std::optional<double> uniform = UniformExpectation(run, f);
         csv += std::to_string(f.Keys()) + ',' + std::to_string(f.TableSize) + ',' +
                Number(f.LoadFactor()) + ',' + CsvField(run.Secondary) + ',' + Number(f.Average) +
@@ -129,7 +145,8 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
       }
       for (std::size_t p = 0; p < columns; ++p) {
         csv += ',';
-        if (!speed) csv += std::to_string(p < f.ProbeCounts.size() ? f.ProbeCounts[p] : 0);
+        if (!speed && !keyLengths)
+          csv += std::to_string(p < f.ProbeCounts.size() ? f.ProbeCounts[p] : 0);
       }
       csv += '\n';
     }
@@ -142,13 +159,14 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
   for (std::size_t r = 0; r < Runs.size(); ++r) {
     const RunRecord &run = Runs[r];
     const bool speed = run.Kind == RunKind::Speed;
+    const bool keyLengths = run.Kind == RunKind::KeyLengthSweep;
     json += r == 0 ? "\n" : ",\n";
     json += "    {\n      \"run\": " + std::to_string(r + 1) +
             ",\n      \"kind\": " + JsonString(RunKindName(run.Kind)) + ",\n      \"settings\": {";
     if (speed) {
       json += "\"key_length\": " + std::to_string(run.KeyLength) +
               ", \"iterations\": " + std::to_string(run.Iterations);
-    } else {
+    } else if (!keyLengths) {  // a key-length sweep's points hold their lengths
       json += "\"keys\": " + std::to_string(run.KeyCount);
       if (run.Kind == RunKind::Distribution)
         json += ", \"table_size\": " + std::to_string(run.TableSize) +
@@ -167,7 +185,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
         json += ", \"seconds\": " + JsonNumber(f.Seconds) +
                 ", \"calls\": " + std::to_string(f.Extent.Done) +
                 ", \"planned_calls\": " + std::to_string(f.Extent.Total);
-      } else {
+      } else if (!keyLengths) {  // a key-length sweep's figures are all per call
         json += ", \"keys\": " + std::to_string(f.Keys()) +
                 ", \"planned_keys\": " + std::to_string(f.Extent.Total) +
                 ", \"table_size\": " + std::to_string(f.TableSize) +
@@ -179,6 +197,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
           json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);
         json += ']';
       }
+      if (f.PerCall) json += ", \"per_call\": " + JsonPerCall(*f.PerCall);
       json += ", \"stopped\": ";
       json += JsonBool(f.Extent.Stopped);
       json += '}';

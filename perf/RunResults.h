@@ -1,7 +1,7 @@
 #pragma once
-// The figures of the speed test, the distribution test and the load-factor
-// sweep as data: the pane's lines, the charts and the exported files are all
-// views of these records, so nothing reads the pane's text back.
+// The figures of the speed test, the distribution test, the load-factor
+// sweep and the key-length sweep as data: the pane's lines, the charts and the exported files are
+// all views of these records, so nothing reads the pane's text back.
 
 #include "PerfIO.h"
 
@@ -12,12 +12,29 @@
 #include <variant>
 #include <vector>
 
-enum class RunKind { Speed, Distribution, Sweep };
+enum class RunKind { Speed, Distribution, Sweep, KeyLengthSweep };
 
-// "speed", "distribution" or "sweep", as the exports name the kinds.
+// "speed", "distribution", "sweep" or "key-length sweep", as the exports name
+// the kinds.
 [[nodiscard]] const char *RunKindName(RunKind Kind) noexcept;
 
-// One function's measurement; in a sweep, one per function and load factor.
+// The time per call the detail line and the key-length sweep measure
+// (CallTiming.h): of the whole repetitions, on a key of KeyLength bytes.
+struct CallFigures {
+  int KeyLength = 0;
+  double MedianNs = 0.0;
+  double MinNs = 0.0;
+  double MaxNs = 0.0;
+  RunExtent Repetitions;  // Stopped: a stop came before the last one ended
+
+  // 0 when nothing was timed.
+  [[nodiscard]] double BytesPerNs() const noexcept {
+    return MedianNs > 0.0 ? KeyLength / MedianNs : 0.0;
+  }
+};
+
+// One function's measurement; in a sweep, one per function and load factor;
+// in a key-length sweep, one per function and key length.
 struct FunctionRecord {
   std::string Name;
   // Distribution and sweep: the table the keys went into, sized before the
@@ -29,6 +46,9 @@ struct FunctionRecord {
   std::vector<std::uint64_t> ProbeCounts;
   // Speed: the wall-clock seconds of the calls made.
   double Seconds = 0.0;
+  // Speed with "Detailed timing", and the key-length sweep (whose Extent
+  // counts the repetitions): the time per call.
+  std::optional<CallFigures> PerCall;
   // Keys inserted or calls made, of those planned; Stopped for a measurement
   // a stop cut short, whose figures cover the Done units only.
   RunExtent Extent;
@@ -70,11 +90,15 @@ struct RunRecord {
 // function of every run: run number, kind of run, function, keys, table size,
 // load factor, secondary function, average probes, uniform expectation, most
 // probes, seconds, then the keys that needed 1, 2, ... probes up to the most
-// of any row. A field a kind of run does not have is empty. Rows end with "\n".
+// of any row. A field a kind of run does not have is empty. A key-length
+// sweep's row has the key length as its table size (the sweep hashes into a
+// table of that size) and the median's seconds per call as its seconds.
+// Rows end with "\n".
 [[nodiscard]] std::string ResultsCsv(const std::vector<RunRecord> &Runs);
 // {"runs": [...]}: each run with its settings and every figure of each
 // function, the whole probe distribution included; an expectation that does
-// not exist is null.
+// not exist is null. The time per call, where measured, is a function's
+// "per_call" object.
 [[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
 
 // Where a run puts its records as it measures.

@@ -46,6 +46,14 @@ std::string TimingLine(std::string_view Name, double Seconds) {
 namespace {
 // Where the results of the timed calls go, so that no call can be dropped as unused.
 volatile std::uint32_t ResultSink;
+
+FunctionRecord SpeedRecord(std::string_view Name, const SpeedResult &Result) {
+  FunctionRecord record;
+  record.Name = Name;
+  record.Seconds = Result.Seconds;
+  record.Extent = Result.Calls;
+  return record;
+}
 }  // namespace
 
 SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int KeyLength,
@@ -70,13 +78,8 @@ SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int K
   result.Calls.Done = static_cast<std::uint64_t>(calls);
   result.Calls.Total = static_cast<std::uint64_t>(std::max(Iterations, 0));
   result.Calls.Stopped = calls < Iterations;
-  if (IO.Results) {  // before the line, which wakes the window
-    FunctionRecord record;
-    record.Name = Name;
-    record.Seconds = result.Seconds;
-    record.Extent = result.Calls;
-    IO.Results->AddFunction(std::move(record));
-  }
+  // Before the line, which wakes the window.
+  if (IO.Results) IO.Results->AddFunction(SpeedRecord(Name, result));
   IO.Output.AppendLine(TimingLine(Name, result.Seconds) + StoppedNote(result.Calls, "iterations"));
   return result;
 }
@@ -103,16 +106,25 @@ void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Se
     const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
     if (entry >= HashCatalogueSize) break;
     if (!Functions.IsTicked(k)) continue;
-    TimeHashFunction(HashCatalogue[entry].Function, HashCatalogue[entry].Name, Settings.KeyLength,
-                     Settings.Iterations, IO);
-    if (IO.Stop.IsSet()) break;
-    if (Settings.DetailedTiming) {
-      const CallTiming detail =
-          MeasureCalls(HashCatalogue[entry].Function, MakeTestKey(Settings.KeyLength),
-                       static_cast<std::uint32_t>(Settings.KeyLength), IO.Stop);
-      if (!detail.Timed.empty()) IO.Output.AppendLine(DetailLine(detail));
+    const HashCatalogueEntry &e = HashCatalogue[entry];
+    if (!Settings.DetailedTiming) {
+      TimeHashFunction(e.Function, e.Name, Settings.KeyLength, Settings.Iterations, IO);
       if (IO.Stop.IsSet()) break;
+      continue;
     }
+    // The record waits for the detail, which it holds too.
+    SpeedTestIO timingOnly{IO.Output, IO.Time, IO.Stop};
+    const SpeedResult result =
+        TimeHashFunction(e.Function, e.Name, Settings.KeyLength, Settings.Iterations, timingOnly);
+    FunctionRecord record = SpeedRecord(e.Name, result);
+    CallTiming detail;
+    if (!IO.Stop.IsSet())
+      detail = MeasureCalls(e.Function, MakeTestKey(Settings.KeyLength),
+                            static_cast<std::uint32_t>(Settings.KeyLength), IO.Stop);
+    if (!detail.Timed.empty()) record.PerCall = RecordedFigures(detail);
+    if (IO.Results) IO.Results->AddFunction(std::move(record));
+    if (!detail.Timed.empty()) IO.Output.AppendLine(DetailLine(detail));
+    if (IO.Stop.IsSet()) break;
   }
   IO.Output.AppendLine(DoneLine);
 }

@@ -171,7 +171,8 @@ TEST(RunPerformanceTestTest, DetailedTimingAddsADetailLineAfterEachTimingLine) {
   ScriptedClock time{{1000, 2500}};
   std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  SpeedTestIO io{sink, time, flag};
+  RunList records;
+  SpeedTestIO io{sink, time, flag, &records};
   TickList ticks;
   ticks.Tick("Simple");
   ticks.Tick("XXH3");
@@ -188,6 +189,20 @@ TEST(RunPerformanceTestTest, DetailedTimingAddsADetailLineAfterEachTimingLine) {
   EXPECT_TRUE(std::regex_match(sink.Lines[3], detail)) << sink.Lines[3];
   EXPECT_TRUE(std::regex_match(sink.Lines[5], detail)) << sink.Lines[5];
   EXPECT_EQ(time.Next, 4u) << "the detail does not read the run's clock";
+  // One record per function, holding the timing and its detail.
+  ASSERT_EQ(records.Runs.size(), 1u);
+  const std::vector<FunctionRecord> &f = records.Runs[0].Functions;
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].Name, "Simple");
+  EXPECT_EQ(f[0].Seconds, 1.5);
+  EXPECT_EQ(f[1].Name, "XXH3");
+  for (const FunctionRecord &r : f) {
+    ASSERT_TRUE(r.PerCall) << r.Name;
+    EXPECT_EQ(r.PerCall->KeyLength, 64);
+    EXPECT_EQ(r.PerCall->Repetitions.Done, 7u);
+    EXPECT_GT(r.PerCall->MedianNs, 0.0);
+    EXPECT_LE(r.PerCall->MinNs, r.PerCall->MedianNs);
+  }
 }
 
 }  // namespace

@@ -25,8 +25,10 @@ struct SweepRig {
   StopFlag Stop{StopRequested};
   RunProgress Progress;
   std::vector<SweepSeries> Series;
-  SweepIO IO{Ticks, Sink, Stop, Progress,
-             [this](SweepSeries S) { Series.push_back(std::move(S)); }};
+  RunList Records;
+  SweepIO IO{
+      Ticks,   Sink, Stop, Progress, [this](SweepSeries S) { Series.push_back(std::move(S)); },
+      &Records};
 };
 
 TEST(SweepLineTest, Format) {
@@ -77,6 +79,19 @@ TEST(RunKeyLengthSweepTest, OneLinePerFunctionAndLengthThenDone) {
       EXPECT_FALSE(s.Points[i].Repetitions.Stopped);
     }
   }
+  // The records hold the same points, function by function.
+  ASSERT_EQ(rig.Records.Runs.size(), 1u);
+  EXPECT_EQ(rig.Records.Runs[0].Kind, RunKind::KeyLengthSweep);
+  const std::vector<FunctionRecord> &points = rig.Records.Runs[0].Functions;
+  ASSERT_EQ(points.size(), 2 * SweepKeyLengths.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const SweepPoint &want =
+        rig.Series[k / SweepKeyLengths.size()].Points[k % SweepKeyLengths.size()];
+    EXPECT_EQ(points[k].Name, names[k / SweepKeyLengths.size()]);
+    ASSERT_TRUE(points[k].PerCall);
+    EXPECT_EQ(points[k].PerCall->KeyLength, want.KeyLength);
+    EXPECT_DOUBLE_EQ(points[k].PerCall->BytesPerNs(), want.BytesPerNs);
+  }
   const WorkProgress p = rig.Progress.Read();
   EXPECT_EQ(p.Step, 2);
   EXPECT_EQ(p.Steps, 2);
@@ -90,6 +105,7 @@ TEST(RunKeyLengthSweepTest, NothingTicked) {
   RunKeyLengthSweep(rig.IO, Quick);
   EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
   EXPECT_TRUE(rig.Series.empty());
+  EXPECT_TRUE(rig.Records.Runs.empty());
 }
 
 // Stop clicked during a measurement: the sweep ends after it with "Done.", the
@@ -116,6 +132,9 @@ TEST(RunKeyLengthSweepTest, AStopEndsTheSweepAfterTheMeasurementUnderWay) {
   if (!rig.Series.empty()) {
     EXPECT_EQ(rig.Series[0].Points.size(), rig.Sink.Lines.size() - 1);
   }
+  // A record for each line written, none for the point the stop cut off.
+  ASSERT_EQ(rig.Records.Runs.size(), 1u);
+  EXPECT_EQ(rig.Records.Runs[0].Functions.size(), rig.Sink.Lines.size() - 1);
 }
 
 }  // namespace

@@ -38,6 +38,26 @@ RunRecord SpeedRun(std::vector<FunctionRecord> Functions) {
   return r;
 }
 
+// A point of a key-length sweep, or a detailed speed run's detail.
+CallFigures PerCall(int KeyLength, double MedianNs, std::uint64_t Repetitions = 7) {
+  return {KeyLength, MedianNs, MedianNs - 1.0, MedianNs + 2.0, {Repetitions, 7, Repetitions < 7}};
+}
+
+FunctionRecord SweepPoint(std::string Name, CallFigures Call) {
+  FunctionRecord f;
+  f.Name = std::move(Name);
+  f.Extent = Call.Repetitions;
+  f.PerCall = Call;
+  return f;
+}
+
+RunRecord KeyLengthRun(std::vector<FunctionRecord> Functions) {
+  RunRecord r;
+  r.Kind = RunKind::KeyLengthSweep;
+  r.Functions = std::move(Functions);
+  return r;
+}
+
 RunRecord TableRun(RunKind Kind, std::string Secondary, std::vector<FunctionRecord> Functions) {
   RunRecord r;
   r.Kind = Kind;
@@ -86,6 +106,21 @@ TEST(ResultsCsv, RowsOfEveryKind) {
                 "1,sweep,K&R,3,4,0.75,None (Linear probing),2,2.5,3,,1,1,1\n"
                 "1,sweep,K&R,3,3,1,None (Linear probing),2,,3,,1,1,1\n"
                 "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,2,0,0\n"},
+      // The detail changes no column of the speed row; a key-length sweep's
+      // point has its length as table size and the median per call as seconds.
+      {"a detailed speed run and a key-length sweep beside a distribution",
+       {SpeedRun({[] {
+          FunctionRecord f = Timed("XXH3", 0.5, 1000, 1000);
+          f.PerCall = PerCall(256, 8.0);
+          return f;
+        }()}),
+        KeyLengthRun({SweepPoint("XXH3", PerCall(4, 2.0)), SweepPoint("XXH3", PerCall(8, 2.5, 3))}),
+        TableRun(RunKind::Distribution, "None (Linear probing)", {Probed("FNV", 8, 1, 1.0, {1})})},
+       Header + ",1\n"
+                "1,speed,XXH3,,,,,,,,0.5,\n"
+                "2,key-length sweep,XXH3,,4,,,,,,2e-09,\n"
+                "2,key-length sweep,XXH3,,8,,,,,,2.5e-09,\n"
+                "3,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,1\n"},
       // Double hashing at 1/8: ln(8/7) * 8.
       {"names with commas and quotes",
        {TableRun(RunKind::Distribution, "Sec, \"2\"", {Probed("A,B", 8, 1, 1.0, {1})})},
@@ -139,6 +174,43 @@ TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
   // clang-format on
   EXPECT_EQ(ResultsJson(runs), expected);
   EXPECT_EQ(ResultsJson({}), "{\n  \"runs\": []\n}\n");
+}
+
+// The time per call where it was measured: catches the detail of a speed run
+// or a key-length sweep's points left out of the file, a median taken for
+// the minimum, or the stopped point's repetitions taken as planned.
+TEST(ResultsJson, TimePerCallOfADetailedRunAndAKeyLengthSweep) {
+  FunctionRecord detailed = Timed("CRC32C", 0.125, 1000, 1000);
+  detailed.PerCall = PerCall(256, 16.0);
+  const std::vector<RunRecord> runs = {SpeedRun({detailed}),
+                                       KeyLengthRun({SweepPoint("FNV-1a", PerCall(4, 2.0)),
+                                                     SweepPoint("FNV-1a", PerCall(8, 4.0, 2))})};
+  // clang-format off
+  const std::string expected = R"json({
+  "runs": [
+    {
+      "run": 1,
+      "kind": "speed",
+      "settings": {"key_length": 256, "iterations": 1000},
+      "functions": [
+        {"name": "CRC32C", "seconds": 0.125, "calls": 1000, "planned_calls": 1000, "per_call": {"key_length": 256, "ns_per_call": 16, "min_ns_per_call": 15, "max_ns_per_call": 18, "bytes_per_ns": 16, "repetitions": 7, "planned_repetitions": 7}, "stopped": false}
+      ]
+    },
+    {
+      "run": 2,
+      "kind": "key-length sweep",
+      "settings": {},
+      "functions": [
+        {"name": "FNV-1a", "per_call": {"key_length": 4, "ns_per_call": 2, "min_ns_per_call": 1, "max_ns_per_call": 4, "bytes_per_ns": 2, "repetitions": 7, "planned_repetitions": 7}, "stopped": false},
+        {"name": "FNV-1a", "per_call": {"key_length": 8, "ns_per_call": 4, "min_ns_per_call": 3, "max_ns_per_call": 6, "bytes_per_ns": 2, "repetitions": 2, "planned_repetitions": 7}, "stopped": true}
+      ]
+    }
+  ]
+}
+)json";
+  // clang-format on
+  EXPECT_EQ(ResultsJson(runs), expected);
+  EXPECT_FALSE(UniformExpectation(runs[1], runs[1].Functions[0]));
 }
 
 // Catches a control character or quote in a name making the JSON invalid.
