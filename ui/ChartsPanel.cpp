@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "HashFunctions.h"
+#include "KeyLengthSweep.h"
 #include "UniformHashing.h"
 
 #include <QtCharts/QBarCategoryAxis>
@@ -18,7 +19,11 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QPen>
 #include <QSvgGenerator>
@@ -91,14 +96,16 @@ QLogValueAxis *LogAxis(const char *Title) {
 }  // namespace
 
 QColor FunctionColour(const std::string &Name) {
-  // Thirteen that stay apart on a white ground; none grey or black, which
-  // the uniform-hashing yardsticks wear.
+  // Nineteen that stay apart on a white ground, one per function; none grey
+  // or black, which the uniform-hashing yardsticks wear.
   static const QColor Colours[] = {
       QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
       QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
       QColor(0xe3, 0x77, 0xc2), QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf),
       QColor(0x39, 0x3b, 0x79), QColor(0xe7, 0xba, 0x52), QColor(0x00, 0x80, 0x80),
-      QColor(0xb5, 0x17, 0x9e)};
+      QColor(0xb5, 0x17, 0x9e), QColor(0x00, 0x00, 0xff), QColor(0x80, 0x00, 0x00),
+      QColor(0x6b, 0x8e, 0x23), QColor(0xff, 0x45, 0x00), QColor(0x4b, 0x00, 0x82),
+      QColor(0x00, 0xa8, 0x6b)};
   constexpr std::size_t count = std::size(Colours);
   for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e)
     if (Name == HashCatalogue[e].Name) return Colours[(e - FirstBenchmarkEntry) % count];
@@ -214,6 +221,28 @@ ChartsPanel::ChartsPanel(QWidget *Parent) : QTabWidget(Parent) {
     ShowTip(Speed.View, Speed.Names->at(Index) + QStringLiteral(": ") + value);
   });
 
+  KeyLengths.View = NewView("chtSpeedSweep", "Speed by key length");
+  // Lengths double from 4 to 32768, evenly spaced on a log axis; a label at
+  // every other one leaves each label room beside the legend.
+  KeyLengths.X = new QLogValueAxis;
+  KeyLengths.X->setBase(4.0);
+  KeyLengths.X->setLabelFormat(QStringLiteral("%g"));
+  KeyLengths.X->setMinorTickCount(0);
+  KeyLengths.X->setTitleText(Text("Key length (bytes)"));
+  KeyLengths.X->setRange(SweepKeyLengths.front(), SweepKeyLengths.back());
+  KeyLengths.Y = new QValueAxis;
+  KeyLengths.Y->setTitleText(Text("Bytes per nanosecond"));
+  KeyLengths.Y->setLabelFormat(QStringLiteral("%.1f"));
+  KeyLengths.Y->setTickCount(6);
+  QChart *lengths = KeyLengths.View->chart();
+  lengths->addAxis(KeyLengths.X, Qt::AlignBottom);
+  lengths->addAxis(KeyLengths.Y, Qt::AlignLeft);
+  // Nineteen names do not fit down the side in one column, nor across the
+  // foot in one row, which is all the chart's own legend does: the chart
+  // draws its names in columns of its own (LayOutKeyLengthLegend).
+  lengths->legend()->hide();
+  connect(lengths, &QChart::plotAreaChanged, this, [this] { LayOutKeyLengthLegend(); });
+
   Clear();
   connect(this, &QTabWidget::currentChanged, this, &ChartsPanel::ContentChanged);
 }
@@ -243,8 +272,10 @@ void ChartsPanel::ApplyFont(QChart *Chart) const {
 
 void ChartsPanel::SetFontSize(int Points) {
   FontPoints = Points;
-  for (QChartView *view : {ProbeCounts.View, Averages.View, Sweep.View, Speed.View})
+  for (QChartView *view :
+       {ProbeCounts.View, Averages.View, Sweep.View, Speed.View, KeyLengths.View})
     ApplyFont(view->chart());
+  LayOutKeyLengthLegend();
 }
 
 // --- Filling -----------------------------------------------------------------
@@ -260,6 +291,9 @@ void ChartsPanel::BeginRun(const RunRecord &Run) {
       break;
     case RunKind::Speed:
       ClearSpeed();
+      break;
+    case RunKind::KeyLengthSweep:
+      ClearKeyLengths();
       break;
   }
   emit ContentChanged();
@@ -277,6 +311,9 @@ void ChartsPanel::AddFunction(const RunRecord &Run, const FunctionRecord &Figure
     case RunKind::Speed:
       AddSpeed(Run, Figures);
       break;
+    case RunKind::KeyLengthSweep:
+      AddKeyLengthPoint(Figures);
+      break;
   }
   emit ContentChanged();
 }
@@ -286,6 +323,7 @@ void ChartsPanel::Clear() {
   ClearAverages();
   ClearSweep();
   ClearSpeed();
+  ClearKeyLengths();
   emit ContentChanged();
 }
 
@@ -449,6 +487,111 @@ void ChartsPanel::AddSpeed(const RunRecord &Run, const FunctionRecord &Figures) 
   ApplyFont(Speed.View->chart());
 }
 
+void ChartsPanel::ClearKeyLengths() {
+  QChart *chart = KeyLengths.View->chart();
+  for (const auto &[name, line] : KeyLengths.Lines) {
+    chart->removeSeries(line.Series);
+    delete line.Series;
+  }
+  KeyLengths.Lines.clear();
+  KeyLengths.Highest = 0.0;
+  KeyLengths.Y->setRange(0.0, 1.0);
+  LayOutKeyLengthLegend();
+}
+
+void ChartsPanel::LayOutKeyLengthLegend() {
+  QChart *chart = KeyLengths.View->chart();
+  delete KeyLengths.Legend;
+  KeyLengths.Legend = nullptr;
+  const QList<QAbstractSeries *> lines = chart->series();  // in the sweep's order
+  const QFont font = SansFont(FontPoints);
+  const QFontMetrics metrics(font);
+  const int row = metrics.height() + 6;
+  const int marker = metrics.height() - 4;
+  int widest = 0;
+  for (const QAbstractSeries *line : lines)
+    widest = std::max(widest, metrics.horizontalAdvance(line->name()));
+  const int column = marker + 6 + widest + 14;
+  // The last length's label reaches past the plot by half its width.
+  const int gap = metrics.horizontalAdvance(QStringLiteral("32768")) / 2 + 10;
+  const QRectF plot = chart->plotArea();
+  const int rows = std::max(1, static_cast<int>(plot.height()) / row);
+  const int columns = (static_cast<int>(lines.size()) + rows - 1) / rows;
+  const int right = columns == 0 ? 4 : gap + columns * column;
+  if (chart->margins().right() != right) {
+    // The plot narrows and the chart lays out anew, which calls this again;
+    // its height, and so the number of rows, stays.
+    chart->setMargins(QMargins(4, 4, right, 4));
+    return;
+  }
+  if (lines.isEmpty()) return;
+  KeyLengths.Legend = new QGraphicsItemGroup(chart);
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const auto *line = static_cast<const QLineSeries *>(lines[i]);
+    const double x = plot.right() + gap + (i / rows) * column;
+    const double y = plot.top() + (i % rows) * row;
+    auto *box = new QGraphicsRectItem(x, y + (row - marker) / 2.0, marker, marker);
+    box->setBrush(line->color());
+    box->setPen(QPen(line->color().darker(130)));
+    auto *name = new QGraphicsSimpleTextItem(line->name());
+    name->setFont(font);
+    name->setPos(x + marker + 6, y + (row - metrics.height()) / 2.0);
+    KeyLengths.Legend->addToGroup(box);
+    KeyLengths.Legend->addToGroup(name);
+  }
+}
+
+void ChartsPanel::AddKeyLengthPoint(const FunctionRecord &Figures) {
+  if (!Figures.PerCall) return;
+  const CallFigures &call = *Figures.PerCall;
+  const QString name = QString::fromStdString(Figures.Name);
+  KeyLengthLine &line = KeyLengths.Lines[name];
+  if (line.Series == nullptr) {
+    auto *series = new QLineSeries;
+    line.Series = series;
+    series->setName(name);
+    series->setColor(FunctionColour(Figures.Name));
+    series->setPointsVisible(true);
+    QChart *chart = KeyLengths.View->chart();
+    chart->addSeries(series);
+    series->attachAxis(KeyLengths.X);
+    series->attachAxis(KeyLengths.Y);
+    ApplyFont(chart);
+    LayOutKeyLengthLegend();
+    connect(series, &QLineSeries::hovered, this, [this, series, name](QPointF At, bool On) {
+      if (!On) return;
+      // Nearest along the log axis, as the eye sees it.
+      int nearest = -1;
+      double distance = 0.0;
+      for (int i = 0; i < series->count(); ++i) {
+        const double d = std::abs(std::log2(series->at(i).x()) - std::log2(std::max(At.x(), 1.0)));
+        if (nearest < 0 || d < distance) {
+          nearest = i;
+          distance = d;
+        }
+      }
+      const auto found = KeyLengths.Lines.find(name);
+      if (nearest < 0 || found == KeyLengths.Lines.end()) return;
+      const QPointF p = series->at(nearest);
+      ShowTip(KeyLengths.View,
+              QStringLiteral("%1: key length %2, %3 bytes per ns, %4 ns per call")
+                  .arg(series->name())
+                  .arg(static_cast<int>(p.x()))
+                  .arg(Figure(p.y()))
+                  .arg(Figure(found->second.NsPerCall[static_cast<std::size_t>(nearest)], 1)));
+    });
+  }
+  if (Figures.Extent.Stopped && line.Series->name() != ChartName(Figures)) {
+    line.Series->setName(ChartName(Figures));
+    LayOutKeyLengthLegend();
+  }
+  line.Series->append(call.KeyLength, call.BytesPerNs());
+  line.NsPerCall.push_back(call.MedianNs);
+  KeyLengths.Highest = std::max(KeyLengths.Highest, call.BytesPerNs());
+  KeyLengths.Y->setRange(0.0, KeyLengths.Highest > 0.0 ? KeyLengths.Highest * 1.1 : 1.0);
+  KeyLengths.Y->applyNiceNumbers();
+}
+
 // --- Saving --------------------------------------------------------------------
 
 bool ChartsPanel::CurrentHasData() const {
@@ -457,6 +600,7 @@ bool ChartsPanel::CurrentHasData() const {
   if (current == Averages.View) return Averages.Measured->count() > 0;
   if (current == Sweep.View) return !Sweep.Lines.empty();
   if (current == Speed.View) return Speed.Throughput->count() > 0;
+  if (current == KeyLengths.View) return !KeyLengths.Lines.empty();
   return false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The performance page's four charts, drawn from the runs' records as each
+// The performance page's charts, drawn from the runs' records as each
 // function's figures arrive: the probe distribution and the averages of the
 // last distribution test, the averages of the last load-factor sweep against
-// the uniform-hashing curves, and the throughput of the last speed test.
+// the uniform-hashing curves, the throughput of the last speed test, and the
+// throughput by key length of the last key-length sweep.
 
 #include "RunResults.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QChart;
+class QGraphicsItemGroup;
 class QChartView;
 class QAbstractAxis;
 class QBarCategoryAxis;
@@ -80,15 +82,31 @@ class ChartsPanel : public QTabWidget {
     QBarSet *Throughput;
     double Highest = 0.0;
   };
+  // A line holds bytes per ns; the ns per call of its points are kept beside it.
+  struct KeyLengthLine {
+    QLineSeries *Series = nullptr;
+    std::vector<double> NsPerCall;
+  };
+  struct KeyLengthChart {
+    QChartView *View;
+    QLogValueAxis *X;
+    QValueAxis *Y;
+    double Highest = 0.0;
+    std::map<QString, KeyLengthLine> Lines;  // of the last sweep's functions, by name
+    QGraphicsItemGroup *Legend = nullptr;    // the names in columns, right of the plot
+  };
 
   void ClearProbeCounts();
   void ClearAverages();
   void ClearSweep();
   void ClearSpeed();
+  void ClearKeyLengths();
   void AddProbeCounts(const FunctionRecord &Figures);
   void AddAverage(const RunRecord &Run, const FunctionRecord &Figures);
   void AddSweepPoint(const RunRecord &Run, const FunctionRecord &Figures);
   void AddSpeed(const RunRecord &Run, const FunctionRecord &Figures);
+  void AddKeyLengthPoint(const FunctionRecord &Figures);
+  void LayOutKeyLengthLegend();
   QChartView *NewView(const char *Name, const char *Title);
   void ApplyFont(QChart *Chart) const;
 
@@ -96,6 +114,7 @@ class ChartsPanel : public QTabWidget {
   AverageChart Averages{};
   SweepChart Sweep{};
   SpeedChart Speed{};
+  KeyLengthChart KeyLengths{};
   int FontPoints = 10;
 };
 

@@ -107,8 +107,9 @@ void PerformancePage::BuildChoicePanel() {
   pnlPerfLeft = Panel(this, "pnlPerfLeft", false);
   pnlPerfLeft->setFixedWidth(205);
   auto *left = new QVBoxLayout(pnlPerfLeft);
-  left->setContentsMargins(10, 4, 12, 4);
-  left->setSpacing(4);
+  // Tight: the column's content is as tall as the page at the window's size.
+  left->setContentsMargins(10, 3, 12, 2);
+  left->setSpacing(2);
 
   Label1 = Label(pnlPerfLeft, "Label1", "&Hash functions");
   lstPerfHashFunctions = Named(new QListWidget(pnlPerfLeft), "lstPerfHashFunctions");
@@ -128,11 +129,12 @@ void PerformancePage::BuildChoicePanel() {
   grpPerformance =
       Named(new QGroupBox(controls::Text("Hash function performance test"), pnlPerfLeft),
             "grpPerformance");
-  grpPerformance->setFixedSize(183, 126);
+  grpPerformance->setFixedSize(183, 114);
   auto *speed = new QGridLayout(grpPerformance);
-  speed->setContentsMargins(6, 4, 8, 6);  // 6: room for the detail's tick beside Start
+  // Narrow side margins: the detail's tick and its caption fit beside Start.
+  speed->setContentsMargins(4, 2, 4, 3);
   speed->setHorizontalSpacing(8);
-  speed->setVerticalSpacing(2);
+  speed->setVerticalSpacing(1);
   lstKeyLength = ComboBox(grpPerformance, "lstKeyLength", true);
   AddItems(lstKeyLength,
            {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
@@ -596,15 +598,13 @@ void PerformancePage::btnSweepKeyLengthsClick() {
   KeyLengthSweepRunning = true;
   UpdateTestButtons();
   if (chkClearBetween->isChecked()) ClearOutput();
-  auto series = std::make_shared<std::vector<SweepSeries>>();
   StartRun(
-      [ticks = Ticks, series](BackgroundRun::Context &C) {
-        SweepIO io{*ticks, C.Output, C.Stop, C.Progress,
-                   [series](SweepSeries S) { series->push_back(std::move(S)); }};
-        RunKeyLengthSweep(io);
+      [ticks = Ticks, timing = KeyLengthSweepTiming,
+       records = NewRunRecords()](BackgroundRun::Context &C) {
+        SweepIO io{*ticks, C.Output, C.Stop, C.Progress, {}, records.get()};
+        RunKeyLengthSweep(io, timing);
       },
-      [this, series](std::exception_ptr Failure) {
-        SweepResults = std::move(*series);
+      [](std::exception_ptr Failure) {
         if (Failure) std::rethrow_exception(Failure);
       },
       QStringLiteral("Sweeping key lengths"));

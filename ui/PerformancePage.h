@@ -60,8 +60,8 @@ class PerformancePage : public QWidget {
   bool DistributionTestRunning = false;
   bool LoadFactorSweepRunning = false;
   bool KeyLengthSweepRunning = false;  // the key-length sweep's button reads "Stop"
-  // Bytes per ns by key length of the last sweep, one series per function.
-  std::vector<SweepSeries> SweepResults;
+  // How the key-length sweep times each point (shorter in tests).
+  CallTimingSettings KeyLengthSweepTiming;
   std::string KeysFileName;
   // The keys of the last file loaded.
   [[nodiscard]] const KeyStore &LoadedKeys() const noexcept { return *Keys; }

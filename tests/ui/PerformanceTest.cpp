@@ -844,7 +844,8 @@ TEST_F(PerfWindow, SavingResultsAndCharts) {
 // The charts' texts follow the tool bar's font size.
 TEST_F(PerfWindow, ChartsFollowTheFontSize) {
   Ui.spnFontSize->setValue(14);
-  for (const char *name : {"chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed"}) {
+  for (const char *name :
+       {"chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed", "chtSpeedSweep"}) {
     SCOPED_TRACE(name);
     QChart *chart = ChartOf(W, name);
     for (QAbstractAxis *axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), 14);

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
 
 #include "KeyLengthSweep.h"
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -42,6 +47,8 @@ class SpeedDetail : public WithFakeDialogs {
       EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   }
 
+  QChart *SweepChart() const { return Find<QChartView>(W, "chtSpeedSweep")->chart(); }
+
   TOAHashMain W;
   WindowControls Ui{W};
 };
@@ -67,7 +74,8 @@ TEST_F(SpeedDetail, DetailedTimingFollowsEachTimingLineWithItsDetail) {
   EXPECT_EQ(out[6], "Done.");
 }
 
-// A whole sweep: one line per length, "Done.", and the series kept for the chart.
+// A whole sweep at the real repetition times: one line per length, "Done.",
+// and the series drawn on the chart.
 TEST_F(SpeedDetail, SweepWritesALinePerLengthAndKeepsTheSeries) {
   QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
   Tick("CRC32C");
@@ -83,11 +91,64 @@ TEST_F(SpeedDetail, SweepWritesALinePerLengthAndKeepsTheSeries) {
     EXPECT_TRUE(line.match(out[i]).hasMatch()) << out[i].toStdString();
   }
   EXPECT_EQ(out[14], "Done.");
-  const std::vector<SweepSeries> &series = W.Performance().SweepResults;
-  ASSERT_EQ(series.size(), 1u);
-  EXPECT_EQ(series[0].Name, "CRC32C");
-  EXPECT_EQ(series[0].Points.size(), 14u);
+  const QList<QAbstractSeries *> series = SweepChart()->series();
+  ASSERT_EQ(series.size(), 1);
+  EXPECT_EQ(series[0]->name(), "CRC32C");
+  EXPECT_EQ(static_cast<QLineSeries *>(series[0])->count(), 14);
   ExpectIdle();
+}
+
+// The chart gets one point per length per function, at the lengths and
+// rates the lines give, on a log axis over 4 ... 32768; the kept results
+// (and so the export) hold the same points. Catches a function's line
+// drawn from another's figures, a point lost or doubled, a linear axis, a
+// chart left stale by the next sweep, and a sweep missing from the results.
+TEST_F(SpeedDetail, SweepFillsTheSpeedByKeyLengthChart) {
+  using namespace std::chrono_literals;
+  W.Performance().KeyLengthSweepTiming = {1, 200us, 100us};
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Tick("Simple");
+    Tick("XXH3");
+    QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+    WaitUntilIdle(W);
+    const QStringList out = Output().mid(run * 29);  // the pane is not cleared
+    ASSERT_EQ(out.size(), 29) << out.join('\n').toStdString();
+
+    QChart *chart = SweepChart();
+    const auto axes = chart->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    auto *x = qobject_cast<QLogValueAxis *>(axes[0]);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->min(), 4.0);
+    EXPECT_EQ(x->max(), 32768.0);
+    ASSERT_EQ(chart->series().size(), 2);
+    for (int f = 0; f < 2; ++f) {
+      auto *line = static_cast<QLineSeries *>(chart->series()[f]);
+      const QString name = f == 0 ? "Simple" : "XXH3";
+      EXPECT_EQ(line->name(), name);
+      ASSERT_EQ(line->count(), 14);
+      for (int i = 0; i < 14; ++i) {
+        // "<name>... keylen <n>: ns/call <ns>, bytes/ns <rate>"
+        const QString &text = out[f * 14 + i];
+        ASSERT_TRUE(text.contains(name + "...")) << text.toStdString();
+        EXPECT_EQ(line->at(i).x(), 4 << i);
+        EXPECT_NEAR(line->at(i).y(), text.section(' ', -1).toDouble(), 0.0005)
+            << text.toStdString();
+      }
+    }
+    Ui.pgeCharts->setCurrentWidget(Find<QWidget>(W, "chtSpeedSweep"));
+    EXPECT_TRUE(Ui.btnSaveChart->isEnabled());
+    QTest::mouseClick(Ui.btnClearAll, Qt::LeftButton);
+  }
+  // Both sweeps kept, each with a record per point.
+  const std::vector<RunRecord> &kept = W.Performance().KeptResults();
+  ASSERT_EQ(kept.size(), 2u);
+  for (const RunRecord &r : kept) {
+    EXPECT_EQ(r.Kind, RunKind::KeyLengthSweep);
+    EXPECT_EQ(r.Functions.size(), 28u);
+  }
 }
 
 // While the sweep runs its button reads "Stop" and the other runs and the
@@ -150,6 +211,25 @@ TEST_F(SpeedDetail, DISABLED_RenderDetailedRun) {
   W.grab().save(dir + "/detailed-run.png");
   const QPixmap group = Find<QWidget>(W, "grpPerformance")->grab();
   group.scaled(group.size() * 3).save(dir + "/speed-group-x3.png");
+}
+
+// Not a test: the "Speed by key length" chart after a sweep of all nineteen
+// functions, with short repetitions (SLOTWISE_SHOT_DIR names the folder).
+TEST_F(SpeedDetail, DISABLED_RenderKeyLengthSweep) {
+  using namespace std::chrono_literals;
+  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
+  QDir().mkpath(dir);
+  W.Performance().KeyLengthSweepTiming = {3, 2ms, 2ms};
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  QTest::mouseClick(Ui.btnSelectAll, Qt::LeftButton);
+  Ui.pgeCharts->setCurrentWidget(Find<QWidget>(W, "chtSpeedSweep"));
+  QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
+  WaitUntilIdle(W);
+  QTest::qWait(200);  // charts lay out on timers of their own
+  W.grab().save(dir + "/key-length-sweep.png");
+  Ui.spnFontSize->setValue(12);
+  QTest::qWait(200);
+  Find<QWidget>(W, "chtSpeedSweep")->grab().save(dir + "/key-length-sweep-chart-12pt.png");
 }
 
 }  // namespace
