@@ -263,8 +263,11 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     if (o.Report.IncludePercentages) Usage("option '--percentages' needs '--distributions'");
   }
 
+  // By default the page's list as the window starts, without the modern
+  // functions; those are there when named, as when the window's box is ticked.
   for (std::size_t e = firstFunction; e < HashCatalogueSize; ++e)
-    if (!anyChosen ? e >= FirstBenchmarkEntry : chosen[e]) o.Functions.push_back(e);
+    if (!anyChosen ? e >= FirstBenchmarkEntry && e < ClassicCatalogueSize : chosen[e])
+      o.Functions.push_back(e);
 
   switch (o.Command) {
     case CliCommand::Hash: {

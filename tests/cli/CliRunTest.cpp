@@ -65,8 +65,9 @@ TEST(CliDistribution, TextIsThePagesLinesForTheSameSettings) {
   const std::string file = dir.Write("keys.txt", SmallKeys);
   CliRig rig;
 
-  Ticks all;
-  all.On.assign(all.On.size(), true);
+  Ticks all;  // every function of the page's list at start: the classic ones
+  for (std::size_t e = FirstBenchmarkEntry; e < ClassicCatalogueSize; ++e)
+    all.On[e - FirstBenchmarkEntry] = true;
   const CliOutcome defaults = rig.Run({"distribution", file});
   ASSERT_EQ(defaults.Status, ExitSuccess) << defaults.Err;
   EXPECT_EQ(defaults.Lines(), PageDistributionLines(file, all, "10000000", "0.500", 0, {}, false));
@@ -145,6 +146,11 @@ TEST(CliSpeed, LinesAreThePagesButForTheTimes) {
   const CliOutcome defaults = rig.Run({"speed", "--iterations", "1"});
   ASSERT_EQ(defaults.Lines().size(), 16u) << "every function of the page's list";
   EXPECT_EQ(defaults.Lines()[0], SpeedHeaderLine(256, 1));
+  // A modern function runs when named, though the default list leaves it out.
+  const CliOutcome modern = rig.Run({"speed", "--function", "xxh3", "--iterations", "1"});
+  ASSERT_EQ(modern.Lines().size(), 4u) << modern.Out;
+  EXPECT_TRUE(std::regex_match(modern.Lines()[2], std::regex(R"(^ {14}XXH3\.\.\. \d+\.\d{3} s$)")))
+      << modern.Lines()[2];
 }
 
 TEST(CliHash, EachKeyUnderEachFunctionAsTheTableHashesIt) {
