@@ -26,13 +26,14 @@ struct OptionSpec {
   unsigned Commands;
 };
 
-constexpr std::array<OptionSpec, 16> Options = {{
+constexpr std::array<OptionSpec, 17> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
     {"--size", true, ForHash},
     {"--key-length", true, ForSpeed},
     {"--iterations", true, ForSpeed},
+    {"--detailed", false, ForSpeed},
     {"--max-keys", true, ForKeys},
     {"--load-factor", true, ForDistribution},
     {"--secondary", true, ForKeys},
@@ -193,6 +194,7 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
   std::string maxKeys(cli_defaults::MaxKeys), loadFactor(cli_defaults::LoadFactor);
   std::vector<bool> chosen(HashCatalogueSize, false);
   bool anyChosen = false;
+  bool detailed = false;
   // Speed and distribution test the performance page's list; hash also takes
   // the table page's other primary functions.
   const std::size_t firstFunction =
@@ -235,6 +237,8 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     } else if (name == "--iterations") {
       iterations = v;
       static_cast<void>(Checked(name, v, [&] { return ParseSpeedSettings("2", v); }));
+    } else if (name == "--detailed") {
+      detailed = true;
     } else if (name == "--max-keys") {
       maxKeys = v;
       static_cast<void>(Checked(name, v, [&] { return ParseDistributionLimits(v, "1"); }));
@@ -280,6 +284,7 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     case CliCommand::Speed:
       if (!operands.empty()) Usage("unexpected argument '" + operands[0] + "' for speed");
       o.Speed = ParseSpeedSettings(keyLength, iterations);
+      o.Speed.DetailedTiming = detailed;
       break;
     case CliCommand::Distribution:
     case CliCommand::Sweep:
@@ -302,6 +307,7 @@ std::string HelpText() {
   std::string text =
       "Usage: slotwise-cli hash [--function NAME]... [--size N] KEY...|-\n"
       "       slotwise-cli speed [--function NAME]... [--key-length N] [--iterations N]\n"
+      "                         [--detailed]\n"
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
       "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--uniform]\n"
@@ -325,6 +331,8 @@ std::string HelpText() {
       "  --size N           hash: slots of the table (default 1000003)\n"
       "  --key-length N     speed: bytes of the timed key (default 256)\n"
       "  --iterations N     speed: calls of each function (default 100000)\n"
+      "  --detailed         speed: a line of the time per call after each function\n"
+      "                     (median of 7 repetitions, as \"Detailed timing\")\n"
       "  --max-keys N       distribution, sweep: keys to use at most (default 10000000)\n"
       "  --load-factor X    distribution: load the table is sized for (default 0.500)\n"
       "  --secondary NAME   distribution, sweep: step function of double hashing\n"

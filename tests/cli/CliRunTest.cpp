@@ -153,6 +153,25 @@ TEST(CliSpeed, LinesAreThePagesButForTheTimes) {
       << modern.Lines()[2];
 }
 
+// --detailed must reach the run: without it the page's detail lines would be
+// silently missing from the shell's output.
+TEST(CliSpeed, DetailedAddsTheDetailLineAfterEachFunction) {
+  CliRig rig;
+  const CliOutcome o = rig.Run(
+      {"speed", "--function", "FNV", "--iterations", "10", "--key-length", "8", "--detailed"});
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  const std::vector<std::string> lines = o.Lines();
+  ASSERT_EQ(lines.size(), 5u) << o.Out;
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(^ {15}FNV\.\.\. \d+\.\d{3} s$)")))
+      << lines[2];
+  EXPECT_TRUE(std::regex_match(
+      lines[3],
+      std::regex(
+          R"(^ {20}ns/call [\d.]+, bytes/ns [\d.]+ \(median of 7; min [\d.]+, max [\d.]+\)$)")))
+      << lines[3];
+  EXPECT_EQ(lines[4], DoneLine);
+}
+
 TEST(CliHash, EachKeyUnderEachFunctionAsTheTableHashesIt) {
   CliRig rig;
   const CliOutcome o = rig.Run(
