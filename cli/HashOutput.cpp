@@ -2,22 +2,15 @@
 
 #include "Format.h"
 #include "HashFunctions.h"
+#include "RunResults.h"
 
 #include <cstdio>
 
 namespace {
 
-std::string CsvField(const std::string &Text) {
-  if (Text.find_first_of(std::string(",\"\r\n\0", 5)) == std::string::npos) return Text;
-  std::string field = "\"";
-  for (const char c : Text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + '"';
-}
-
-std::string JsonString(const std::string &Text) {
+// Keys are any bytes, not UTF-8: each byte above 127 goes out as its Latin-1
+// character, so that the document stays valid JSON.
+std::string JsonBytes(const std::string &Text) {
   std::string out = "\"";
   for (const char c : Text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -65,11 +58,11 @@ std::string HashJson(const HashTableResults &Results) {
   for (std::size_t i = 0; i < Results.Keys.size(); ++i) {
     const HashedKey &k = Results.Keys[i];
     json += i == 0 ? "\n" : ",\n";
-    json += "    {\"key\": " + JsonString(k.Key) + ", \"slots\": {";
+    json += "    {\"key\": " + JsonBytes(k.Key) + ", \"slots\": {";
     for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f) {
       json += f == 0 ? "" : ", ";
       json +=
-          JsonString(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
+          JsonBytes(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
     }
     json += "}}";
   }

@@ -48,18 +48,6 @@ std::string Number(double Value) {
   return std::string(text, end.ptr);
 }
 
-// RFC 4180: a field with a comma, a quote or a line break goes in quotes,
-// its quotes doubled.
-std::string CsvField(const std::string &Text) {
-  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
-  std::string field = "\"";
-  for (const char c : Text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + '"';
-}
-
 std::string JsonString(const std::string &Text) {
   std::string out = "\"";
   for (const char c : Text) {
@@ -110,6 +98,16 @@ std::string JsonPerCall(const CallFigures &Call) {
 }
 
 }  // namespace
+
+std::string CsvField(const std::string &Text) {
+  if (Text.find_first_of(std::string(",\"\r\n\0", 5)) == std::string::npos) return Text;
+  std::string field = "\"";
+  for (const char c : Text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + '"';
+}
 
 std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
   std::size_t columns = 0;

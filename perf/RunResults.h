@@ -86,6 +86,10 @@ struct RunRecord {
 [[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
+// RFC 4180: a field with a comma, a quote, a line break or a NUL byte goes in
+// quotes, its quotes doubled.
+[[nodiscard]] std::string CsvField(const std::string &Text);
+
 // Runs numbered from 1 in list order. CSV: a header row, then one row per
 // function of every run: run number, kind of run, function, keys, table size,
 // load factor, secondary function, average probes, uniform expectation, most
