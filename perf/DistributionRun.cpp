@@ -166,9 +166,7 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
 void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Settings,
                          std::size_t SecondaryEntry, DistributionIO &IO) {
   const FunctionChoice &functions = IO.Functions;
-  int ticked = 0;
-  for (int k = 0; k < functions.Count(); ++k)
-    if (functions.IsTicked(k)) ++ticked;
+  const int ticked = functions.TickedCount();
   if (ticked == 0) {
     IO.Output.AppendLine(NoFunctionsLine);
     return;

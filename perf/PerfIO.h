@@ -121,6 +121,13 @@ class FunctionChoice {
   virtual ~FunctionChoice() = default;
   [[nodiscard]] virtual int Count() const = 0;
   [[nodiscard]] virtual bool IsTicked(int Item) const = 0;
+
+  [[nodiscard]] int TickedCount() const {
+    int ticked = 0;
+    for (int k = 0; k < Count(); ++k)
+      if (IsTicked(k)) ++ticked;
+    return ticked;
+  }
 };
 
 // The check list's ticks as the run sees them: the window stores each change

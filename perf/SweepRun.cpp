@@ -20,9 +20,7 @@ std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
 void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipDuplicates,
                         std::size_t SecondaryEntry, DistributionIO &IO) {
   const FunctionChoice &functions = IO.Functions;
-  int ticked = 0;
-  for (int k = 0; k < functions.Count(); ++k)
-    if (functions.IsTicked(k)) ++ticked;
+  const int ticked = functions.TickedCount();
   if (ticked == 0) {
     IO.Output.AppendLine(NoFunctionsLine);
     return;
