@@ -1,11 +1,14 @@
 #include "PageOperations.h"
 
 #include "Conversions.h"
+#include "Feedback.h"
 #include "HashFunctions.h"
 #include "Primes.h"
 #include "ProbeTally.h"
+#include "StaleSettings.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace page {
@@ -19,6 +22,7 @@ void UpdatePage(PageState &State, PageView &View) {
   View.EnableControls(PageControls::LeftPanel, hasTable);
   View.EnableControls(PageControls::CreateButton, true);
   View.EnableControls(PageControls::TableTools, hasTable);
+  ShowSettingsState(State, View);
   if (!hasTable) return;
 
   const OAHTCounters c = State.CurrentTable->GetStats();
@@ -43,18 +47,26 @@ HashFunction CatalogueFunction(int Entry) noexcept {
 }
 
 // Runs the steps of a key operation; the table's failures and any other error
-// end them and go to the page's error box. False when the steps failed.
-template <typename Steps>
-bool ReportingTableErrors(PageView &View, Steps &&Run) {
+// end them and go to the page's error box, BeforeBox just before it. False
+// when the steps failed.
+template <typename Steps, typename Then = void (*)()>
+bool ReportingTableErrors(
+    PageView &View, Steps &&Run, Then &&BeforeBox = [] {}) {
   try {
     Run();
     return true;
   } catch (const OAHashTableException &e) {
+    BeforeBox();
     ShowTableError(View, e.what());
   } catch (...) {
+    BeforeBox();
     ShowTableError(View, "Unknown exception");
   }
   return false;
+}
+
+std::uint32_t CountOf(const PageState &State) noexcept {
+  return State.CurrentTable ? State.CurrentTable->GetStats().Count : 0;
 }
 
 // Building a table of more slots than this takes long enough (seconds) for the
@@ -278,6 +290,8 @@ void CreateTable(PageState &State, PageView &View) {
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
     ForgetCounts(State);
     State.LastProbePath.clear();
+    State.AppliedSettings = ReadTableSettings(View);
+    View.ShowOperation(CreatedText(State, policy == DeletionPolicy::Pack));
 
     // The palette is refilled before the window runs other handlers, so that one
     // of them cannot add keys to the new table only to see them offered again.
@@ -293,6 +307,7 @@ void ClearTable(PageState &State, PageView &View) {
   State.CurrentTable->Clear();
   ForgetCounts(State);
   State.LastProbePath.clear();
+  View.ShowOperation(ClearedText(State));
   UpdatePage(State, View);
   FillKeyPalette(View);
   View.ProcessEvents();
@@ -335,11 +350,17 @@ void HighlightKey(const PageState &State, PageView &View, std::string_view Key) 
 void AddKey(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   const std::string key = View.KeyText();
-  const bool done = ReportingTableErrors(View, [&] {
-    Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
-    RefreshPage(State, View);
-    HighlightKey(State, View, key);
-  });
+  OperationNote note(State, KeyOperation::Add, key);
+  const auto showNote = [&] { note.Show(State, View); };
+  const bool done = ReportingTableErrors(
+      View,
+      [&] {
+        Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
+        showNote();
+        RefreshPage(State, View);
+        HighlightKey(State, View, key);
+      },
+      showNote);
   if (!done) RefreshPage(State, View);
   AnimateProbePath(State, View);
 }
@@ -347,11 +368,17 @@ void AddKey(PageState &State, PageView &View) {
 void FindKey(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   const std::string key = View.KeyText();
-  const bool done = ReportingTableErrors(View, [&] {
-    Tracked(State, key, false, [&] { State.CurrentTable->Find(key.c_str()); });
-    RefreshPage(State, View);
-    HighlightKey(State, View, key);
-  });
+  OperationNote note(State, KeyOperation::Find, key);
+  const auto showNote = [&] { note.Show(State, View); };
+  const bool done = ReportingTableErrors(
+      View,
+      [&] {
+        Tracked(State, key, false, [&] { State.CurrentTable->Find(key.c_str()); });
+        showNote();
+        RefreshPage(State, View);
+        HighlightKey(State, View, key);
+      },
+      showNote);
   if (!done) RefreshPage(State, View);
   AnimateProbePath(State, View);
 }
@@ -359,8 +386,15 @@ void FindKey(PageState &State, PageView &View) {
 void DeleteKey(PageState &State, PageView &View) {
   if (State.CurrentTable) {
     const std::string key = View.KeyText();
+    OperationNote note(State, KeyOperation::Delete, key);
+    const auto showNote = [&] { note.Show(State, View); };
     ReportingTableErrors(
-        View, [&] { Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); }); });
+        View,
+        [&] {
+          Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); });
+          showNote();
+        },
+        showNote);
   }
   RefreshPage(State, View);
   AnimateProbePath(State, View);
@@ -376,11 +410,26 @@ void AddSelectedKeys(PageState &State, PageView &View) {
   if (View.PaletteSelection().size() == 1) {
     if (const auto current = View.PaletteCurrent()) remembered = View.PaletteText(*current);
   }
-  const bool done = ReportingTableErrors(View, [&] {
-    AddSelectedPaletteKeys(State, View);
-    RefreshPage(State, View);
-    if (!remembered.empty()) HighlightKey(State, View, remembered);
-  });
+  // Noted only when this call adds the keys (not one nested in another's).
+  const bool adds = State.CurrentTable && !State.AddingKeys;
+  const std::size_t selected = View.PaletteSelection().size();
+  const std::uint32_t count = CountOf(State);
+  const std::uint32_t size = adds ? State.CurrentTable->GetStats().TableSize : 0;
+  bool noted = false;
+  const auto showNote = [&] {
+    if (std::exchange(noted, true) || !adds || selected == 0 || !State.CurrentTable) return;
+    View.ShowOperation(PaletteAddedText(selected, CountOf(State) - count, size,
+                                        State.CurrentTable->GetStats().TableSize));
+  };
+  const bool done = ReportingTableErrors(
+      View,
+      [&] {
+        AddSelectedPaletteKeys(State, View);
+        showNote();
+        RefreshPage(State, View);
+        if (!remembered.empty()) HighlightKey(State, View, remembered);
+      },
+      showNote);
   if (!done) RefreshPage(State, View);
   View.ProcessEvents();
 }
@@ -418,7 +467,9 @@ void DeleteSelectedSlots(PageState &State, PageView &View) {
 }
 
 void DeleteSelectedEntries(PageState &State, PageView &View) {
+  const std::uint32_t count = CountOf(State);
   DeleteSelectedSlots(State, View);
+  if (CountOf(State) < count) View.ShowOperation(EntriesDeletedText(count - CountOf(State)));
   RefreshPage(State, View);
 }
 
@@ -444,6 +495,7 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   State.ShowingDump = true;
   ForgetCounts(State);
   State.LastProbePath.clear();
+  State.AppliedSettings.reset();
 }
 
 }  // namespace page

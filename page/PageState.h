@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct ProbeTally {
   std::uint64_t Occupied = 0;
   std::uint64_t ProbeSum = 0;
   bool operator==(const ProbeTally &) const = default;
+};
+
+// The left panel's table settings as the page reads them at a creation.
+struct TableSettings {
+  std::string InitialSize;
+  std::string MaxLoadFactor;
+  std::string GrowthFactor;
+  int Primary = -1;  // list positions
+  int Secondary = -1;
+  bool Pack = false;
 };
 
 struct PageState {
@@ -43,4 +54,6 @@ struct PageState {
   page::SlotMap Map;
   bool MapStale = true;
   std::vector<std::uint32_t> MapChanged;
+  // What the current table was created with; none for a table made elsewhere.
+  std::optional<TableSettings> AppliedSettings;
 };

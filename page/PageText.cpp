@@ -1,5 +1,6 @@
 #include "PageText.h"
 
+#include "Legend.h"
 #include "ProbeSequence.h"
 #include "UniformHashing.h"
 
@@ -114,15 +115,8 @@ StatisticsTexts StatisticsOf(const OAHTCounters &C) {
 }
 
 std::string ProbePathText(const std::vector<std::uint32_t> &Slots) {
-  constexpr std::size_t Shown = 12;
   if (Slots.empty()) return {};
-  std::string text = "Probe path: ";
-  for (std::size_t i = 0; i < Slots.size() && i < Shown; ++i) {
-    if (i > 0) text += " \u2192 ";
-    text += std::to_string(Slots[i]);
-  }
-  if (Slots.size() > Shown) text += " \u2192 \u2026 (" + std::to_string(Slots.size()) + " slots)";
-  return text;
+  return "Probe path: " + SlotChain(Slots);
 }
 
 std::string TwoDecimals(double Value) {

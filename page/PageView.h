@@ -70,6 +70,10 @@ class PageView {
   virtual void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) = 0;
   virtual void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) = 0;
   virtual void SetKeyHashText(const std::string &Text) = 0;
+  // What the last operation did, in a sentence; and the note that the
+  // settings no longer describe the table (empty: no note).
+  virtual void ShowOperation(const std::string &Text) = 0;
+  virtual void ShowSettingsNote(const std::string &Text) = 0;
 
   // The key box.
   virtual std::string KeyText() = 0;

@@ -27,6 +27,9 @@ class FakePageView : public PageView {
   std::vector<std::uint32_t> FramedSlots;
   std::uint32_t BarMaximum = 0, BarPosition = 0;
   std::string KeyHash;
+  std::string Operation;         // the status bar's sentence
+  std::string OperationAtError;  // that sentence when the last error box came up
+  std::string SettingsNote;
   std::set<std::size_t> SelectedListing;
   std::optional<std::size_t> CurrentListing;
   std::vector<std::string> Palette;
@@ -81,6 +84,8 @@ class FakePageView : public PageView {
     KeyHash = Text;
     Log.push_back("KeyHash");
   }
+  void ShowOperation(const std::string &Text) override { Operation = Text; }
+  void ShowSettingsNote(const std::string &Text) override { SettingsNote = Text; }
   std::string KeyText() override { return Key; }
   void SetKeyText(const std::string &Text) override { Key = Text; }
 
@@ -156,6 +161,7 @@ class FakePageView : public PageView {
 
   void ShowError(const std::string &Title, const std::string &Text) override {
     Errors.push_back(Title + "|" + Text);
+    OperationAtError = Operation;
     Log.push_back("Error");
     RunEvents();
   }
