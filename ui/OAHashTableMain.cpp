@@ -1,6 +1,7 @@
 #include "OAHashTableMain.h"
 
 #include "Controls.h"
+#include "Explanations.h"
 #include "MainToolBar.h"
 #include "PerformancePage.h"
 #include "ReferencePages.h"
@@ -10,8 +11,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QWhatsThis>
 #include <QWindow>
 
 using namespace controls;
@@ -68,6 +71,8 @@ TOAHashMain::TOAHashMain(QWidget *parent) : QMainWindow(parent) {
 
   ConnectToolBar();
   FormCreate();
+  ConnectShortcuts();
+  explain::Apply(*this);
 }
 
 // A run still going ends while every part it hands its results to exists.
@@ -94,6 +99,18 @@ void TOAHashMain::ConnectToolBar() {
   // A display setting of both pages' function lists.
   connect(barToolBar, &MainToolBar::ModernHashFunctionsToggled, this,
           Guarded(this, &TOAHashMain::chkModernHashFunctionsClick));
+}
+
+// Ctrl+1 to Ctrl+5 bring the pages with tabs to the front; Shift+F1, then a
+// click, explains a control.
+void TOAHashMain::ConnectShortcuts() {
+  for (int number = 1; number <= 9; ++number) {
+    if (explain::ShortcutTab(*pgeMain, number) < 0) break;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)), this);
+    connect(shortcut, &QShortcut::activated, pgeMain,
+            [this, number] { pgeMain->setCurrentIndex(explain::ShortcutTab(*pgeMain, number)); });
+  }
+  addAction(QWhatsThis::createAction(this));
 }
 
 void TOAHashMain::showEvent(QShowEvent *Event) {

@@ -46,6 +46,7 @@ class TOAHashMain : public QMainWindow {
 
  private:
   void ConnectToolBar();
+  void ConnectShortcuts();
   void PlaceOnScreen();
   void TraceHandler(const char *Name) const { ::TraceHandler(HandlerTrace, Name); }
 

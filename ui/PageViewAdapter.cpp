@@ -109,6 +109,15 @@ void PageViewAdapter::SetKeyHashText(const std::string &Text) {
   W.lblKeyHash->setText(Shown(Text));
 }
 
+void PageViewAdapter::ShowOperation(const std::string &Text) {
+  W.lblOperation->setText(Shown(Text));
+}
+
+void PageViewAdapter::ShowSettingsNote(const std::string &Text) {
+  W.lblSettingsChanged->setText(Shown(Text));
+  W.lblSettingsChanged->setVisible(!Text.empty());
+}
+
 std::string PageViewAdapter::KeyText() { return Bytes(W.edtAddDeleteKey->text()); }
 void PageViewAdapter::SetKeyText(const std::string &Text) {
   W.edtAddDeleteKey->setText(Shown(Text));

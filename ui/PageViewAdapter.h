@@ -27,6 +27,8 @@ class PageViewAdapter : public PageView {
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override;
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override;
   void SetKeyHashText(const std::string &Text) override;
+  void ShowOperation(const std::string &Text) override;
+  void ShowSettingsNote(const std::string &Text) override;
 
   std::string KeyText() override;
   void SetKeyText(const std::string &Text) override;

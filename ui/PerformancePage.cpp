@@ -3,6 +3,7 @@
 #include "ChartsPanel.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "Explanations.h"
 #include "FunctionLists.h"
 #include "HashFunctions.h"
 #include "KeysFile.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -333,6 +335,13 @@ void PerformancePage::ConnectEvents() {
   for (const auto &[box, flag] : boxes)
     connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
   connect(ProgressTimer, &QTimer::timeout, this, &PerformancePage::ShowProgress);
+
+  // F5 starts and stops the distribution test; a shortcut of a hidden page is
+  // off, so only while this page is in front.
+  auto *startStop = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(startStop, &QShortcut::activated, btnStartDistributionTest, [this] {
+    if (btnStartDistributionTest->isEnabled()) btnStartDistributionTest->click();
+  });
 }
 
 void PerformancePage::SyncRunControls() {
@@ -617,6 +626,7 @@ void PerformancePage::btnLoadFileClick() {
   StopWork();  // its last lines come before the box
   KeysFileName = name.toLocal8Bit().toStdString();
   ledtKeysFilename->setText(name);
+  ledtKeysFilename->setCursorPosition(0);  // the start of the path; its tooltip has all of it
 
   const std::shared_ptr<ByteSource> source = OpenKeysFile(KeysFileName);
   if (!source) {
@@ -671,6 +681,7 @@ void PerformancePage::btnLoadFileClick() {
 void PerformancePage::ledtKeysFilenameChange() {
   TraceHandler("ledtKeysFilenameChange");
   Status.showMessage(ledtKeysFilename->text());
+  explain::ShowKeysFile(*ledtKeysFilename);
 }
 
 void PerformancePage::chkShowDistributionsClick() {

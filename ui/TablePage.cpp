@@ -1,12 +1,15 @@
 #include "TablePage.h"
 
 #include "Controls.h"
+#include "Feedback.h"
 #include "FunctionLists.h"
 #include "HashFunctions.h"
+#include "Legend.h"
 #include "MainToolBar.h"
 #include "PageOperations.h"
 #include "PageViewAdapter.h"
 #include "ProbeWalk.h"
+#include "StaleSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +26,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace controls;
@@ -57,6 +62,11 @@ TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &Status
   BuildListing();
   page->addWidget(lstKeys);
   page->addWidget(pnlHashTable, 1);
+
+  lblOperation = Label(&Status, "lblOperation", "");
+  Status.addPermanentWidget(lblOperation);
+  connect(&Pages, &QTabWidget::currentChanged, lblOperation,
+          [this, &Pages] { lblOperation->setVisible(Pages.currentWidget() == this); });
   ConnectEvents();
 }
 
@@ -128,7 +138,22 @@ void TablePage::BuildSettingsPanel() {
   btnClearTable = Button(pnlLeft, "btnClearTable", "Clear &table", LeftControlWidth, 25);
   left->addWidget(btnCreateHashTable);
   left->addWidget(btnClearTable);
-  left->addSpacing(8);
+  // Its place is kept while it is hidden, so nothing below moves when it comes.
+  lblSettingsChanged = Label(pnlLeft, "lblSettingsChanged", "");
+  lblSettingsChanged->setWordWrap(true);
+  lblSettingsChanged->setFixedWidth(LeftControlWidth);
+  lblSettingsChanged->setFixedHeight(2 * lblSettingsChanged->fontMetrics().lineSpacing() + 2);
+  lblSettingsChanged->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  {
+    QPalette palette = lblSettingsChanged->palette();
+    palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    lblSettingsChanged->setPalette(palette);
+    QSizePolicy policy = lblSettingsChanged->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    lblSettingsChanged->setSizePolicy(policy);
+  }
+  lblSettingsChanged->hide();
+  left->addWidget(lblSettingsChanged);
   edtAddDeleteKey = Named(new QLineEdit(Text("101001"), pnlLeft), "edtAddDeleteKey");
   edtAddDeleteKey->setFixedWidth(LeftControlWidth);
   left->addWidget(edtAddDeleteKey);
@@ -256,6 +281,9 @@ void TablePage::ConnectEvents() {
   connect(edtAddDeleteKey, &QLineEdit::textChanged, this,
           Guarded(this, &TablePage::edtAddDeleteKeyChange));
   connect(btnAddKey, &QPushButton::clicked, this, Guarded(this, &TablePage::btnAddKeyClick));
+  // Return in the key box does what "Add key" does.
+  connect(edtAddDeleteKey, &QLineEdit::returnPressed, this,
+          Guarded(this, &TablePage::btnAddKeyClick));
   connect(btnDeleteKey, &QPushButton::clicked, this, Guarded(this, &TablePage::btnDeleteKeyClick));
   connect(btnFindKey, &QPushButton::clicked, this, Guarded(this, &TablePage::btnFindKeyClick));
 
@@ -264,6 +292,14 @@ void TablePage::ConnectEvents() {
           Guarded(this, &TablePage::lstKeysDblClick));
   lstKeys->installEventFilter(this);
   lstKeys->viewport()->installEventFilter(this);
+  lstHashTable->viewport()->installEventFilter(this);
+
+  // Settings act only at the next creation: the page says so while they differ.
+  for (QComboBox *box : {lstInitialTableSize, lstMaxLoadFactor, lstGrowthFactor})
+    connect(box, &QComboBox::currentTextChanged, this, Guarded(this, &TablePage::SettingsChange));
+  for (QComboBox *box : {lstPrimaryHashFunction, lstSecondaryHashFunction})
+    connect(box, &QComboBox::currentIndexChanged, this, Guarded(this, &TablePage::SettingsChange));
+  connect(radPack, &QRadioButton::toggled, this, Guarded(this, &TablePage::SettingsChange));
 }
 
 bool TablePage::eventFilter(QObject *Watched, QEvent *Event) {
@@ -282,6 +318,14 @@ bool TablePage::eventFilter(QObject *Watched, QEvent *Event) {
     Guarded(this,
             &TablePage::lstKeysMouseMove)(static_cast<QMouseEvent *>(Event)->position().toPoint());
     return false;
+  }
+  if (Watched == lstHashTable->viewport() && Event->type() == QEvent::ToolTip) {
+    const auto *help = static_cast<QHelpEvent *>(Event);
+    const int line = lstHashTable->LineAt(help->pos());
+    // Kept while the pointer stays on its line; below the lines, until it moves.
+    QToolTip::showText(help->globalPos(), ListingToolTip(help->pos()), lstHashTable->viewport(),
+                       line >= 0 ? lstHashTable->LineRect(line) : QRect());
+    return true;
   }
   if (Watched == lstHashTable && Event->type() == QEvent::KeyRelease) {
     const auto *key = static_cast<QKeyEvent *>(Event);
@@ -347,6 +391,8 @@ void TablePage::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary
     page::ShowSlotMap(Page, view);
     page::ShowExpectations(Page, view);
     view.ShowProbePath({}, {});
+    view.ShowOperation(page::AdoptedText(Page));
+    page::ShowSettingsState(Page, view);
   }
 }
 
@@ -563,3 +609,22 @@ void TablePage::imgSlotMapResize() {
 }
 
 bool TablePage::Animating() const { return Walk->Running(); }
+
+void TablePage::SettingsChange() {
+  TraceHandler("SettingsChange");
+  PageViewAdapter view(*this);
+  page::ShowSettingsState(Page, view);
+}
+
+QString TablePage::ListingToolTip(const QPoint &Pos) const {
+  const int line = lstHashTable->LineAt(Pos);
+  if (line >= 0) {
+    try {
+      const std::string legend = page::SlotLegend(Page, static_cast<std::size_t>(line));
+      if (!legend.empty()) return QString::fromStdString(legend);
+    } catch (...) {
+      // Keys in the table always hash; the listing's legend stands in.
+    }
+  }
+  return lstHashTable->toolTip();
+}

@@ -99,6 +99,13 @@ class TablePage : public QWidget {
   // Whether the listing is walking a probe path ("Animate probes").
   [[nodiscard]] bool Animating() const;
 
+  // Any table setting of the left panel changed.
+  void SettingsChange();
+
+  // The tooltip over a point of the slot listing's viewport: the legend of
+  // the line there, or of the whole listing below the last line.
+  [[nodiscard]] QString ListingToolTip(const QPoint &Pos) const;
+
  protected:
   // Keys on the palette and the listing, and the pointer over the palette.
   bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -133,6 +140,7 @@ class TablePage : public QWidget {
   QComboBox *lstSecondaryHashFunction;
   QPushButton *btnCreateHashTable;
   QPushButton *btnClearTable;
+  QLabel *lblSettingsChanged;  // shown while the settings differ from the table's
   QLineEdit *edtAddDeleteKey;
   QPushButton *btnAddKey;
   QPushButton *btnDeleteKey;
@@ -166,4 +174,5 @@ class TablePage : public QWidget {
   SlotListView *lstHashTable;
   ProbeWalk *Walk;
   QTimer *MapLayoutTimer;
+  QLabel *lblOperation;  // in the status bar, while this page is in front
 };

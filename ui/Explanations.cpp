@@ -1,0 +1,440 @@
+#include "Explanations.h"
+
+#include "Legend.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <vector>
+
+namespace explain {
+
+namespace {
+
+// Why a control is disabled and how to enable it, read from the window as it
+// is when the control's state changes.
+using DisabledWhy = QString (*)(const QWidget &Window);
+
+struct Explanation {
+  const char *Name;
+  const char *ToolTip;
+  const char *WhatsThis = nullptr;
+  DisabledWhy Why = nullptr;
+};
+
+template <typename W = QWidget>
+const W *Control(const QWidget &Window, const char *Name) {
+  return Window.findChild<W *>(QLatin1String(Name));
+}
+
+bool HasTable(const QWidget &Window) {
+  // "Clear table" is enabled exactly while there is a table.
+  const auto *clear = Control(Window, "btnClearTable");
+  return clear == nullptr || clear->isEnabled();
+}
+
+QString NoTable(const QWidget &) {
+  return QStringLiteral("There is no table: press Create hash table to build one");
+}
+
+QString DeletionRefused(const QWidget &Window) {
+  if (!HasTable(Window)) return NoTable(Window);
+  return QStringLiteral(
+      "Pack deletion works only with linear probing: choose Mark and create the table again");
+}
+
+bool Reads(const QWidget &Window, const char *Button, const char *Text) {
+  const auto *button = Control<QAbstractButton>(Window, Button);
+  return button != nullptr && button->text() == QLatin1String(Text);
+}
+
+QString RunGoing(const QWidget &Window) {
+  if (Reads(Window, "btnStartPerformanceTest", "Stop"))
+    return QStringLiteral("Not while the speed test runs: wait for its end, or press its Stop");
+  if (Reads(Window, "btnStartDistributionTest", "Stop"))
+    return QStringLiteral(
+        "Not while the distribution test runs: wait for its end, or press its Stop (F5)");
+  return QStringLiteral("Not while the keys file is loading: wait for its end");
+}
+
+QString DistributionsOff(const QWidget &) {
+  return QStringLiteral("Tick Show distributions to use this");
+}
+
+// --- The texts ---------------------------------------------------------------------
+
+constexpr const char *InitialSizeWhat =
+    "<b>Initial table size</b><p>The number of slots a new table starts with. The table "
+    "rounds it up to the next prime: a prime size lets double hashing reach every slot "
+    "from any home slot.</p><p>Like every setting in this panel it acts when <i>Create "
+    "hash table</i> builds the next table.</p>";
+constexpr const char *MaxLoadWhat =
+    "<b>Max load factor</b><p>The load factor is item count &divide; table size. Before an "
+    "add would take it above this maximum, the table grows: it takes the size times the "
+    "growth factor, rounded up to a prime, and re-inserts every key.</p><p>The fuller an "
+    "open-addressing table, the longer its probe sequences: at 0.5 a search under linear "
+    "probing expects about 1.5 probes, at 0.9 about 5.5 (see Knuth's formulas).</p>";
+constexpr const char *GrowthWhat =
+    "<b>Growth factor</b><p>How much a full table grows: the new size is the old size times "
+    "this factor, rounded up to a prime. Every key is then inserted again, so its home slot "
+    "and probe count change; <i>Expansions</i> counts the growths.</p>";
+constexpr const char *PolicyWhat =
+    "<b>Deletion policy</b><p>In open addressing a key may sit behind others that share its "
+    "probe sequence. Simply emptying a deleted key's slot would cut the sequence, and "
+    "searches for the keys behind it would stop too early.</p><p><b>Mark</b> leaves a "
+    "<tt>DELETED</tt> marker: searches pass over it, inserts may reuse it. Many markers "
+    "make searches longer.</p><p><b>Pack</b> empties the slot and inserts the rest of the "
+    "cluster again, so no marker remains. It works only with linear probing; with a "
+    "secondary hash function deletion under Pack is refused.</p>";
+constexpr const char *PrimaryWhat =
+    "<b>Primary hash function</b><p>Turns a key into its home slot: the first slot every "
+    "search for the key examines. A good function spreads the keys evenly, so few keys "
+    "share a home slot and the probe sequences stay short.</p>";
+constexpr const char *SecondaryWhat =
+    "<b>Secondary hash function</b><p><i>None</i> gives linear probing: from its home slot "
+    "a search moves one slot at a time, and keys with nearby homes pile up in clusters."
+    "</p><p>Any other function gives double hashing: the function's value plus 1 is the "
+    "key's step, so keys that share a home slot part at once. The listing shows the step "
+    "as <tt>(home:step;probes)</tt>.</p>";
+constexpr const char *PaletteWhat =
+    "<b>Key palette</b><p>Keys ready to add: 101001 to 199001 and 200101 to 299901, or "
+    "000000 to 001999 with <i>Sequential keys</i> on the tool bar. Keys added leave the "
+    "palette and come back when they are deleted.</p><p>A double click, Return, or "
+    "<i>Add keys</i> on the tool bar adds the selected keys (select several with Shift or "
+    "Ctrl). Pointing at a key shows its hash values above the settings.</p>";
+constexpr const char *ResultsWhat =
+    "<b>Results</b><p>The speed test writes one line per function: the time of its calls. "
+    "The distribution test writes one line per function: its name and the average probes "
+    "per key, then, with <i>Show distributions</i>, in brackets how many keys needed 1, 2, "
+    "3 &hellip; probes:</p><p><tt>FNV: 1.502 (1:5012[50/50%] 2:2488[25/75%] 3:1250[13/88%] "
+    "0 &hellip;)</tt></p><p><tt>2:2488</tt> is <i>probes:count</i>: 2488 keys took 2 probes "
+    "(the probe number only with <i>Show probe number</i>). <tt>[25/75%]</tt> is the share "
+    "of all keys that took that many probes and the cumulative share of those that took "
+    "that many or fewer (only with <i>Include percentages</i>). A bare <tt>0</tt> stands "
+    "for a probe count no key needed.</p>";
+
+const Explanation Explanations[] = {
+    // Tool bar: everything but the ticks that steer the palette acts on the listing.
+    {"btnAddSelectedKeys", "Adds the keys selected in the key palette (interactive page)", nullptr,
+     NoTable},
+    {"btnDeleteSelectedEntries",
+     "Deletes the keys of the lines selected in the slot listing (interactive page; "
+     "also Delete or a double click in the listing)",
+     nullptr, DeletionRefused},
+    {"lblColumns", "Columns of the slot listing; 0: one column that scrolls (interactive page)"},
+    {"spnDisplayColumns",
+     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
+     NoTable},
+    {"edtDisplayColumns",
+     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
+     NoTable},
+    {"chkHighlightKey",
+     "After Add key and Find key, selects the key's line and scrolls to it (interactive page)"},
+    {"chkOwnerDraw",
+     "Colors the slot lines by probes: black 1, blue 2, red 3, grey 4 or more (interactive "
+     "page)"},
+    {"chkUseSequentialKeys",
+     "The palette offers 000000 to 001999 once it is filled again by Create hash table or\n"
+     "Clear table (interactive page)"},
+    {"Label7", "Font size of the slot listing in points (interactive page)"},
+    {"spnFontSize", "Font size of the slot listing in points (interactive page)"},
+    {"edtFontSize", "Font size of the slot listing in points (interactive page)"},
+    {"chkBold", "Bold lines in the slot listing (interactive page)"},
+    {"chkModernHashFunctions", "Offers modern hash functions in the function lists as well"},
+
+    // Interactive page: settings.
+    {"lblKeyHash",
+     "Hash values in the current table of the key under the pointer in the palette or typed\n"
+     "below: its home slot, and under double hashing its step"},
+    {"lblInitialTableSize", "Slots of a new table, rounded up to a prime", InitialSizeWhat},
+    {"lstInitialTableSize", "Slots of a new table, rounded up to a prime", InitialSizeWhat,
+     NoTable},
+    {"lblMaxLoadFactor", "The table grows before an add would fill more than this share of it",
+     MaxLoadWhat},
+    {"lstMaxLoadFactor", "The table grows before an add would fill more than this share of it",
+     MaxLoadWhat, NoTable},
+    {"lblGrowthFactor", "A growing table takes its size times this factor, rounded up to a prime",
+     GrowthWhat},
+    {"lstGrowthFactor", "A growing table takes its size times this factor, rounded up to a prime",
+     GrowthWhat, NoTable},
+    {"grpDeletionPolicy", "What a deletion leaves in the table", PolicyWhat, NoTable},
+    {"radMark", "A deleted key's slot is marked: searches pass over it, inserts may reuse it",
+     PolicyWhat, NoTable},
+    {"radPack",
+     "The keys behind a deleted key are inserted again, so no mark remains (linear probing "
+     "only)",
+     PolicyWhat, NoTable},
+    {"lblPrimaryHashFunction", "The function that gives each key its home slot", PrimaryWhat},
+    {"lstPrimaryHashFunction", "The function that gives each key its home slot", PrimaryWhat,
+     NoTable},
+    {"lblSecondaryHashFunction",
+     "None: linear probing (step 1); any other: double hashing, this function gives the step",
+     SecondaryWhat},
+    {"lstSecondaryHashFunction",
+     "None: linear probing (step 1); any other: double hashing, this function gives the step",
+     SecondaryWhat, NoTable},
+    {"btnCreateHashTable", "Builds a new, empty table from the settings above; the old one goes"},
+    {"lblSettingsChanged",
+     "The settings above differ from the current table's: they act only when a table is "
+     "created"},
+    {"btnClearTable",
+     "Removes every key; the size, Probes and Expansions stay, and the palette is filled again",
+     nullptr, NoTable},
+    {"edtAddDeleteKey",
+     "The key for Add key, Delete key and Find key; Return adds it. Longer keys are cut to 31 "
+     "characters",
+     nullptr, NoTable},
+    {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
+    {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
+    {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
+    {"lblProbePath",
+     "The slots the last add, find or delete examined, in order; framed in the listing"},
+    {"chkAnimateProbes", "Shows the slots of each operation's probe path one after another"},
+    {"imgSlotMap",
+     "Every slot of the table at a glance: occupied, deleted or empty, and the last probe path"},
+
+    // Interactive page: statistics and expectations.
+    {"pnlStatistics", "The table's counters"},
+    {"lblProbes_", "Slots examined by every add, find and delete since the table was created"},
+    {"lblProbes", "Slots examined by every add, find and delete since the table was created"},
+    {"lblAveProbes_",
+     "Probes \u00f7 item count. Finds and failed searches raise it too: to judge the table,\n"
+     "compare Search cost with Uniform hit"},
+    {"lblAveProbes",
+     "Probes \u00f7 item count. Finds and failed searches raise it too: to judge the table,\n"
+     "compare Search cost with Uniform hit"},
+    {"lblExpansions_", "How often the table has grown"},
+    {"lblExpansions", "How often the table has grown"},
+    {"lblTableSize_", "Slots in the table now"},
+    {"lblTableSize", "Slots in the table now"},
+    {"lblItemCount_", "Keys in the table"},
+    {"lblItemCount", "Keys in the table"},
+    {"lblLoadFactor_", "Item count \u00f7 table size"},
+    {"lblLoadFactor", "Item count \u00f7 table size"},
+    {"pnlExpectations", "The table's search cost beside an ideal hash function's"},
+    {"lblSearchCost_",
+     "Probes a successful search for each key now costs, averaged: the listing's probe counts"},
+    {"lblSearchCost",
+     "Probes a successful search for each key now costs, averaged: the listing's probe counts"},
+    {"lblExpectedHit_",
+     "Probes a successful search is expected to cost with uniform hashing at this load factor"},
+    {"lblExpectedHit",
+     "Probes a successful search is expected to cost with uniform hashing at this load factor"},
+    {"lblExpectedMiss_",
+     "Probes a failed search is expected to cost with uniform hashing at this load factor"},
+    {"lblExpectedMiss",
+     "Probes a failed search is expected to cost with uniform hashing at this load factor"},
+
+    // Interactive page: palette and listing.
+    {"lstKeys", "Keys to add: a double click or Return adds the selected keys", PaletteWhat},
+    {"barLoadFactor", "How full the table is: item count against table size"},
+
+    // Status bar.
+    {"lblOperation", "What the last operation on the table did"},
+
+    // Performance page.
+    {"Label1", "The functions the speed and distribution tests run"},
+    {"lstPerfHashFunctions", "The functions the speed and distribution tests run: tick them"},
+    {"btnSelectAll", "Ticks every function"},
+    {"btnClearAll", "Unticks every function"},
+    {"grpPerformance", "Times the ticked functions on random keys"},
+    {"Label2", "Length of the random keys in bytes"},
+    {"lstKeyLength", "Length of the random keys in bytes"},
+    {"Label3", "How many calls of each function are timed"},
+    {"lstIterations", "How many calls of each function are timed"},
+    {"btnStartPerformanceTest", "Starts the speed test; while it runs, Stop ends it", nullptr,
+     RunGoing},
+    {"chkDetailedTiming", "Times each function in several rounds and shows their spread"},
+    {"btnSweepKeyLengths", "Runs the speed test at every key length of the list"},
+    {"grpDistribution",
+     "Adds the file's keys to a table with each ticked function and counts the probes"},
+    {"Label4", "The test's tables are sized for the keys to fill them to this load factor"},
+    {"lstPerfMaxLoadFactor",
+     "The test's tables are sized for the keys to fill them to this load factor"},
+    {"btnStartDistributionTest",
+     "Starts the distribution test (F5); while it runs, Stop ends it (F5 again)", nullptr,
+     RunGoing},
+    {"Label5", "None: linear probing; any other: double hashing with this function's steps"},
+    {"lstPerfSecondaryHashFunction",
+     "None: linear probing; any other: double hashing with this function's steps"},
+    {"ledtKeysFilenameLabel", "The file the distribution test takes its keys from"},
+    {"ledtKeysFilename", "The file the distribution test takes its keys from; choose it with ..."},
+    {"btnLoadFile", "Chooses the keys file and loads its keys", nullptr, RunGoing},
+    {"Label6", "At most this many keys of the file are used"},
+    {"lstMaxKeys", "At most this many keys of the file are used"},
+    {"chkSkipDuplicates", "Each key goes in once: repeated keys of the file are skipped"},
+    {"chkDumpTable", "Lists each tested table on the interactive page, as the test's last left it"},
+    {"chkShowDistributions", "Adds to each line how many keys needed 1, 2, 3 \u2026 probes",
+     ResultsWhat},
+    {"chkIncludePercentages",
+     "Adds each probe count's share of the keys and the cumulative share: [share/cumulative%]",
+     ResultsWhat, DistributionsOff},
+    {"chkShowProbeNumber", "Writes each count as probes:count", ResultsWhat, DistributionsOff},
+    {"btnSweepLoadFactors", "Runs the distribution test at every load factor of the list"},
+    {"chkCompareUniform", "Shows what uniform hashing would cost beside each function"},
+    {"mmoResults", "The tests' results, a line per function", ResultsWhat},
+    {"btnClearResults", "Empties the results"},
+    {"btnFont", "Chooses the font of the results"},
+    {"chkWordWrap", "Wraps long result lines at the pane's edge"},
+    {"chkClearBetween", "Empties the results as each run starts"},
+    {"btnSaveResults", "Saves the results of the runs as CSV or JSON"},
+    {"btnSaveChart", "Saves the chart in front as an image"},
+    {"pgeCharts", "Charts of the last runs"},
+    {"chtProbeCounts", "How many keys needed 1, 2, 3 \u2026 probes, by function"},
+    {"chtAverageProbes", "Average probes per key, by function"},
+    {"chtLoadSweep", "Average probes per key at each load factor of the sweep"},
+    {"chtSpeed", "Time of the calls, by function"},
+    {"chtSpeedSweep", "Time of the calls at each key length of the sweep"},
+};
+
+struct TabExplanation {
+  const char *Page;
+  const char *ToolTip;
+};
+
+const TabExplanation TabExplanations[] = {
+    {"shtHashTable", "Build a table and add, find and delete keys"},
+    {"shtPerformance", "Time the hash functions and see how well they spread a file's keys"},
+    {"shtHashFunctions", "The source code of every hash function"},
+    {"TabSheet1", "How to use the program"},
+    {"shtToDo", "Notes"},
+    {"shtProbeCounts", "The probes uniform hashing is expected to cost, by load factor"},
+};
+
+// "Alt+K" for a text with the mnemonic "&k"; empty without one.
+QString Mnemonic(const QString &Text) {
+  for (qsizetype i = 0; i + 1 < Text.size(); ++i) {
+    if (Text[i] != QLatin1Char('&')) continue;
+    if (Text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return QStringLiteral("Alt+") + Text[i + 1].toUpper();
+  }
+  return {};
+}
+
+// " (Alt+K)" for a control with a mnemonic of its own or on its label; empty
+// without one.
+QString ShortcutSuffix(const QWidget &Control);
+
+QString MnemonicOf(const QWidget &Control) {
+  if (const auto *button = qobject_cast<const QAbstractButton *>(&Control))
+    return Mnemonic(button->text());
+  if (const auto *label = qobject_cast<const QLabel *>(&Control)) return Mnemonic(label->text());
+  if (const auto *group = qobject_cast<const QGroupBox *>(&Control))
+    return Mnemonic(group->title());
+  return {};
+}
+
+QString ShortcutSuffix(const QWidget &Control) {
+  QString keys = MnemonicOf(Control);
+  if (keys.isEmpty()) {
+    for (const QLabel *label : Control.window()->findChildren<QLabel *>())
+      if (label->buddy() == &Control && !(keys = Mnemonic(label->text())).isEmpty()) break;
+  }
+  return keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + QLatin1Char(')');
+}
+
+// Keeps the tooltips of controls that can be disabled in step with their
+// state. Any change may alter another control's reason (whether there is a
+// table, which run is going), so every such tooltip is set again.
+class StateToolTips : public QObject {
+ public:
+  explicit StateToolTips(QWidget &Window) : QObject(&Window), Window(Window) {}
+
+  void Add(QWidget &Control, const QString &ToolTip, DisabledWhy Why) {
+    Controls.push_back({&Control, ToolTip, Why});
+    Control.installEventFilter(this);
+  }
+
+  void Update() {
+    for (const Entry &e : Controls)
+      if (e.Control) e.Control->setToolTip(e.Control->isEnabled() ? e.ToolTip : e.Why(Window));
+  }
+
+ protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (Event->type() == QEvent::EnabledChange) Update();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  struct Entry {
+    QPointer<QWidget> Control;
+    QString ToolTip;
+    DisabledWhy Why;
+  };
+  QWidget &Window;
+  std::vector<Entry> Controls;
+};
+
+}  // namespace
+
+void Apply(QWidget &Window) {
+  // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
+  for (const Explanation &e : Explanations) {
+    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    if (control == nullptr) continue;
+    control->setToolTip(QString::fromUtf8(e.ToolTip));
+    if (e.WhatsThis != nullptr) control->setWhatsThis(QString::fromUtf8(e.WhatsThis));
+  }
+  if (auto *listing = Window.findChild<QWidget *>(QStringLiteral("lstHashTable")))
+    listing->setToolTip(QString::fromStdString(page::ListingLegend()));
+
+  // Each control's own shortcut, or its label's; and where a click on it after
+  // Shift+F1 tells more.
+  for (const Explanation &e : Explanations) {
+    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    if (control == nullptr) continue;
+    QString tip = control->toolTip() + ShortcutSuffix(*control);
+    if (e.WhatsThis != nullptr) tip += QStringLiteral(" (more: Shift+F1, then a click)");
+    control->setToolTip(tip);
+  }
+
+  auto *states = new StateToolTips(Window);
+  for (const Explanation &e : Explanations) {
+    if (e.Why == nullptr) continue;
+    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name)))
+      states->Add(*control, control->toolTip(), e.Why);
+  }
+  states->Update();
+
+  if (auto *pages = Window.findChild<QTabWidget *>(QStringLiteral("pgeMain"))) {
+    for (const TabExplanation &t : TabExplanations) {
+      auto *page = pages->findChild<QWidget *>(QLatin1String(t.Page));
+      const int tab = page != nullptr ? pages->indexOf(page) : -1;
+      if (tab < 0) continue;
+      QString tip = QString::fromUtf8(t.ToolTip);
+      for (int number = 1; number <= 9; ++number)
+        if (ShortcutTab(*pages, number) == tab) tip += QStringLiteral(" (Ctrl+%1)").arg(number);
+      pages->setTabToolTip(tab, tip);
+    }
+  }
+}
+
+void ShowKeysFile(QLineEdit &Field) {
+  const QString suffix = ShortcutSuffix(Field);
+  if (Field.text().isEmpty()) {
+    for (const Explanation &e : Explanations)
+      if (qstrcmp(e.Name, "ledtKeysFilename") == 0)
+        Field.setToolTip(QString::fromUtf8(e.ToolTip) + suffix);
+    return;
+  }
+  Field.setToolTip(QStringLiteral("Keys file") + suffix + QStringLiteral(":\n") + Field.text());
+}
+
+int ShortcutTab(const QTabWidget &Pages, int Number) {
+  int shown = 0;
+  for (int tab = 0; tab < Pages.count(); ++tab)
+    if (Pages.isTabVisible(tab) && ++shown == Number) return tab;
+  return -1;
+}
+
+}  // namespace explain

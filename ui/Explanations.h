@@ -1,0 +1,31 @@
+#pragma once
+// What the window's controls are for, in words: a tooltip for every control
+// of the tool bar and the two working pages, a What's This text (Shift+F1,
+// then a click) where a line is not enough, and the tab pages' tooltips with
+// their Ctrl+digit shortcuts. One table by objectName, applied once the
+// window is built, so the parts that build the controls need not know.
+
+#include <QString>
+
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace explain {
+
+// Gives every control of Window that the table names its texts; a name the
+// window does not have is skipped. A control that can be disabled gets a
+// tooltip that follows its state: while disabled, why and how to enable it.
+// A mnemonic (the "&K" of "Add &key", also a label's for its buddy) is added
+// to the tooltip as "(Alt+K)".
+void Apply(QWidget &Window);
+
+// The tooltip of the keys file field as its text changes: the whole path of
+// the file, or what the field is for while it is empty.
+void ShowKeysFile(QLineEdit &Field);
+
+// The tab position that Ctrl+Number (1 to 9) brings to the front: the
+// Number-th tab that is shown. -1 when there are fewer.
+[[nodiscard]] int ShortcutTab(const QTabWidget &Pages, int Number);
+
+}  // namespace explain
