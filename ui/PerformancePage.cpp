@@ -427,6 +427,10 @@ void PerformancePage::FillSettingsLists(const QStringList &MaxLoadFactors) {
       item->setCheckState(Qt::Unchecked);
     }
   }
+  // Every function in view without scrolling.
+  lstPerfHashFunctions->setFixedHeight(lstPerfHashFunctions->sizeHintForRow(0) *
+                                           lstPerfHashFunctions->count() +
+                                       2 * lstPerfHashFunctions->frameWidth());
   lstPerfSecondaryHashFunction->setCurrentIndex(0);
   lstPerfMaxLoadFactor->addItems(MaxLoadFactors);
   lstPerfMaxLoadFactor->setCurrentIndex(5);

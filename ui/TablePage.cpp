@@ -47,6 +47,13 @@ constexpr int MapLayoutDelayMs = 50;
 
 QColor Colour(const page::Rgb &C) { return {C.R, C.G, C.B}; }
 
+// A lowered panel draws its lower and right edges in the light shade, which
+// vanishes against the page: the statistics frames get a border seen all round.
+void WholeBorder(QFrame *Frame) {
+  Frame->setFrameShape(QFrame::StyledPanel);
+  Frame->setFrameShadow(QFrame::Sunken);
+}
+
 }  // namespace
 
 TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &StatusBar,
@@ -207,6 +214,7 @@ void TablePage::BuildSettingsPanel() {
   };
   addRows(pnlStatistics, stats, rows);
   left->addWidget(pnlStatistics);
+  WholeBorder(pnlStatistics);
 
   // The search cost of the table as it is, right above what an ideal hash
   // function would cost at the same load factor.
@@ -223,6 +231,7 @@ void TablePage::BuildSettingsPanel() {
   };
   addRows(pnlExpectations, expected, expectationRows);
   left->addWidget(pnlExpectations);
+  WholeBorder(pnlExpectations);
 }
 
 // The key palette, and the slot listing under its load-factor bar.
