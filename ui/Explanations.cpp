@@ -146,7 +146,8 @@ const Explanation Explanations[] = {
     {"spnFontSize", "Font size of the slot listing in points (interactive page)"},
     {"edtFontSize", "Font size of the slot listing in points (interactive page)"},
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
-    {"chkModernHashFunctions", "Offers modern hash functions in the function lists as well"},
+    {"chkModernHashFunctions",
+     "Adds six modern hash functions to the end of every function list, on both pages"},
 
     // Interactive page: settings.
     {"lblKeyHash",

@@ -268,6 +268,16 @@ TEST_F(ExplainedWindow, ShortcutsBringPagesToTheFrontAndWorkTheTest) {
 TEST_F(ExplainedWindow, StatisticsFramesAreWhollyInView) {
   QWidget *left = Find(W, "pnlLeft");
   const QSize size = W.size();
+  // The settings note up, and a probe path long enough to wrap over lines.
+  Ui.lstPrimaryHashFunction->setCurrentIndex(0);  // "Constant (1)"
+  Ui.lstInitialTableSize->setCurrentText("47");
+  Click(Ui.btnCreateHashTable);
+  for (int k = 0; k < 16; ++k) {
+    TypeKey(QString("k%1").arg(k));
+    Click(Ui.btnAddKey);
+  }
+  Ui.lstGrowthFactor->setCurrentIndex(0);
+  ASSERT_TRUE(Find<QLabel>(W, "lblProbePath")->text().contains("(16 slots)"));
   for (int columns : {0, 3, 10}) {
     for (int points : {2, 10, 16, 24}) {
       SCOPED_TRACE(testing::Message() << columns << " columns, " << points << " points");
@@ -306,7 +316,12 @@ TEST_F(ExplainedWindow, TheFunctionListShowsEveryItem) {
   EXPECT_FALSE(list->verticalScrollBar()->isVisible());
   const QRect last = list->visualItemRect(list->item(list->count() - 1));
   EXPECT_LE(last.bottom(), list->viewport()->height());
-  EXPECT_TRUE(W.rect().contains(QRect(list->mapTo(&W, QPoint(0, 0)), list->size())));
+  // Nor is anything below it pushed out of the page.
+  for (QWidget *below :
+       {static_cast<QWidget *>(list), Find(W, "grpPerformance"), Find(W, "grpDistribution")})
+    EXPECT_TRUE(Ui.shtPerformance->rect().contains(
+        QRect(below->mapTo(Ui.shtPerformance, QPoint(0, 0)), below->size())))
+        << below->objectName().toStdString();
 }
 
 TEST_F(ExplainedWindow, TheKeysFileFieldShowsThePathsStartAndItsTooltipAllOfIt) {
