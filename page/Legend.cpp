@@ -62,6 +62,8 @@ std::string ListingLegend() {
          "*****: an empty slot;  -----DELETED-----: a deleted slot\n"
          "Colors (tool bar): black 1 probe, blue 2, red 3, grey 4 or more\n"
          "A framed line lies on the last operation's probe path.\n"
+         "A click puts a line's key into the key field; Delete or a double click\n"
+         "    deletes the keys of the selected lines.\n"
          "Point at a line to have it explained.";
 }
 

@@ -71,6 +71,8 @@ TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &Status
   page->addWidget(pnlHashTable, 1);
 
   lblOperation = Label(&Status, "lblOperation", "");
+  // A long sentence is cut at the window's edge rather than widening the window.
+  lblOperation->setMinimumWidth(1);
   Status.addPermanentWidget(lblOperation);
   connect(&Pages, &QTabWidget::currentChanged, lblOperation,
           [this, &Pages] { lblOperation->setVisible(Pages.currentWidget() == this); });

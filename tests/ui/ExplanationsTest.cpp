@@ -198,6 +198,10 @@ TEST_F(ExplainedWindow, TheStatusBarSaysWhatTheLastOperationDid) {
 
   auto *label = Find<QLabel>(W, "lblOperation");
   EXPECT_TRUE(label->isVisible());
+  const QSize size = W.size();
+  label->setText(QString(300, 'x'));  // Pack can name long keys: the window keeps its width
+  for (int relayouts = 0; relayouts < 3; ++relayouts) QApplication::processEvents();
+  EXPECT_EQ(W.size(), size);
   Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
   EXPECT_FALSE(label->isVisible());
   Ui.pgeMain->setCurrentWidget(Ui.shtHashTable);
