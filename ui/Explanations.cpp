@@ -196,9 +196,12 @@ const Explanation Explanations[] = {
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
     {"lblProbePath",
      "The slots the last add, find or delete examined, in order; framed in the listing"},
-    {"chkAnimateProbes", "Shows the slots of each operation's probe path one after another"},
+    {"chkAnimateProbes",
+     "After each operation the listing and the map walk its probe path slot by slot; a click\n"
+     "or a key ends the walk"},
     {"imgSlotMap",
-     "Every slot of the table at a glance: occupied, deleted or empty, and the last probe path"},
+     "The whole table, slots left to right and row after row: a click or a drag takes the\n"
+     "listing there; point at a cell for its slots"},
 
     // Interactive page: statistics and expectations.
     {"pnlStatistics", "The table's counters"},
