@@ -54,13 +54,25 @@ bool Reads(const QWidget &Window, const char *Button, const char *Text) {
   return button != nullptr && button->text() == QLatin1String(Text);
 }
 
+// The run that holds the page's worker: its button reads "Stop".
 QString RunGoing(const QWidget &Window) {
-  if (Reads(Window, "btnStartPerformanceTest", "Stop"))
-    return QStringLiteral("Not while the speed test runs: wait for its end, or press its Stop");
-  if (Reads(Window, "btnStartDistributionTest", "Stop"))
-    return QStringLiteral(
-        "Not while the distribution test runs: wait for its end, or press its Stop (F5)");
+  const struct {
+    const char *Button;
+    const char *Run;
+  } runs[] = {{"btnStartPerformanceTest", "the speed test runs"},
+              {"btnStartDistributionTest", "the distribution test runs"},
+              {"btnSweepKeyLengths", "the key-length sweep runs"},
+              {"btnSweepLoadFactors", "the load-factor sweep runs"}};
+  for (const auto &r : runs) {
+    if (Reads(Window, r.Button, "Stop"))
+      return QStringLiteral("Not while ") + QLatin1String(r.Run) +
+             QStringLiteral(": wait for its end, or press its Stop");
+  }
   return QStringLiteral("Not while the keys file is loading: wait for its end");
+}
+
+QString NothingToSave(const QWidget &) {
+  return QStringLiteral("Nothing to save yet: run a test first");
 }
 
 QString DistributionsOff(const QWidget &) {
@@ -124,7 +136,7 @@ const Explanation Explanations[] = {
     {"btnAddSelectedKeys", "Adds the keys selected in the key palette (interactive page)", nullptr,
      NoTable},
     {"btnDeleteSelectedEntries",
-     "Deletes the keys of the lines selected in the slot listing (interactive page; "
+     "Deletes the keys of the lines selected in the slot listing (interactive page;\n"
      "also Delete or a double click in the listing)",
      nullptr, DeletionRefused},
     {"lblColumns", "Columns of the slot listing; 0: one column that scrolls (interactive page)"},
@@ -137,8 +149,7 @@ const Explanation Explanations[] = {
     {"chkHighlightKey",
      "After Add key and Find key, selects the key's line and scrolls to it (interactive page)"},
     {"chkOwnerDraw",
-     "Colors the slot lines by probes: black 1, blue 2, red 3, grey 4 or more (interactive "
-     "page)"},
+     "Colors the lines by probes: black 1, blue 2, red 3, grey more (interactive page)"},
     {"chkUseSequentialKeys",
      "The palette offers 000000 to 001999 once it is filled again by Create hash table or\n"
      "Clear table (interactive page)"},
@@ -160,36 +171,34 @@ const Explanation Explanations[] = {
      MaxLoadWhat},
     {"lstMaxLoadFactor", "The table grows before an add would fill more than this share of it",
      MaxLoadWhat, NoTable},
-    {"lblGrowthFactor", "A growing table takes its size times this factor, rounded up to a prime",
+    {"lblGrowthFactor", "A growing table takes its size times this, rounded up to a prime",
      GrowthWhat},
-    {"lstGrowthFactor", "A growing table takes its size times this factor, rounded up to a prime",
+    {"lstGrowthFactor", "A growing table takes its size times this, rounded up to a prime",
      GrowthWhat, NoTable},
     {"grpDeletionPolicy", "What a deletion leaves in the table", PolicyWhat, NoTable},
     {"radMark", "A deleted key's slot is marked: searches pass over it, inserts may reuse it",
      PolicyWhat, NoTable},
-    {"radPack",
-     "The keys behind a deleted key are inserted again, so no mark remains (linear probing "
-     "only)",
+    {"radPack", "Deleting inserts the keys behind again, so no mark remains (linear probing only)",
      PolicyWhat, NoTable},
     {"lblPrimaryHashFunction", "The function that gives each key its home slot", PrimaryWhat},
     {"lstPrimaryHashFunction", "The function that gives each key its home slot", PrimaryWhat,
      NoTable},
     {"lblSecondaryHashFunction",
-     "None: linear probing (step 1); any other: double hashing, this function gives the step",
-     SecondaryWhat},
+     "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat},
     {"lstSecondaryHashFunction",
-     "None: linear probing (step 1); any other: double hashing, this function gives the step",
-     SecondaryWhat, NoTable},
+     "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat,
+     NoTable},
     {"btnCreateHashTable", "Builds a new, empty table from the settings above; the old one goes"},
     {"lblSettingsChanged",
-     "The settings above differ from the current table's: they act only when a table is "
-     "created"},
+     "The settings above differ from the current table's;\n"
+     "they act only when a table is created"},
     {"btnClearTable",
-     "Removes every key; the size, Probes and Expansions stay, and the palette is filled again",
+     "Removes every key and fills the palette again; the size, Probes\n"
+     "and Expansions stay",
      nullptr, NoTable},
     {"edtAddDeleteKey",
-     "The key for Add key, Delete key and Find key; Return adds it. Longer keys are cut to 31 "
-     "characters",
+     "The key for Add key, Delete key and Find key; Return adds it.\n"
+     "Keys are cut to 31 characters",
      nullptr, NoTable},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
@@ -198,7 +207,8 @@ const Explanation Explanations[] = {
      "The slots the last add, find or delete examined, in order; framed in the listing"},
     {"chkAnimateProbes",
      "After each operation the listing and the map walk its probe path slot by slot; a click\n"
-     "or a key ends the walk"},
+     "or a key ends the walk",
+     nullptr, NoTable},
     {"imgSlotMap",
      "The whole table, slots left to right and row after row: a click or a drag takes the\n"
      "listing there; point at a cell for its slots"},
@@ -222,18 +232,12 @@ const Explanation Explanations[] = {
     {"lblLoadFactor_", "Item count \u00f7 table size"},
     {"lblLoadFactor", "Item count \u00f7 table size"},
     {"pnlExpectations", "The table's search cost beside an ideal hash function's"},
-    {"lblSearchCost_",
-     "Probes a successful search for each key now costs, averaged: the listing's probe counts"},
-    {"lblSearchCost",
-     "Probes a successful search for each key now costs, averaged: the listing's probe counts"},
-    {"lblExpectedHit_",
-     "Probes a successful search is expected to cost with uniform hashing at this load factor"},
-    {"lblExpectedHit",
-     "Probes a successful search is expected to cost with uniform hashing at this load factor"},
-    {"lblExpectedMiss_",
-     "Probes a failed search is expected to cost with uniform hashing at this load factor"},
-    {"lblExpectedMiss",
-     "Probes a failed search is expected to cost with uniform hashing at this load factor"},
+    {"lblSearchCost_", "The mean probes of the listing's keys: what finding each key now costs"},
+    {"lblSearchCost", "The mean probes of the listing's keys: what finding each key now costs"},
+    {"lblExpectedHit_", "What a successful search costs with uniform hashing at this load factor"},
+    {"lblExpectedHit", "What a successful search costs with uniform hashing at this load factor"},
+    {"lblExpectedMiss_", "What a failed search costs with uniform hashing at this load factor"},
+    {"lblExpectedMiss", "What a failed search costs with uniform hashing at this load factor"},
 
     // Interactive page: palette and listing.
     {"lstKeys", "Keys to add: a double click or Return adds the selected keys", PaletteWhat},
@@ -255,7 +259,8 @@ const Explanation Explanations[] = {
     {"btnStartPerformanceTest", "Starts the speed test; while it runs, Stop ends it", nullptr,
      RunGoing},
     {"chkDetailedTiming", "Times each function in several rounds and shows their spread"},
-    {"btnSweepKeyLengths", "Runs the speed test at every key length of the list"},
+    {"btnSweepKeyLengths", "Runs the speed test at every key length of the list", nullptr,
+     RunGoing},
     {"grpDistribution",
      "Adds the file's keys to a table with each ticked function and counts the probes"},
     {"Label4", "The test's tables are sized for the keys to fill them to this load factor"},
@@ -280,15 +285,16 @@ const Explanation Explanations[] = {
      "Adds each probe count's share of the keys and the cumulative share: [share/cumulative%]",
      ResultsWhat, DistributionsOff},
     {"chkShowProbeNumber", "Writes each count as probes:count", ResultsWhat, DistributionsOff},
-    {"btnSweepLoadFactors", "Runs the distribution test at every load factor of the list"},
+    {"btnSweepLoadFactors", "Runs the distribution test at every load factor of the list", nullptr,
+     RunGoing},
     {"chkCompareUniform", "Shows what uniform hashing would cost beside each function"},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat},
     {"btnClearResults", "Empties the results"},
     {"btnFont", "Chooses the font of the results"},
     {"chkWordWrap", "Wraps long result lines at the pane's edge"},
     {"chkClearBetween", "Empties the results as each run starts"},
-    {"btnSaveResults", "Saves the results of the runs as CSV or JSON"},
-    {"btnSaveChart", "Saves the chart in front as an image"},
+    {"btnSaveResults", "Saves the results of the runs as CSV or JSON", nullptr, NothingToSave},
+    {"btnSaveChart", "Saves the chart in front as an image", nullptr, NothingToSave},
     {"pgeCharts", "Charts of the last runs"},
     {"chtProbeCounts", "How many keys needed 1, 2, 3 \u2026 probes, by function"},
     {"chtAverageProbes", "Average probes per key, by function"},
@@ -364,8 +370,10 @@ class StateToolTips : public QObject {
   }
 
  protected:
+  // Also as a tooltip is about to show: a reason may lie in a change that came
+  // after the state's (a button's text).
   bool eventFilter(QObject *Watched, QEvent *Event) override {
-    if (Event->type() == QEvent::EnabledChange) Update();
+    if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::ToolTip) Update();
     return QObject::eventFilter(Watched, Event);
   }
 
@@ -398,7 +406,7 @@ void Apply(QWidget &Window) {
     auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
     if (control == nullptr) continue;
     QString tip = control->toolTip() + ShortcutSuffix(*control);
-    if (e.WhatsThis != nullptr) tip += QStringLiteral(" (more: Shift+F1, then a click)");
+    if (e.WhatsThis != nullptr) tip += QStringLiteral("\nShift+F1, then a click: more about it");
     control->setToolTip(tip);
   }
 

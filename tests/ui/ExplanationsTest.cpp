@@ -372,6 +372,28 @@ TEST_F(ExplainedWindow, DISABLED_RenderExplanations) {
                          Control);
   };
 
+  // Every tooltip with its lines and its width as the tooltip font draws it.
+  QFile list(dir + "/tooltips.txt");
+  if (list.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    const QFontMetrics metrics(QToolTip::font());
+    QList<QWidget *> widgets = {Find(W, "lblOperation")};
+    for (QWidget *part : {static_cast<QWidget *>(Ui.barToolBar), Ui.shtHashTable,
+                          Ui.shtPerformance})
+      widgets += part->findChildren<QWidget *>();
+    for (const QWidget *w : widgets) {
+      if (w->objectName().isEmpty() || w->toolTip().isEmpty()) continue;
+      const QStringList lines = w->toolTip().split('\n');
+      int widest = 0;
+      for (const QString &line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+      list.write(QString("%1\t%2 lines\t%3 px\t%4\n")
+                     .arg(w->objectName())
+                     .arg(lines.size())
+                     .arg(widest)
+                     .arg(QString(w->toolTip()).replace('\n', " / "))
+                     .toUtf8());
+    }
+  }
+
   for (const QString key : {"101001", "110001", "120001", "130001"}) {
     TypeKey(key);
     Click(Ui.btnAddKey);
