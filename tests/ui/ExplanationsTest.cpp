@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QWhatsThis>
@@ -93,6 +94,7 @@ TEST_F(ExplainedWindow, EveryControlHasAToolTipNamingItsShortcuts) {
     for (const QWidget *w : widgets) {
       const QString name = w->objectName();
       if (name.isEmpty() || name.startsWith("qt_") || IsContainer(w)) continue;
+      if (qobject_cast<const QTabBar *>(w->parentWidget())) continue;  // its scroll buttons
       SCOPED_TRACE(name.toStdString());
       ++checked;
       EXPECT_FALSE(w->toolTip().isEmpty());
@@ -377,8 +379,8 @@ TEST_F(ExplainedWindow, DISABLED_RenderExplanations) {
   if (list.open(QIODevice::WriteOnly | QIODevice::Text)) {
     const QFontMetrics metrics(QToolTip::font());
     QList<QWidget *> widgets = {Find(W, "lblOperation")};
-    for (QWidget *part : {static_cast<QWidget *>(Ui.barToolBar), Ui.shtHashTable,
-                          Ui.shtPerformance})
+    for (QWidget *part :
+         {static_cast<QWidget *>(Ui.barToolBar), Ui.shtHashTable, Ui.shtPerformance})
       widgets += part->findChildren<QWidget *>();
     for (const QWidget *w : widgets) {
       if (w->objectName().isEmpty() || w->toolTip().isEmpty()) continue;
