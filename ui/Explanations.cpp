@@ -129,7 +129,9 @@ constexpr const char *ResultsWhat =
     "(the probe number only with <i>Show probe number</i>). <tt>[25/75%]</tt> is the share "
     "of all keys that took that many probes and the cumulative share of those that took "
     "that many or fewer (only with <i>Include percentages</i>). A bare <tt>0</tt> stands "
-    "for a probe count no key needed.</p>";
+    "for a probe count no key needed.</p><p>With <i>Compare with uniform hashing</i> the line "
+    "ends with <tt>; uniform 1.500, ratio 1.00</tt>: the probes per key uniform hashing "
+    "would need at that load factor, and the measured average over it.</p>";
 
 const Explanation Explanations[] = {
     // Tool bar: everything but the ticks that steer the palette acts on the listing.
@@ -153,9 +155,9 @@ const Explanation Explanations[] = {
     {"chkUseSequentialKeys",
      "The palette offers 000000 to 001999 once it is filled again by Create hash table or\n"
      "Clear table (interactive page)"},
-    {"Label7", "Font size of the slot listing in points (interactive page)"},
-    {"spnFontSize", "Font size of the slot listing in points (interactive page)"},
-    {"edtFontSize", "Font size of the slot listing in points (interactive page)"},
+    {"Label7", "Font size in points of the slot listing and of the charts"},
+    {"spnFontSize", "Font size in points of the slot listing and of the charts"},
+    {"edtFontSize", "Font size in points of the slot listing and of the charts"},
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
     {"chkModernHashFunctions",
      "Adds six modern hash functions to the end of every function list, on both pages"},
@@ -287,7 +289,9 @@ const Explanation Explanations[] = {
     {"chkShowProbeNumber", "Writes each count as probes:count", ResultsWhat, DistributionsOff},
     {"btnSweepLoadFactors", "Runs the distribution test at every load factor of the list", nullptr,
      RunGoing},
-    {"chkCompareUniform", "Shows what uniform hashing would cost beside each function"},
+    {"chkCompareUniform",
+     "Ends each line with what uniform hashing would cost and the measured cost over it",
+     ResultsWhat},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat},
     {"btnClearResults", "Empties the results"},
     {"btnFont", "Chooses the font of the results"},

@@ -117,7 +117,7 @@ TEST_F(ExplainedWindow, EveryControlHasAToolTipNamingItsShortcuts) {
                   .startsWith(QString::fromUtf8("Probes \u00f7 item count")));
   // The settings of the tool bar that act on the first page only say so.
   for (const char *name : {"chkHighlightKey", "chkOwnerDraw", "chkUseSequentialKeys",
-                           "spnDisplayColumns", "spnFontSize", "chkBold", "btnAddSelectedKeys"})
+                           "spnDisplayColumns", "chkBold", "btnAddSelectedKeys"})
     EXPECT_TRUE(Find(W, name)->toolTip().contains("interactive page")) << name;
 }
 
