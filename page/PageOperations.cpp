@@ -49,9 +49,8 @@ HashFunction CatalogueFunction(int Entry) noexcept {
 // Runs the steps of a key operation; the table's failures and any other error
 // end them and go to the page's error box, BeforeBox just before it. False
 // when the steps failed.
-template <typename Steps, typename Then = void (*)()>
-bool ReportingTableErrors(
-    PageView &View, Steps &&Run, Then &&BeforeBox = [] {}) {
+template <typename Steps, typename Then>
+bool ReportingTableErrors(PageView &View, Steps &&Run, Then &&BeforeBox) {
   try {
     Run();
     return true;
