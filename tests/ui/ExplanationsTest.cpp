@@ -147,6 +147,10 @@ TEST_F(ExplainedWindow, DisabledControlsSayWhyAndHowToEnableThem) {
   ASSERT_FALSE(Ui.btnDeleteKey->isEnabled());
   EXPECT_EQ(Ui.btnDeleteKey->toolTip(), packRefused);
   EXPECT_EQ(Ui.btnDeleteSelectedEntries->toolTip(), packRefused);
+  // A disabled control still shows its tooltip.
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), Ui.btnDeleteKey->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(Ui.btnDeleteKey, &help);
+  EXPECT_EQ(QToolTip::text(), packRefused);
 
   Click(Ui.radMark);
   Click(Ui.btnCreateHashTable);
@@ -253,6 +257,13 @@ TEST_F(ExplainedWindow, ShortcutsBringPagesToTheFrontAndWorkTheTest) {
     EXPECT_TRUE(
         Ui.pgeMain->tabToolTip(Ui.pgeMain->currentIndex()).endsWith(QString("(Ctrl+%1)").arg(n)));
   }
+
+  // Also from a field that takes typing.
+  Ui.edtAddDeleteKey->setFocus();
+  QTest::keyClick(Ui.edtAddDeleteKey, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(Ui.pgeMain->currentWidget()->objectName(), "shtHashFunctions");
+  EXPECT_EQ(Ui.edtAddDeleteKey->text(), "101001");
+  QTest::keyClick(&W, Qt::Key_1, Qt::ControlModifier);
 
   QTest::keyClick(&W, Qt::Key_F5);  // the first page is in front: nothing runs
   EXPECT_TRUE(Ui.mmoResults->toPlainText().isEmpty());
