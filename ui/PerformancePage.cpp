@@ -131,7 +131,9 @@ void PerformancePage::BuildChoicePanel() {
   grpPerformance =
       Named(new QGroupBox(controls::Text("Hash function performance test"), pnlPerfLeft),
             "grpPerformance");
-  grpPerformance->setFixedSize(183, 114);
+  // This group and the next gave the function list above the eleven pixels it
+  // needs to show every function without scrolling.
+  grpPerformance->setFixedSize(183, 108);
   auto *speed = new QGridLayout(grpPerformance);
   // Narrow side margins: the detail's tick and its caption fit beside Start.
   speed->setContentsMargins(4, 2, 4, 3);
@@ -170,7 +172,7 @@ void PerformancePage::BuildChoicePanel() {
   grpDistribution =
       Named(new QGroupBox(controls::Text("Hash function distribution test"), pnlPerfLeft),
             "grpDistribution");
-  grpDistribution->setFixedSize(183, 325);
+  grpDistribution->setFixedSize(183, 320);
   auto *dist = new QVBoxLayout(grpDistribution);
   dist->setContentsMargins(8, 4, 8, 6);
   dist->setSpacing(2);
