@@ -20,13 +20,13 @@ enum CommandBits : unsigned {
   ForAll = ForHash | ForSpeed | ForDistribution | ForSweep,
 };
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view Name;
   bool TakesValue;
   unsigned Commands;
 };
 
-constexpr std::array<OptionSpec, 17> Options = {{
+constexpr std::array<OptionInfo, 17> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -46,9 +46,9 @@ constexpr std::array<OptionSpec, 17> Options = {{
     {"--version", false, ForAll},
 }};
 
-const OptionSpec *FindOption(std::string_view Name) {
-  for (const OptionSpec &spec : Options)
-    if (spec.Name == Name) return &spec;
+const OptionInfo *FindOption(std::string_view Name) {
+  for (const OptionInfo &info : Options)
+    if (info.Name == Name) return &info;
   return nullptr;
 }
 
@@ -117,7 +117,7 @@ auto Checked(std::string_view Option, std::string_view Value, Check &&C) {
 }
 
 struct Given {
-  const OptionSpec *Spec;
+  const OptionInfo *Info;
   std::string Value;
 };
 
@@ -173,15 +173,15 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec *spec = name.size() > 2 && name[1] == '-' ? FindOption(name) : nullptr;
-    if (spec == nullptr) Usage("unknown option '" + name + "'");
-    if (!spec->TakesValue) {
+    const OptionInfo *info = name.size() > 2 && name[1] == '-' ? FindOption(name) : nullptr;
+    if (info == nullptr) Usage("unknown option '" + name + "'");
+    if (!info->TakesValue) {
       if (equals != std::string::npos) Usage("option '" + name + "' takes no value");
-      given.push_back({spec, {}});
+      given.push_back({info, {}});
     } else if (equals != std::string::npos) {
-      given.push_back({spec, arg.substr(equals + 1)});
+      given.push_back({info, arg.substr(equals + 1)});
     } else if (i + 1 < Args.size()) {
-      given.push_back({spec, Args[++i]});
+      given.push_back({info, Args[++i]});
     } else {
       Usage("option '" + name + "' needs a value");
     }
@@ -201,8 +201,8 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Command == CliCommand::Hash ? FirstPrimaryEntry : FirstBenchmarkEntry;
 
   for (const Given &g : given) {
-    const std::string_view name = g.Spec->Name;
-    if ((g.Spec->Commands & BitOf(o.Command)) == 0)
+    const std::string_view name = g.Info->Name;
+    if ((g.Info->Commands & BitOf(o.Command)) == 0)
       Usage("option '" + std::string(name) + "' does not apply to " + std::string(command));
     const std::string &v = g.Value;
     if (name == "--format") {
