@@ -1,7 +1,7 @@
 // slotwise-cli: the performance page's tests from a shell. Ctrl+C sets the
 // stop flag the runs poll, so a run ends as the window's Stop button ends it.
 
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Start-up: the application object, the window, the event loop.
 
-#include "OAHashTableMain.h"
-#include "SlotwiseApplication.h"
+#include "ui/OAHashTableMain.h"
+#include "ui/SlotwiseApplication.h"
 
 int main(int argc, char *argv[]) {
   RegisterFontSubstitutions();

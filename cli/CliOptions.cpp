@@ -1,8 +1,8 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "Conversions.h"
-#include "HashFunctions.h"
-#include "OAHashTable.h"
+#include "core/Conversions.h"
+#include "core/HashFunctions.h"
+#include "core/OAHashTable.h"
 
 #include <algorithm>
 #include <array>

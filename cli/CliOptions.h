@@ -3,9 +3,9 @@
 // checks of their values, which are the window's own (the same parsers, the
 // same limits, the same messages).
 
-#include "DistributionReport.h"
-#include "DistributionRun.h"
-#include "SpeedRun.h"
+#include "perf/DistributionReport.h"
+#include "perf/DistributionRun.h"
+#include "perf/SpeedRun.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "FdSource.h"
+#include "cli/FdSource.h"
 
 #include <cerrno>
 #include <cstring>

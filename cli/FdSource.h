@@ -3,8 +3,8 @@
 // signal interrupts ends the input once the stop is set, so that Ctrl+C ends
 // a wait on a terminal or an idle pipe.
 
-#include "KeysFile.h"
-#include "PerfIO.h"
+#include "perf/KeysFile.h"
+#include "perf/PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "HashOutput.h"
+#include "cli/HashOutput.h"
 
-#include "Format.h"
-#include "HashFunctions.h"
-#include "RunResults.h"
+#include "perf/Format.h"
+#include "core/HashFunctions.h"
+#include "perf/RunResults.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // its own redraws it from the run's progress ten times a second, on one line
 // that it clears when it goes.
 
-#include "PerfIO.h"
+#include "perf/PerfIO.h"
 
 #include <condition_variable>
 #include <mutex>

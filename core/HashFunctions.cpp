@@ -1,6 +1,6 @@
-#include "HashFunctions.h"
+#include "core/HashFunctions.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "ModernHashes.h"
+#include "core/ModernHashes.h"
 
-#include "HashFunctions.h"
+#include "core/HashFunctions.h"
 
 // The library's header-only form: short keys are most of a hash table's
 // work, and a call into the shared library costs more than hashing 8 bytes.

@@ -1,6 +1,6 @@
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
-#include "SystemMemory.h"
+#include "core/SystemMemory.h"
 
 #include <sys/mman.h>
 #include <atomic>

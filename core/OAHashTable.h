@@ -7,9 +7,9 @@
 // every operation (hashing, comparing, storing), so a stored key is always found
 // again and no two occupied slots hold the same stored key.
 
-#include "HashFunctions.h"
-#include "Primes.h"
-#include "ProbeSequence.h"
+#include "core/HashFunctions.h"
+#include "core/Primes.h"
+#include "core/ProbeSequence.h"
 
 #include <cmath>
 #include <cstddef>

@@ -10,7 +10,7 @@
 // table's sizes are primes and the guard keeps 1 <= step < size. On a size that
 // is not prime, a step sharing a factor with it reaches only part of the table.
 
-#include "HashFunctions.h"
+#include "core/HashFunctions.h"
 
 #include <cstdint>
 

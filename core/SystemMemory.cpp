@@ -1,4 +1,4 @@
-#include "SystemMemory.h"
+#include "core/SystemMemory.h"
 
 #include <cstdint>
 

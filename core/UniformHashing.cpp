@@ -1,4 +1,4 @@
-#include "UniformHashing.h"
+#include "core/UniformHashing.h"
 
 #include <cmath>
 

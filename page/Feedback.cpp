@@ -1,7 +1,7 @@
-#include "Feedback.h"
+#include "page/Feedback.h"
 
-#include "PageText.h"
-#include "ProbeTally.h"
+#include "page/PageText.h"
+#include "page/ProbeTally.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // Sentences for the status bar on what the last operation on the interactive
 // page did: "Added 'kiwi' at slot 4 after 3 probes." and the like.
 
-#include "PageState.h"
-#include "PageView.h"
+#include "page/PageState.h"
+#include "page/PageView.h"
 
 #include <cstdint>
 #include <optional>

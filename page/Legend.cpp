@@ -1,6 +1,6 @@
-#include "Legend.h"
+#include "page/Legend.h"
 
-#include "ProbeSequence.h"
+#include "core/ProbeSequence.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Plain-words explanations of the slot listing: one line at a time (the
 // pointer's line) and the notation of the whole listing.
 
-#include "PageState.h"
+#include "page/PageState.h"
 
 #include <cstddef>
 #include <string>

@@ -1,11 +1,11 @@
-#include "PageOperations.h"
+#include "page/PageOperations.h"
 
-#include "Conversions.h"
-#include "Feedback.h"
-#include "HashFunctions.h"
-#include "Primes.h"
-#include "ProbeTally.h"
-#include "StaleSettings.h"
+#include "core/Conversions.h"
+#include "page/Feedback.h"
+#include "core/HashFunctions.h"
+#include "core/Primes.h"
+#include "page/ProbeTally.h"
+#include "page/StaleSettings.h"
 
 #include <algorithm>
 #include <utility>

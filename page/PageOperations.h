@@ -8,9 +8,9 @@
 // and delete keys. So no operation keeps a table, a slot pointer or a palette
 // position across those calls: after them it reads the state afresh.
 
-#include "PageState.h"
-#include "PageText.h"
-#include "PageView.h"
+#include "page/PageState.h"
+#include "page/PageText.h"
+#include "page/PageView.h"
 
 #include <cstddef>
 #include <memory>

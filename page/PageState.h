@@ -2,9 +2,9 @@
 // State of the interactive table page. The window owns one; a distribution
 // run's table and placeholder are handed to it when the run ends.
 
-#include "OAHashTable.h"
-#include "Placeholders.h"
-#include "SlotMap.h"
+#include "core/OAHashTable.h"
+#include "page/Placeholders.h"
+#include "page/SlotMap.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "PageText.h"
+#include "page/PageText.h"
 
-#include "Legend.h"
-#include "ProbeSequence.h"
-#include "UniformHashing.h"
+#include "page/Legend.h"
+#include "core/ProbeSequence.h"
+#include "core/UniformHashing.h"
 
 #include <cmath>
 #include <cstdio>

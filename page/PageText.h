@@ -2,9 +2,9 @@
 // Texts the page shows, computed from its state on demand: listing lines,
 // statistics, the key/hash label, the palette's key sets. None touches a window.
 
-#include "PageState.h"
-#include "PageView.h"
-#include "Placeholders.h"
+#include "page/PageState.h"
+#include "page/PageView.h"
+#include "page/Placeholders.h"
 
 #include <cstddef>
 #include <cstdint>

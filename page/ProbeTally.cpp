@@ -1,4 +1,4 @@
-#include "ProbeTally.h"
+#include "page/ProbeTally.h"
 
 namespace page {
 

@@ -3,7 +3,7 @@
 // over the slots one key operation can change, so a key operation on a huge
 // table costs only the slots it reaches.
 
-#include "PageState.h"
+#include "page/PageState.h"
 
 #include <cstdint>
 #include <vector>

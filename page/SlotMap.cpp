@@ -1,4 +1,4 @@
-#include "SlotMap.h"
+#include "page/SlotMap.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // larger one a pixel per run of neighbouring slots. The map keeps one summary
 // per cell, never one per slot, so its size follows the band, not the table.
 
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
 #include <array>
 #include <cstdint>

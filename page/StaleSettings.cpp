@@ -1,6 +1,6 @@
-#include "StaleSettings.h"
+#include "page/StaleSettings.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 namespace page {
 

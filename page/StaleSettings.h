@@ -2,8 +2,8 @@
 // Whether the table settings in the left panel still describe the current
 // table: they act only when a table is created, so a change waits for Create.
 
-#include "PageState.h"
-#include "PageView.h"
+#include "page/PageState.h"
+#include "page/PageView.h"
 
 #include <string_view>
 

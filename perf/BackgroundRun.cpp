@@ -1,4 +1,4 @@
-#include "BackgroundRun.h"
+#include "perf/BackgroundRun.h"
 
 #include <cassert>
 

@@ -5,7 +5,7 @@
 // asked to stop; the window's thread takes the lines and, at the end, the
 // work's outcome, when a wake-up tells it that something is waiting.
 
-#include "PerfIO.h"
+#include "perf/PerfIO.h"
 
 #include <atomic>
 #include <chrono>

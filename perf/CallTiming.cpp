@@ -1,6 +1,6 @@
-#include "CallTiming.h"
+#include "perf/CallTiming.h"
 
-#include "Format.h"
+#include "perf/Format.h"
 
 #include <algorithm>
 

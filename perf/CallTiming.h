@@ -5,9 +5,9 @@
 // depends on the result of the call before, so the compiler can neither hoist
 // nor drop a call and the processor cannot overlap two of them.
 
-#include "HashFunctions.h"
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "core/HashFunctions.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <chrono>
 #include <cstdint>

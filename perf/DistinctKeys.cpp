@@ -1,4 +1,4 @@
-#include "DistinctKeys.h"
+#include "perf/DistinctKeys.h"
 
 #include <algorithm>
 #include <array>

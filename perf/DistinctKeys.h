@@ -5,9 +5,9 @@
 // NUL byte are one key to it, and the second of them would end the test with
 // "The key already exists.".
 
-#include "KeyStore.h"
-#include "OAHashTable.h"
-#include "PerfIO.h"
+#include "perf/KeyStore.h"
+#include "core/OAHashTable.h"
+#include "perf/PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>

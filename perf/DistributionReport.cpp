@@ -1,6 +1,6 @@
-#include "DistributionReport.h"
+#include "perf/DistributionReport.h"
 
-#include "Format.h"
+#include "perf/Format.h"
 
 #include <cfloat>
 

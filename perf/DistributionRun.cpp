@@ -1,11 +1,11 @@
-#include "DistributionRun.h"
+#include "perf/DistributionRun.h"
 
-#include "Conversions.h"
-#include "DistinctKeys.h"
-#include "Format.h"
-#include "Placeholders.h"
-#include "Primes.h"
-#include "UniformHashing.h"
+#include "core/Conversions.h"
+#include "perf/DistinctKeys.h"
+#include "perf/Format.h"
+#include "page/Placeholders.h"
+#include "core/Primes.h"
+#include "core/UniformHashing.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,12 +3,12 @@
 // advance for the chosen load factor, takes the first n keys of the keys file;
 // the probes of each insertion are counted and reported.
 
-#include "DistributionReport.h"
-#include "HashFunctions.h"
-#include "KeyStore.h"
-#include "OAHashTable.h"
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "perf/DistributionReport.h"
+#include "core/HashFunctions.h"
+#include "perf/KeyStore.h"
+#include "core/OAHashTable.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "perf/Format.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "KeyLengthSweep.h"
+#include "perf/KeyLengthSweep.h"
 
-#include "Format.h"
-#include "HashFunctions.h"
-#include "SpeedRun.h"
+#include "perf/Format.h"
+#include "core/HashFunctions.h"
+#include "perf/SpeedRun.h"
 
 std::string SweepLine(std::string_view Name, int KeyLength, const CallTiming &Timing) {
   return Format("%18.*s... keylen %5d: ns/call %9.1f, bytes/ns %7.3f",

@@ -4,9 +4,9 @@
 // line is (CallTiming.h), on the speed test's key of that length with the
 // length as the table size.
 
-#include "CallTiming.h"
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "perf/CallTiming.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <array>
 #include <cstddef>

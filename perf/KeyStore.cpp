@@ -1,4 +1,4 @@
-#include "KeyStore.h"
+#include "perf/KeyStore.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "KeysFile.h"
+#include "perf/KeysFile.h"
 
-#include "SystemMemory.h"
+#include "core/SystemMemory.h"
 
 #include <algorithm>
 #include <array>

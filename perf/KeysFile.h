@@ -4,8 +4,8 @@
 // space), in file order. Every other byte, NUL and bytes above 127 included,
 // belongs to a key; keys have no length limit here.
 
-#include "KeyStore.h"
-#include "PerfIO.h"
+#include "perf/KeyStore.h"
+#include "perf/PerfIO.h"
 
 #include <cstddef>
 #include <cstdint>

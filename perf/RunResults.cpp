@@ -1,6 +1,6 @@
-#include "RunResults.h"
+#include "perf/RunResults.h"
 
-#include "UniformHashing.h"
+#include "core/UniformHashing.h"
 
 #include <algorithm>
 #include <charconv>

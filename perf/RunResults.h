@@ -3,7 +3,7 @@
 // sweep and the key-length sweep as data: the pane's lines, the charts and the exported files are
 // all views of these records, so nothing reads the pane's text back.
 
-#include "PerfIO.h"
+#include "perf/PerfIO.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "SpeedRun.h"
+#include "perf/SpeedRun.h"
 
-#include "CallTiming.h"
-#include "Conversions.h"
-#include "Format.h"
-#include "SystemMemory.h"
+#include "perf/CallTiming.h"
+#include "core/Conversions.h"
+#include "perf/Format.h"
+#include "core/SystemMemory.h"
 
 #include <algorithm>
 #include <climits>

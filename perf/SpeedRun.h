@@ -2,9 +2,9 @@
 // The speed test: every ticked hash function is called many times on one
 // pseudo-random key, and the elapsed wall-clock time of each is reported.
 
-#include "HashFunctions.h"
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "core/HashFunctions.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "SweepRun.h"
+#include "perf/SweepRun.h"
 
-#include "DistinctKeys.h"
-#include "Format.h"
-#include "UniformHashing.h"
+#include "perf/DistinctKeys.h"
+#include "perf/Format.h"
+#include "core/UniformHashing.h"
 
 #include <algorithm>
 

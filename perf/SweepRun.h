@@ -4,8 +4,8 @@
 // and load factor, so the measured averages can be set against the curves of
 // uniform hashing.
 
-#include "DistributionRun.h"
-#include "KeyStore.h"
+#include "perf/DistributionRun.h"
+#include "perf/KeyStore.h"
 
 #include <cstddef>
 #include <cstdint>

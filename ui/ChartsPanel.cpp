@@ -1,9 +1,9 @@
-#include "ChartsPanel.h"
+#include "ui/ChartsPanel.h"
 
-#include "Controls.h"
-#include "HashFunctions.h"
-#include "KeyLengthSweep.h"
-#include "UniformHashing.h"
+#include "ui/Controls.h"
+#include "core/HashFunctions.h"
+#include "perf/KeyLengthSweep.h"
+#include "core/UniformHashing.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>

@@ -5,7 +5,7 @@
 // the uniform-hashing curves, the throughput of the last speed test, and the
 // throughput by key length of the last key-length sweep.
 
-#include "RunResults.h"
+#include "perf/RunResults.h"
 
 #include <QByteArray>
 #include <QColor>

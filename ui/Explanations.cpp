@@ -1,6 +1,6 @@
-#include "Explanations.h"
+#include "ui/Explanations.h"
 
-#include "Legend.h"
+#include "page/Legend.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "FunctionLists.h"
+#include "ui/FunctionLists.h"
 
-#include "HashFunctions.h"
+#include "core/HashFunctions.h"
 
 #include <QComboBox>
 #include <QListWidget>

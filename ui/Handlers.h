@@ -2,7 +2,7 @@
 // What every handler of the window's parts shares: the trace hook that tests
 // use to watch the wiring, and the guard that reports a handler's exception.
 
-#include "SlotwiseApplication.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <functional>
 

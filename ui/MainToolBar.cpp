@@ -1,7 +1,7 @@
-#include "MainToolBar.h"
+#include "ui/MainToolBar.h"
 
-#include "Controls.h"
-#include "SlotListView.h"
+#include "ui/Controls.h"
+#include "ui/SlotListView.h"
 
 #include <QAction>
 #include <QCheckBox>

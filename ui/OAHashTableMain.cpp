@@ -1,11 +1,11 @@
-#include "OAHashTableMain.h"
+#include "ui/OAHashTableMain.h"
 
-#include "Controls.h"
-#include "Explanations.h"
-#include "MainToolBar.h"
-#include "PerformancePage.h"
-#include "ReferencePages.h"
-#include "TablePage.h"
+#include "ui/Controls.h"
+#include "ui/Explanations.h"
+#include "ui/MainToolBar.h"
+#include "ui/PerformancePage.h"
+#include "ui/ReferencePages.h"
+#include "ui/TablePage.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // window composes them, wires the tool bar to the table page, and runs the
 // start-up, the first activation and the close.
 
-#include "Handlers.h"
+#include "ui/Handlers.h"
 
 #include <QMainWindow>
 

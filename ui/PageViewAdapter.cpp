@@ -1,9 +1,9 @@
-#include "PageViewAdapter.h"
+#include "ui/PageViewAdapter.h"
 
-#include "Dialogs.h"
-#include "MainToolBar.h"
-#include "PageText.h"
-#include "ProbeWalk.h"
+#include "ui/Dialogs.h"
+#include "ui/MainToolBar.h"
+#include "page/PageText.h"
+#include "ui/ProbeWalk.h"
 
 #include <QApplication>
 #include <QCheckBox>

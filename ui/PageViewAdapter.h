@@ -4,9 +4,9 @@
 // bar's ticks and table tools. Holds nothing but the page, so a handler makes
 // one on the spot.
 
-#include "TablePage.h"
+#include "ui/TablePage.h"
 
-#include "PageView.h"
+#include "page/PageView.h"
 
 class PageViewAdapter : public PageView {
  public:

@@ -1,6 +1,6 @@
-#include "PerfAdapters.h"
+#include "ui/PerfAdapters.h"
 
-#include "ChartsPanel.h"
+#include "ui/ChartsPanel.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>

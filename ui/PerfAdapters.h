@@ -5,10 +5,10 @@
 // writing of saved files. The work itself runs on a thread of its own (BackgroundRun.h);
 // these are used on the window's thread only.
 
-#include "PerformancePage.h"
+#include "ui/PerformancePage.h"
 
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -5,14 +5,14 @@
 // handlers read the controls, keep the running flags and buttons right, start
 // the work and take its lines and its end on the window's thread.
 
-#include "Handlers.h"
+#include "ui/Handlers.h"
 
-#include "BackgroundRun.h"
-#include "DistributionRun.h"
-#include "KeyLengthSweep.h"
-#include "KeyStore.h"
-#include "PerfIO.h"
-#include "RunResults.h"
+#include "perf/BackgroundRun.h"
+#include "perf/DistributionRun.h"
+#include "perf/KeyLengthSweep.h"
+#include "perf/KeyStore.h"
+#include "perf/PerfIO.h"
+#include "perf/RunResults.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ProbeWalk.h"
+#include "ui/ProbeWalk.h"
 
-#include "SlotListView.h"
-#include "SlotMapView.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotMapView.h"
 
 #include <QCoreApplication>
 #include <QEvent>

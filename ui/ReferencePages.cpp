@@ -1,8 +1,8 @@
-#include "ReferencePages.h"
+#include "ui/ReferencePages.h"
 
-#include "Controls.h"
-#include "OAHashTable.h"
-#include "ReferenceTexts.h"
+#include "ui/Controls.h"
+#include "core/OAHashTable.h"
+#include "ui/ReferenceTexts.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>

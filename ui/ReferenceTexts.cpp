@@ -1,4 +1,4 @@
-#include "ReferenceTexts.h"
+#include "ui/ReferenceTexts.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "SlotListView.h"
+#include "ui/SlotListView.h"
 
 #include <QEvent>
 #include <QPaintEvent>

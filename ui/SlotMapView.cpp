@@ -1,4 +1,4 @@
-#include "SlotMapView.h"
+#include "ui/SlotMapView.h"
 
 #include <QEvent>
 #include <QHelpEvent>

@@ -4,7 +4,7 @@
 // only the cells a key operation changed, and on top of the picture frames the
 // lines the listing shows and marks the slots of the last probe path.
 
-#include "SlotMap.h"
+#include "page/SlotMap.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
-#include "SlotwiseApplication.h"
+#include "ui/SlotwiseApplication.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QFont>
 #include <QWidget>

@@ -1,15 +1,15 @@
-#include "TablePage.h"
+#include "ui/TablePage.h"
 
-#include "Controls.h"
-#include "Feedback.h"
-#include "FunctionLists.h"
-#include "HashFunctions.h"
-#include "Legend.h"
-#include "MainToolBar.h"
-#include "PageOperations.h"
-#include "PageViewAdapter.h"
-#include "ProbeWalk.h"
-#include "StaleSettings.h"
+#include "ui/Controls.h"
+#include "page/Feedback.h"
+#include "ui/FunctionLists.h"
+#include "core/HashFunctions.h"
+#include "page/Legend.h"
+#include "ui/MainToolBar.h"
+#include "page/PageOperations.h"
+#include "ui/PageViewAdapter.h"
+#include "ui/ProbeWalk.h"
+#include "page/StaleSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 // (page/) through a PageViewAdapter over this page; the tool bar's table tools
 // and display settings act here too, wired by the window.
 
-#include "Handlers.h"
-#include "PageState.h"
-#include "SlotListView.h"
-#include "SlotMapView.h"
+#include "ui/Handlers.h"
+#include "page/PageState.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotMapView.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -12,9 +12,9 @@
 // The bare inserts run in a child process of their own, so that the program
 // and they each start from a small process.
 
-#include "BenchSupport.h"
-#include "DistributionRun.h"
-#include "KeysFile.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/DistributionRun.h"
+#include "perf/KeysFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Cost of one call of each catalogue function on keys of 8, 256 and 4096 bytes.
 
-#include "HashFunctions.h"
+#include "core/HashFunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 //   scripts/bench.sh ModernHashes --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
-#include "HashFunctions.h"
-#include "ModernHashes.h"
+#include "core/HashFunctions.h"
+#include "core/ModernHashes.h"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>

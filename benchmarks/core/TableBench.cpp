@@ -9,7 +9,7 @@
 // shared machine; --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // makes the ratios use medians of interleaved runs.
 
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared bits of the benchmark programs of the test logic.
 
-#include "PerfIO.h"
+#include "perf/PerfIO.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,9 +7,9 @@
 //   scripts/bench.sh DetailedTiming --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
-#include "CallTiming.h"
-#include "HashFunctions.h"
-#include "SpeedRun.h"
+#include "perf/CallTiming.h"
+#include "core/HashFunctions.h"
+#include "perf/SpeedRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // over the keys' stored forms. And the insertions of a run over the chosen
 // keys against the same insertions over the store, which must cost the same.
 
-#include "BenchSupport.h"
-#include "DistinctKeys.h"
-#include "DistributionRun.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/DistinctKeys.h"
+#include "perf/DistributionRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // hashing with FNV as the step: with linear probing "Simple" (a sum of the
 // bytes) packs a million short keys into one cluster and takes hours.
 
-#include "BenchSupport.h"
-#include "DistributionRun.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/DistributionRun.h"
 
 #include <benchmark/benchmark.h>
 

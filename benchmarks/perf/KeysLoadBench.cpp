@@ -5,8 +5,8 @@
 // the start is the load's peak. The budget is the file's size plus 9 bytes per
 // key.
 
-#include "BenchSupport.h"
-#include "KeysFile.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/KeysFile.h"
 
 #include <benchmark/benchmark.h>
 

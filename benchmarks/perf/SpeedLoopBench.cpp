@@ -2,8 +2,8 @@
 // on a 256-byte key: the stop check after every call. Reported as the ratio
 // loop / bare per function.
 
-#include "BenchSupport.h"
-#include "SpeedRun.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/SpeedRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,11 +9,11 @@
 // Double hashing with FNV as the step: with linear probing "Simple" packs
 // these keys into clusters that take hours.
 
-#include "OAHashTableMain.h"
-#include "PerformancePage.h"
-#include "WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
+#include "ui/PerformancePage.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
-#include "../perf/BenchSupport.h"
+#include "benchmarks/perf/BenchSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,13 +8,13 @@
 // few rounds and the fastest of each counts: on a shared machine whichever
 // runs second may find the memory and the other processes in another state.
 
-#include "OAHashTableMain.h"
-#include "PerformancePage.h"
-#include "WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
+#include "ui/PerformancePage.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
-#include "../perf/BenchSupport.h"
-#include "DistributionRun.h"
-#include "SlotwiseApplication.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "perf/DistributionRun.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,13 +6,13 @@
 // smallest, and at each size the time of a full rebuild of the slot map over
 // one plain pass that reads every slot's state and probe count.
 
-#include "OAHashTableMain.h"
-#include "WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
-#include "PageOperations.h"
-#include "PageViewAdapter.h"
-#include "SlotwiseApplication.h"
-#include "TablePage.h"
+#include "page/PageOperations.h"
+#include "ui/PageViewAdapter.h"
+#include "ui/SlotwiseApplication.h"
+#include "ui/TablePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

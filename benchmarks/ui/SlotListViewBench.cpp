@@ -1,9 +1,9 @@
 // The slot listing's cost must not grow with the number of lines: a reset with
 // its layout, and a full repaint, at five thousand and at sixteen million lines.
 
-#include "SlotListView.h"
-#include "SlotwiseApplication.h"
-#include "WindowBenchMain.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotwiseApplication.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,10 +2,10 @@
 // activation done, as the program does it; then the window alone, warm.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. under xvfb-run).
 
-#include "OAHashTableMain.h"
-#include "WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
-#include "SlotwiseApplication.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // offscreen unless a platform is named, the program's font substitutions, one
 // application object.
 
-#include "SlotwiseApplication.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 // a million keys (double hashing with FNV as the step). Reported: the longest
 // gap between two ticks, and that gap over the 50 ms a user would notice.
 
-#include "OAHashTableMain.h"
-#include "PerformancePage.h"
-#include "WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
+#include "ui/PerformancePage.h"
+#include "benchmarks/ui/WindowBenchMain.h"
 
-#include "../perf/BenchSupport.h"
-#include "Dialogs.h"
-#include "SlotwiseApplication.h"
+#include "benchmarks/perf/BenchSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>

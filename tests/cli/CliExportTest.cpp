@@ -2,11 +2,11 @@
 // figures in place, CSV with its header. Qt's parser is the reader here; the
 // program itself uses no Qt.
 
-#include "CliSupport.h"
-#include "DistributionRun.h"
-#include "HashFunctions.h"
-#include "KeysFile.h"
-#include "RunResults.h"
+#include "tests/cli/CliSupport.h"
+#include "perf/DistributionRun.h"
+#include "core/HashFunctions.h"
+#include "perf/KeysFile.h"
+#include "perf/RunResults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

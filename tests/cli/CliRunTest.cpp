@@ -1,13 +1,13 @@
 // slotwise-cli's command line and runs, in process: the lines are the
 // performance page's, errors have their statuses and name what is wrong.
 
-#include "CliOptions.h"
-#include "CliSupport.h"
-#include "DistributionRun.h"
-#include "HashFunctions.h"
-#include "KeysFile.h"
-#include "ProgressBar.h"
-#include "SpeedRun.h"
+#include "cli/CliOptions.h"
+#include "tests/cli/CliSupport.h"
+#include "perf/DistributionRun.h"
+#include "core/HashFunctions.h"
+#include "perf/KeysFile.h"
+#include "cli/ProgressBar.h"
+#include "perf/SpeedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Runs slotwise-cli's logic in the test's own process, and writes small keys
 // files in a folder of the test's own.
 
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // performance page or given on the command line, give the same lines. The
 // command line's defaults are the page's start values.
 
-#include "../ui/UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "CliSupport.h"
+#include "tests/cli/CliSupport.h"
 
 #include <QRegularExpression>
 

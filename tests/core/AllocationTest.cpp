@@ -2,7 +2,7 @@
 // no operation may allocate. This program replaces the global operator new to
 // count calls; it is a program of its own so the replacement touches no other test.
 
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Golden values of the catalogue. Every value here is shown to the user, so a
 // change to any function must be a deliberate edit of this table.
 
-#include "Conversions.h"
-#include "HashFunctions.h"
+#include "core/Conversions.h"
+#include "core/HashFunctions.h"
 
 #include <gtest/gtest.h>
 

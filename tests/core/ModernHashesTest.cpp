@@ -1,8 +1,8 @@
 // The modern functions against the values their authors and standards
 // publish, and the catalogue's entries against their algorithms.
 
-#include "HashFunctions.h"
-#include "ModernHashes.h"
+#include "core/HashFunctions.h"
+#include "core/ModernHashes.h"
 
 #include <xxhash.h>
 

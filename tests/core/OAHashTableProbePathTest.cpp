@@ -4,7 +4,7 @@
 // nothing. Adversarial hashers pile keys into clusters that wrap around the
 // end of the array and, under Mark, into long tombstone chains.
 
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
 #include <gtest/gtest.h>
 

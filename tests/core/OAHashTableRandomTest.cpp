@@ -3,7 +3,7 @@
 // nested growth and growth inside a Pack walk frequent; constant hashers pile
 // every key into one cluster that wraps around the end of the array.
 
-#include "OAHashTable.h"
+#include "core/OAHashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // out. Unless a test says otherwise the table uses SimpleHash on one-letter
 // keys, so a key's home slot is its character code mod the table size.
 
-#include "Conversions.h"
-#include "OAHashTable.h"
+#include "core/Conversions.h"
+#include "core/OAHashTable.h"
 
 #include <gtest/gtest.h>
 

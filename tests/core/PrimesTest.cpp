@@ -1,4 +1,4 @@
-#include "Primes.h"
+#include "core/Primes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The probe sequence on its own: the guards on home and step, the walk's end,
 // and the 64-bit step near 2^32 slots (no table is allocated for it).
 
-#include "HashFunctions.h"
-#include "ProbeSequence.h"
+#include "core/HashFunctions.h"
+#include "core/ProbeSequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The expected probes of an ideal function, the yardstick of the distribution
 // test and of the load-factor sweep.
 
-#include "UniformHashing.h"
+#include "core/UniformHashing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The uniform-hashing expectations and the search cost of the table as it is.
 
-#include "FakePageView.h"
-#include "ProbeTally.h"
+#include "tests/page/FakePageView.h"
+#include "page/ProbeTally.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A PageView over plain containers that logs every call that changes the window,
 // and a fixture holding one page with it.
 
-#include "PageOperations.h"
+#include "page/PageOperations.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,11 +2,11 @@
 // status bar's sentence after each operation, the legend of a listing line,
 // and the note that the settings wait for Create.
 
-#include "FakePageView.h"
+#include "tests/page/FakePageView.h"
 
-#include "Feedback.h"
-#include "Legend.h"
-#include "StaleSettings.h"
+#include "page/Feedback.h"
+#include "page/Legend.h"
+#include "page/StaleSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // order they touch the window, and what survives another handler running
 // while they let the window process events.
 
-#include "FakePageView.h"
+#include "tests/page/FakePageView.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 #include <gtest/gtest.h>
 

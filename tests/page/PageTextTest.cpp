@@ -1,9 +1,9 @@
 // Listing lines, key/hash label, statistics and palette texts, written out in full.
 
-#include "FakePageView.h"
-#include "PageText.h"
+#include "tests/page/FakePageView.h"
+#include "page/PageText.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The probe path of the last key operation: its text and the slots it names.
 
-#include "FakePageView.h"
+#include "tests/page/FakePageView.h"
 
 #include <gtest/gtest.h>
 

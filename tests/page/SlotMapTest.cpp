@@ -1,8 +1,8 @@
 // The slot map's logic: its layout in the band, the summaries and colours of
 // its cells, their tooltips, and the updates that key operations make.
 
-#include "FakePageView.h"
-#include "SlotMap.h"
+#include "tests/page/FakePageView.h"
+#include "page/SlotMap.h"
 
 #include <gtest/gtest.h>
 

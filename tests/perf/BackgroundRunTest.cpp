@@ -2,12 +2,12 @@
 // side played by the test's own thread: it waits to be woken and delivers, as
 // the window's event loop does. Run under ThreadSanitizer by ./test.sh.
 
-#include "BackgroundRun.h"
+#include "perf/BackgroundRun.h"
 
-#include "DistributionRun.h"
-#include "KeysFile.h"
-#include "PerfFakes.h"
-#include "SpeedRun.h"
+#include "perf/DistributionRun.h"
+#include "perf/KeysFile.h"
+#include "tests/perf/PerfFakes.h"
+#include "perf/SpeedRun.h"
 
 #include <gtest/gtest.h>
 

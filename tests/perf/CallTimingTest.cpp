@@ -1,7 +1,7 @@
-#include "CallTiming.h"
+#include "perf/CallTiming.h"
 
-#include "PerfFakes.h"
-#include "SpeedRun.h"
+#include "tests/perf/PerfFakes.h"
+#include "perf/SpeedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DistinctKeys.h"
+#include "perf/DistinctKeys.h"
 
-#include "PerfFakes.h"
+#include "tests/perf/PerfFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DistributionReport.h"
+#include "perf/DistributionReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyLengthSweep.h"
+#include "perf/KeyLengthSweep.h"
 
-#include "PerfFakes.h"
+#include "tests/perf/PerfFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyStore.h"
+#include "perf/KeyStore.h"
 
-#include "PerfFakes.h"
+#include "tests/perf/PerfFakes.h"
 
 #include <gtest/gtest.h>
 

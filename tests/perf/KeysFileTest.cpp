@@ -1,6 +1,6 @@
-#include "KeysFile.h"
+#include "perf/KeysFile.h"
 
-#include "PerfFakes.h"
+#include "tests/perf/PerfFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the window in the tests of the benchmark logic.
 
-#include "DistributionRun.h"
-#include "KeyStore.h"
-#include "PerfIO.h"
+#include "perf/DistributionRun.h"
+#include "perf/KeyStore.h"
+#include "perf/PerfIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The results of the runs as data, and the CSV and JSON texts made of them.
 
-#include "RunResults.h"
+#include "perf/RunResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SpeedRun.h"
+#include "perf/SpeedRun.h"
 
-#include "Conversions.h"
-#include "PerfFakes.h"
+#include "core/Conversions.h"
+#include "tests/perf/PerfFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The load-factor sweep: the distribution test at 0.05, 0.10, ... 0.95.
 
-#include "SweepRun.h"
+#include "perf/SweepRun.h"
 
-#include "Conversions.h"
-#include "PerfFakes.h"
-#include "UniformHashing.h"
+#include "core/Conversions.h"
+#include "tests/perf/PerfFakes.h"
+#include "core/UniformHashing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // on changed settings, the shortcuts, and the layout that keeps all of it in
 // view.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "Controls.h"
-#include "Legend.h"
-#include "StaleSettings.h"
+#include "ui/Controls.h"
+#include "page/Legend.h"
+#include "page/StaleSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // of every function list of the window while it is ticked, the lists exactly
 // as before while it is not.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "HashFunctions.h"
-#include "OAHashTable.h"
-#include "TablePage.h"
+#include "core/HashFunctions.h"
+#include "core/OAHashTable.h"
+#include "ui/TablePage.h"
 
 #include <QApplication>
 #include <QDir>

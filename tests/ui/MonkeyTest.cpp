@@ -4,11 +4,11 @@
 // in boxes and the page stays consistent with its table; under the sanitizer
 // build these runs also catch memory faults.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "OAHashTable.h"
-#include "PerformancePage.h"
-#include "TablePage.h"
+#include "core/OAHashTable.h"
+#include "ui/PerformancePage.h"
+#include "ui/TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // The interactive table page driven through the real window, offscreen: the
 // controls are found by name and used as a person would use them.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "OAHashTable.h"
-#include "PageOperations.h"
-#include "SlotMapView.h"
-#include "TablePage.h"
+#include "core/OAHashTable.h"
+#include "page/PageOperations.h"
+#include "ui/SlotMapView.h"
+#include "ui/TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>

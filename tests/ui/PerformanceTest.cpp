@@ -1,14 +1,14 @@
 // The page "Hash function performance" driven through the real window,
 // offscreen: its buttons are clicked as a person would click them.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "KeysFile.h"
-#include "OAHashTable.h"
-#include "PageText.h"
-#include "PerformancePage.h"
-#include "RunResults.h"
-#include "TablePage.h"
+#include "perf/KeysFile.h"
+#include "core/OAHashTable.h"
+#include "page/PageText.h"
+#include "ui/PerformancePage.h"
+#include "perf/RunResults.h"
+#include "ui/TablePage.h"
 
 #include <QApplication>
 #include <QCheckBox>

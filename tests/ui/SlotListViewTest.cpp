@@ -1,9 +1,9 @@
 // The slot listing: its column layout in line numbers, selection in line order
 // across columns, keyboard movement, owner drawing and the line source contract.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "SlotListView.h"
+#include "ui/SlotListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // "Detailed timing" and "Sweep key lengths" in the speed-test group, driven
 // through the real window offscreen.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 
-#include "KeyLengthSweep.h"
+#include "perf/KeyLengthSweep.h"
 
 #include <chrono>
 #include <vector>

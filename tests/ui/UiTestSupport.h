@@ -4,12 +4,12 @@
 // controls found by name, and a fake of the window's dialogs that records
 // instead of blocking.
 
-#include "OAHashTableMain.h"
+#include "ui/OAHashTableMain.h"
 
-#include "Dialogs.h"
-#include "PerformancePage.h"
-#include "SlotListView.h"
-#include "SlotwiseApplication.h"
+#include "ui/Dialogs.h"
+#include "ui/PerformancePage.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>

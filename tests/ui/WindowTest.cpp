@@ -1,11 +1,11 @@
 // The window: its controls and start values, its pages, the wiring of every
 // event to its handler, the general error report and the display settings.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "OAHashTable.h"
-#include "ReferenceTexts.h"
-#include "TablePage.h"
+#include "core/OAHashTable.h"
+#include "ui/ReferenceTexts.h"
+#include "ui/TablePage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
