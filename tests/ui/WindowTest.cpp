@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -309,6 +310,13 @@ TEST(WindowControls, CreationSetsCaptionSizePagesAndReferenceTexts) {
   EXPECT_EQ(window.windowTitle(), "Slotwise (v. 2.05p)");  // before the first show
   EXPECT_EQ(window.objectName(), "OAHashMain");
   EXPECT_FALSE(window.windowIcon().isNull());
+  // The program's SVG at the sizes of the icon theme, each drawn, not scaled.
+  const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+  for (const int side : {16, 24, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
+  const QImage icon = window.windowIcon().pixmap(QSize(64, 64)).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);               // the rounded corner
+  EXPECT_EQ(icon.pixel(4, 32), qRgb(0x24, 0x47, 0x6b));  // the SVG's frame
   EXPECT_EQ(ui.pgeMain->currentWidget(), ui.shtHashTable);
   EXPECT_EQ(ui.lstHashTable->Columns(), 3);
   EXPECT_EQ(ui.lstHashTable->ItemHeight(), 16);
