@@ -827,40 +827,6 @@ TEST_F(ShownWindow, WrapTextSwitchesWrappingOfTheOutputPane) {
   EXPECT_EQ(Ui.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
-// Not a test: renders every page to PNG for a look (run with
-// --gtest_also_run_disabled_tests; SLOTWISE_SHOT_DIR names the folder).
-TEST_F(ShownWindow, DISABLED_RenderPages) {
-  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
-  QDir().mkpath(dir);
-  for (int i = 0; i < Ui.pgeMain->count(); ++i) {
-    Ui.pgeMain->setCurrentIndex(i);
-    QApplication::processEvents();
-    Window.grab().save(dir +
-                       QString("/page%1-%2.png").arg(i).arg(Ui.pgeMain->widget(i)->objectName()));
-  }
-  // A long listing in a few layouts, with a range selected across columns.
-  Ui.pgeMain->setCurrentIndex(0);
-  Ui.lstHashTable->SetLineSource([] { return std::size_t{1000000}; },
-                                 [](std::size_t i) {
-                                   return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i,
-                                                            100000 + i, i % 997, 1 + i % 4)
-                                       .toStdString();
-                                 });
-  Ui.lstHashTable->setFocus();
-  Ui.lstHashTable->SetCurrentLine(30);
-  QTest::keyClick(Ui.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
-  for (int columns : {0, 3, 10}) {
-    Ui.spnDisplayColumns->setValue(columns);
-    QApplication::processEvents();
-    Window.grab().save(dir + QString("/listing-%1-columns.png").arg(columns));
-  }
-  Ui.spnDisplayColumns->setValue(2);
-  Ui.spnFontSize->setValue(14);
-  Ui.chkBold->setChecked(true);
-  QApplication::processEvents();
-  Window.grab().save(dir + "/listing-bold-14.png");
-}
-
 // --- Start and end of a run ----------------------------------------------------
 
 TEST(ProgramRun, FailedCreationIsReportedAndTheRunEndsWithStatusZero) {
