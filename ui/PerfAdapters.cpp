@@ -101,6 +101,8 @@ void ChartedRecords::AddFunction(FunctionRecord Figures) {
   Charts.AddFunction(run, run.Functions.back());
 }
 
+void ChartedRecords::HandOver(TableHandover &&Table) { Tables.Keep(std::move(Table)); }
+
 QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes) {
   QSaveFile file(FileName);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();

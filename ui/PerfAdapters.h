@@ -32,17 +32,21 @@ class ResultsSink final : public LineSink {
   bool EmptyLineHeld = false;
 };
 
-// Keeps each run in Runs and draws it on Charts as its records arrive.
+// Keeps each run in Runs and draws it on Charts as its records arrive; keeps
+// the tables a distribution run hands over in Tables.
 class ChartedRecords final : public RecordSink {
  public:
-  ChartedRecords(RunList &Runs, ChartsPanel &Charts) : Runs(Runs), Charts(Charts) {}
+  ChartedRecords(RunList &Runs, ChartsPanel &Charts, FirstPageTables &Tables)
+      : Runs(Runs), Charts(Charts), Tables(Tables) {}
   void BeginRun(RunRecord Run) override;
   // Dropped when the output was cleared after its run began.
   void AddFunction(FunctionRecord Figures) override;
+  void HandOver(TableHandover &&Table) override;
 
  private:
   RunList &Runs;
   ChartsPanel &Charts;
+  FirstPageTables &Tables;
 };
 
 // Writes Bytes to FileName whole or not at all (QSaveFile): the empty text,

@@ -12,6 +12,7 @@
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
 #include "ui/TablePage.h"
+#include "page/Placeholders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,7 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
   page->addWidget(pnlPerfLeft);
   BuildResultsPanel();
   page->addWidget(pnlResults, 1);
-  Charted = std::make_unique<ChartedRecords>(Kept, *pgeCharts);
+  Charted = std::make_unique<ChartedRecords>(Kept, *pgeCharts, Tables);
   ProgressTimer = new QTimer(this);
   // Ten redraws a second: faster than that nobody can read it.
   ProgressTimer->setInterval(100);
@@ -362,26 +363,16 @@ void PerformancePage::ClearOutput() {
   pgeCharts->Clear();
 }
 
-std::shared_ptr<ResultsQueue> PerformancePage::NewRunRecords() {
-  RunRecords = std::make_shared<ResultsQueue>();
-  return RunRecords;
-}
-
-void PerformancePage::TakeRunRecords() {
-  if (RunRecords) RunRecords->DeliverTo(*Charted);
-}
-
 void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish,
                                const QString &Activity) {
   SyncRunControls();
   RunOutput = std::make_unique<ResultsSink>(*this);
+  Tables = {};
   if (!Activity.isEmpty()) {
     Progress = std::make_unique<ProgressIndicator>(Status, Activity);
     ProgressTimer->start();
   }
   Runner.Start(std::move(Work), [this, Finish = std::move(Finish)](std::exception_ptr Failure) {
-    TakeRunRecords();  // the work has ended: these are its last
-    RunRecords.reset();
     EndRun();
     Finish(Failure);
   });
@@ -404,10 +395,7 @@ void PerformancePage::SetLoadedKeys(KeyStore Loaded) {
 
 void PerformancePage::DeliverRun() {
   try {
-    // A function's record is put before its line: the lines about to be
-    // shown have their records here already.
-    TakeRunRecords();
-    if (RunOutput) Runner.Deliver(*RunOutput);
+    if (RunOutput) Runner.Deliver(*RunOutput, Charted.get());
   } catch (...) {
     SlotwiseApplication::ReportCurrentException();
   }
@@ -458,8 +446,7 @@ void PerformancePage::SetChartFontSize(int Points) { pgeCharts->SetFontSize(Poin
 void PerformancePage::StopWork() {
   if (!Runner.Busy()) return;
   try {
-    TakeRunRecords();
-    if (!Runner.StopAndDeliver(*RunOutput)) EndRun();
+    if (!Runner.StopAndDeliver(*RunOutput, Charted.get())) EndRun();
   } catch (...) {
     SlotwiseApplication::ReportCurrentException();
   }
@@ -494,9 +481,9 @@ void PerformancePage::btnStartPerformanceTestClick() {
   UpdateTestButtons();
   if (chkClearBetween->isChecked()) ClearOutput();
   StartRun(
-      [ticks = Ticks, settings, records = NewRunRecords()](BackgroundRun::Context &C) {
+      [ticks = Ticks, settings](BackgroundRun::Context &C) {
         SteadyClock time;
-        SpeedTestIO io{C.Output, time, C.Stop, records.get()};
+        SpeedTestIO io{C, time};
         RunPerformanceTest(*ticks, settings, io);
       },
       [](std::exception_ptr Failure) {
@@ -504,19 +491,6 @@ void PerformancePage::btnStartPerformanceTestClick() {
       },
       QString());
 }
-
-namespace {
-
-// What a distribution run leaves for the first page, kept on the work's
-// thread and handed over on the window's when the run ends.
-struct DistributionLeftovers {
-  std::string EmptySlotText;  // empty: no function was tested
-  std::unique_ptr<PageTable> Dumped;
-  HashFunction Primary = nullptr;
-  HashFunction Secondary = nullptr;
-};
-
-}  // namespace
 
 void PerformancePage::btnStartDistributionTestClick() {
   TraceHandler("btnStartDistributionTestClick");
@@ -543,23 +517,19 @@ void PerformancePage::btnStartDistributionTestClick() {
 
   const auto secondary =
       static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
-  auto left = std::make_shared<DistributionLeftovers>();
   StartRun(
-      [ticks = Ticks, controls = Controls, keys = Keys, settings, secondary, left,
-       records = NewRunRecords()](BackgroundRun::Context &C) {
-        const DistributionHandover handover{
-            [&](std::string_view Text) { left->EmptySlotText = Text; },
-            [&](TableDump Dump) {
-              left->Dumped = std::move(Dump.Table);  // the one before goes here
-              left->Primary = Dump.Primary;
-              left->Secondary = Dump.Secondary;
-            }};
-        DistributionIO io{*ticks, *controls, C.Output, C.Stop, C.Progress, handover, records.get()};
+      [ticks = Ticks, controls = Controls, keys = Keys, settings,
+       secondary](BackgroundRun::Context &C) {
+        DistributionIO io{C, *ticks, *controls};
         RunDistributionTest(*keys, settings, secondary, io);
       },
-      [this, left](std::exception_ptr Failure) {
-        if (!left->EmptySlotText.empty()) Table.Page.EmptySlotText = left->EmptySlotText;
-        if (left->Dumped) Table.DumpTable(std::move(left->Dumped), left->Primary, left->Secondary);
+      [this](std::exception_ptr Failure) {
+        // The first page takes the run's last table only now that it has ended.
+        if (Tables.Begun)
+          Table.Page.EmptySlotText =
+              Tables.Secondary != nullptr ? page::DumpEmptyDouble : page::DumpEmptyLinear;
+        if (Tables.Dump.Table)
+          Table.DumpTable(std::move(Tables.Dump.Table), Tables.Dump.Primary, Tables.Dump.Secondary);
         if (Failure) std::rethrow_exception(Failure);
       },
       QStringLiteral("Distribution test"));
@@ -588,11 +558,9 @@ void PerformancePage::btnSweepLoadFactorsClick() {
   const auto secondary =
       static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
   StartRun(
-      [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates, secondary,
-       records = NewRunRecords()](BackgroundRun::Context &C) {
-        const DistributionHandover nothingHandedOver;
-        DistributionIO io{*ticks,     *controls,         C.Output,     C.Stop,
-                          C.Progress, nothingHandedOver, records.get()};
+      [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates,
+       secondary](BackgroundRun::Context &C) {
+        DistributionIO io{C, *ticks, *controls};
         RunLoadFactorSweep(*keys, count, skipDuplicates, secondary, io);
       },
       [](std::exception_ptr Failure) {
@@ -614,9 +582,8 @@ void PerformancePage::btnSweepKeyLengthsClick() {
   UpdateTestButtons();
   if (chkClearBetween->isChecked()) ClearOutput();
   StartRun(
-      [ticks = Ticks, timing = KeyLengthSweepTiming,
-       records = NewRunRecords()](BackgroundRun::Context &C) {
-        SweepIO io{*ticks, C.Output, C.Stop, C.Progress, {}, records.get()};
+      [ticks = Ticks, timing = KeyLengthSweepTiming](BackgroundRun::Context &C) {
+        SweepIO io{C, *ticks};
         RunKeyLengthSweep(io, timing);
       },
       [](std::exception_ptr Failure) {

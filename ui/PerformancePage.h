@@ -43,6 +43,20 @@ class ProgressIndicator;
 class ResultsSink;
 class TablePage;
 
+// What a distribution run hands to the first page, kept until the run ends:
+// the first page is the window's alone and takes only the last table.
+struct FirstPageTables {
+  bool Begun = false;                // a function's test began
+  HashFunction Secondary = nullptr;  // of the last function begun
+  TableHandover Dump;                // the last table dumped; Table null: none
+
+  void Keep(TableHandover &&Handed) {
+    Begun = true;
+    Secondary = Handed.Secondary;
+    if (Handed.Table) Dump = std::move(Handed);
+  }
+};
+
 class PerformancePage : public QWidget {
   Q_OBJECT
 
@@ -122,10 +136,6 @@ class PerformancePage : public QWidget {
   void SyncRunControls();
   // The pane, the kept results and the charts emptied together.
   void ClearOutput();
-  // A queue for the records of the run about to start; the run holds it.
-  std::shared_ptr<ResultsQueue> NewRunRecords();
-  // The records that came from the run, kept and charted.
-  void TakeRunRecords();
   // Writes Bytes to the file the user named; an error box if it cannot.
   void SaveFile(const QString &FileName, const QByteArray &Bytes);
   // Starts Work on the runner. Activity non-empty: a progress indicator with
@@ -197,8 +207,8 @@ class PerformancePage : public QWidget {
   bool WaitCursor = false;                 // a keys load set the busy cursor
   std::unique_ptr<ResultsSink> RunOutput;  // one per run: it may hold an empty first line
   RunList Kept;
-  std::unique_ptr<ChartedRecords> Charted;   // into Kept and pgeCharts
-  std::shared_ptr<ResultsQueue> RunRecords;  // of the current run
+  FirstPageTables Tables;                   // of the current run, for its end
+  std::unique_ptr<ChartedRecords> Charted;  // into Kept, pgeCharts and Tables
   std::unique_ptr<ProgressIndicator> Progress;
   QTimer *ProgressTimer;
   // Last: stopped and joined before anything the work uses goes.
