@@ -27,12 +27,12 @@ void RunQueue::Push(RunItem Item) {
   if (tell) Tell();
 }
 
-void RunQueue::End(std::exception_ptr Failure) {
+void RunQueue::End(std::exception_ptr Thrown) {
   bool tell = false;
   {
     const std::lock_guard lock(Mutex);
     Ended = true;
-    this->Failure = std::move(Failure);
+    Failure = std::move(Thrown);
     tell = !std::exchange(Woken, true);
   }
   if (tell) Tell();
@@ -58,8 +58,8 @@ RunQueue::Batch RunQueue::Take() {
   return b;
 }
 
-BackgroundRun::BackgroundRun(WakeUp Wake, std::chrono::milliseconds Patience)
-    : Wake(std::move(Wake)), Patience(Patience) {}
+BackgroundRun::BackgroundRun(WakeUp Taker, std::chrono::milliseconds Wait)
+    : Wake(std::move(Taker)), Patience(Wait) {}
 
 BackgroundRun::~BackgroundRun() {
   if (!Thread.joinable()) return;

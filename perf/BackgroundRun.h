@@ -39,13 +39,13 @@ void Replay(RunItem &&Item, LineSink &Output, RecordSink *Records);
 // the end of the work after the last of them.
 class RunQueue {
  public:
-  explicit RunQueue(WakeUp Wake) : Wake(std::move(Wake)) {}
+  explicit RunQueue(WakeUp Taker) : Wake(std::move(Taker)) {}
   RunQueue(const RunQueue &) = delete;
   RunQueue &operator=(const RunQueue &) = delete;
 
   void Push(RunItem Item);
-  // Nothing comes after it; Failure is what the work threw, or null.
-  void End(std::exception_ptr Failure);
+  // Nothing comes after it; Thrown is what the work threw, or null.
+  void End(std::exception_ptr Thrown);
 
   struct Batch {
     std::vector<RunItem> Items;
@@ -97,7 +97,7 @@ class BackgroundRun {
   // How long a stopped run may take to end before it is left behind.
   static constexpr std::chrono::milliseconds DefaultPatience{2000};
 
-  explicit BackgroundRun(WakeUp Wake, std::chrono::milliseconds Patience = DefaultPatience);
+  explicit BackgroundRun(WakeUp Taker, std::chrono::milliseconds Wait = DefaultPatience);
   // Stops the work and waits for it, as StopAndDeliver but delivering
   // nothing; a Finish not yet delivered is not called.
   ~BackgroundRun();
@@ -128,7 +128,7 @@ class BackgroundRun {
   // The work's lines, records and tables, into the queue in one order.
   class QueueSink final : public LineSink, public RecordSink {
    public:
-    explicit QueueSink(RunQueue &Queue) : Queue(Queue) {}
+    explicit QueueSink(RunQueue &Into) : Queue(Into) {}
     void AppendLine(std::string_view Line) override { Queue.Push(std::string(Line)); }
     void BeginRun(RunRecord Run) override { Queue.Push(std::move(Run)); }
     void AddFunction(FunctionRecord Figures) override { Queue.Push(std::move(Figures)); }
@@ -140,7 +140,7 @@ class BackgroundRun {
 
   // One run's state, owned together by the runner and the run's thread.
   struct Shared {
-    explicit Shared(WakeUp Wake) : Queue(std::move(Wake)) {}
+    explicit Shared(WakeUp Taker) : Queue(std::move(Taker)) {}
     RunQueue Queue;
     RunProgress Steps;
     std::atomic<bool> StopRequest{false};

@@ -19,10 +19,11 @@ struct RunKindInfo {
   RunKind Kind;
   const char *Name;
 };
-inline constexpr std::array<RunKindInfo, 4> RunKinds = {{{RunKind::Speed, "speed"},
-                                                         {RunKind::Distribution, "distribution"},
-                                                         {RunKind::Sweep, "sweep"},
-                                                         {RunKind::KeyLengthSweep, "key-length sweep"}}};
+inline constexpr std::array<RunKindInfo, 4> RunKinds = {
+    {{RunKind::Speed, "speed"},
+     {RunKind::Distribution, "distribution"},
+     {RunKind::Sweep, "sweep"},
+     {RunKind::KeyLengthSweep, "key-length sweep"}}};
 
 // "speed", "distribution", "sweep" or "key-length sweep", as the exports name
 // the kinds.

@@ -171,7 +171,8 @@ TEST(RunStreamTest, EveryKindOfItemKeepsItsProducersOrder) {
     std::vector<std::jthread> producers;
     for (int p = 0; p < Producers; ++p)
       producers.emplace_back([&C, p] {
-        const HashCatalogueEntry &mark = HashCatalogue[FirstBenchmarkEntry + static_cast<std::size_t>(p)];
+        const HashCatalogueEntry &mark =
+            HashCatalogue[FirstBenchmarkEntry + static_cast<std::size_t>(p)];
         for (int i = 0; i < PerProducer; ++i) {
           const std::string id = std::to_string(p) + ":" + std::to_string(i);
           RunRecord run;
@@ -205,7 +206,8 @@ TEST(RunStreamTest, EveryKindOfItemKeepsItsProducersOrder) {
     SCOPED_TRACE(p);
     const std::vector<std::string> &got = byProducer[p];
     ASSERT_EQ(got.size(), static_cast<std::size_t>(PerProducer * 4));
-    const std::string table = "table " + std::to_string(FirstBenchmarkEntry + static_cast<std::size_t>(p));
+    const std::string table =
+        "table " + std::to_string(FirstBenchmarkEntry + static_cast<std::size_t>(p));
     for (int i = 0; i < PerProducer; ++i) {
       const std::string id = std::to_string(p) + ":" + std::to_string(i);
       const auto at = static_cast<std::size_t>(4 * i);
