@@ -187,7 +187,7 @@ bool RunSpeed(Session &S) {
   const ChosenFunctions functions(S.Options.Functions);
   SpeedProgressSink sink(S.Output, S.Progress, S.Options.Functions);
   SteadyClock clock;
-  SpeedTestIO io{sink, clock, S.Stop, S.Results()};
+  SpeedTestIO io{{sink, S.Stop, S.Progress, S.Results()}, clock};
   ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Speed test", "functions", S.IO.Columns);
   RunPerformanceTest(functions, S.Options.Speed, io);
   S.Export();
@@ -233,8 +233,7 @@ bool RunDistributionCommand(Session &S) {
   controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
   controls.IncludePercentages = o.Report.IncludePercentages;
   controls.CompareUniform = o.CompareUniform;
-  const DistributionHandover handover;  // no first page to hand tables to
-  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover, S.Results()};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     DistributionSettings settings = DistributionSizedFor(
         static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
@@ -249,8 +248,7 @@ bool RunSweepCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
   const DistributionControls controls;
-  const DistributionHandover handover;
-  DistributionIO io{functions, controls, S.Output, S.Stop, S.Progress, handover, S.Results()};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
     Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest

@@ -2,50 +2,64 @@
 
 #include <cassert>
 
-void LineQueue::Push(std::string Line) {
+void Replay(RunItem &&Item, LineSink &Output, RecordSink *Records) {
+  if (const auto *line = std::get_if<std::string>(&Item)) {
+    Output.AppendLine(*line);
+    return;
+  }
+  if (Records == nullptr) return;
+  if (auto *run = std::get_if<RunRecord>(&Item))
+    Records->BeginRun(std::move(*run));
+  else if (auto *figures = std::get_if<FunctionRecord>(&Item))
+    Records->AddFunction(std::move(*figures));
+  else
+    Records->HandOver(std::move(std::get<TableHandover>(Item)));
+}
+
+void RunQueue::Push(RunItem Item) {
   bool tell = false;
   {
     const std::lock_guard lock(Mutex);
-    Lines.push_back(std::move(Line));
+    Items.push_back(std::move(Item));
     tell = !std::exchange(Woken, true);
   }
-  // Outside the lines' lock: the wake-up may take at once.
+  // Outside the items' lock: the wake-up may take at once.
   if (tell) Tell();
 }
 
-void LineQueue::End(std::exception_ptr Failure) {
+void RunQueue::End(std::exception_ptr Thrown) {
   bool tell = false;
   {
     const std::lock_guard lock(Mutex);
     Ended = true;
-    this->Failure = std::move(Failure);
+    Failure = std::move(Thrown);
     tell = !std::exchange(Woken, true);
   }
   if (tell) Tell();
 }
 
-void LineQueue::Tell() {
+void RunQueue::Tell() {
   const std::lock_guard lock(WakeMutex);
   if (Wake) Wake();
 }
 
-void LineQueue::Silence() {
+void RunQueue::Silence() {
   const std::lock_guard lock(WakeMutex);
   Wake = nullptr;
 }
 
-LineQueue::Batch LineQueue::Take() {
+RunQueue::Batch RunQueue::Take() {
   Batch b;
   const std::lock_guard lock(Mutex);
   Woken = false;
-  b.Lines.swap(Lines);
+  b.Items.swap(Items);
   b.Ended = Ended;
   b.Failure = Failure;
   return b;
 }
 
-BackgroundRun::BackgroundRun(WakeUp Wake, std::chrono::milliseconds Patience)
-    : Wake(std::move(Wake)), Patience(Patience) {}
+BackgroundRun::BackgroundRun(WakeUp Taker, std::chrono::milliseconds Wait)
+    : Wake(std::move(Taker)), Patience(Wait) {}
 
 BackgroundRun::~BackgroundRun() {
   if (!Thread.joinable()) return;
@@ -79,7 +93,7 @@ void BackgroundRun::Body(Shared &Run, const Work &W) {
   std::exception_ptr failure;
   try {
     QueueSink sink(Run.Queue);
-    Context context{sink, Run.Stop, Run.Steps};
+    Context context{sink, Run.Stop, Run.Steps, &sink};
     W(context);
   } catch (...) {
     failure = std::current_exception();
@@ -104,10 +118,10 @@ void BackgroundRun::LeaveBehind() {
   OnFinish = nullptr;
 }
 
-void BackgroundRun::Deliver(LineSink &Output) {
+void BackgroundRun::Deliver(LineSink &Output, RecordSink *Records) {
   if (!Running) return;  // a wake-up that came after StopAndDeliver
-  LineQueue::Batch batch = Current->Queue.Take();
-  for (const std::string &line : batch.Lines) Output.AppendLine(line);
+  RunQueue::Batch batch = Current->Queue.Take();
+  for (RunItem &item : batch.Items) Replay(std::move(item), Output, Records);
   if (!batch.Ended) return;
   // The work has returned; its thread ends with nothing left to do, and the
   // join makes all it wrote visible here.
@@ -118,19 +132,19 @@ void BackgroundRun::Deliver(LineSink &Output) {
   if (finish) finish(batch.Failure);
 }
 
-bool BackgroundRun::StopAndDeliver(LineSink &Output) {
+bool BackgroundRun::StopAndDeliver(LineSink &Output, RecordSink *Records) {
   if (!Running) return true;
   RequestStop();
   if (!WaitForEnd()) {
     // Silenced first, so that nothing wakes the window once it is gone;
-    // lines the run writes after this take are never shown.
+    // what the run writes after this take is never shown.
     Current->Queue.Silence();
-    const LineQueue::Batch batch = Current->Queue.Take();
+    RunQueue::Batch batch = Current->Queue.Take();
     LeaveBehind();
-    for (const std::string &line : batch.Lines) Output.AppendLine(line);
+    for (RunItem &item : batch.Items) Replay(std::move(item), Output, Records);
     return false;
   }
   if (Thread.joinable()) Thread.join();
-  Deliver(Output);
+  Deliver(Output, Records);
   return true;
 }

@@ -3,7 +3,6 @@
 #include "core/Conversions.h"
 #include "perf/DistinctKeys.h"
 #include "perf/Format.h"
-#include "page/Placeholders.h"
 #include "core/Primes.h"
 #include "core/UniformHashing.h"
 
@@ -139,8 +138,7 @@ FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize
 DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                                    DistributionKeys Keys, const DistributionSettings &Settings,
                                    DistributionIO &IO, int Step, int Steps) {
-  if (IO.Handover.Placeholder)
-    IO.Handover.Placeholder(Secondary != nullptr ? page::DumpEmptyDouble : page::DumpEmptyLinear);
+  if (IO.Results) IO.Results->HandOver({nullptr, Function, Secondary});
 
   auto table = NewDistributionTable(Function, Secondary, Settings);
   DistributionResult result = InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
@@ -152,14 +150,13 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
     line += UniformComparison(result.Average,
                               UniformHitProbes(record.LoadFactor(), Secondary == nullptr));
   line += StoppedNote(result.Keys, "keys");
-  // The record goes first: the line wakes the window, which then finds both.
   if (IO.Results) IO.Results->AddFunction(std::move(record));
   IO.Output.AppendLine(line);
   if (result.Counters.Expansions > 0)
     IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
-  if (IO.Controls.DumpTable.load(std::memory_order_relaxed) && IO.Handover.Dump)
-    IO.Handover.Dump({std::move(table), Function, Secondary});
+  if (IO.Controls.DumpTable.load(std::memory_order_relaxed) && IO.Results)
+    IO.Results->HandOver({std::move(table), Function, Secondary});
   return result;
 }
 

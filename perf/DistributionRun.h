@@ -9,11 +9,11 @@
 #include "core/OAHashTable.h"
 #include "perf/PerfIO.h"
 #include "perf/RunResults.h"
+#include "perf/TableHandover.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,9 +65,6 @@ inline constexpr std::string_view DistributionSeparatorLine =
     "=====================================================";
 inline constexpr std::string_view NoFileLine = "No file loaded.";
 
-// A table of the test: each slot's data points to the text of its key in the list walked.
-using DistributionTable = OAHashTable<char *>;
-
 // The test's controls that the window may change during a run. The window
 // stores each change as the user makes it; the run reads them on its thread.
 struct DistributionControls {
@@ -86,32 +83,12 @@ struct DistributionControls {
   }
 };
 
-// A tested table with the functions it was built with.
-struct TableDump {
-  std::unique_ptr<DistributionTable> Table;
-  HashFunction Primary = nullptr;
-  HashFunction Secondary = nullptr;
-};
-
-// What a run leaves for the first page, called on the run's thread; either may
-// be empty. The window keeps the last of each and hands them over when the
-// run ends, since the first page is the window's alone.
-struct DistributionHandover {
-  // As each function's test begins: the placeholder of unoccupied slots in
-  // the dump's widths (page::DumpEmptyLinear or page::DumpEmptyDouble).
-  std::function<void(std::string_view EmptySlotText)> Placeholder;
-  // As each function's test ends with "Dump table" ticked: its table.
-  std::function<void(TableDump)> Dump;
-};
-
-struct DistributionIO {
+// Results: each run and function as data and, for the first page, each
+// function's table (TableHandover.h), if given. Progress: keys inserted of
+// the current function.
+struct DistributionIO : RunIO {
   const FunctionChoice &Functions;
   const DistributionControls &Controls;
-  LineSink &Output;
-  const StopFlag &Stop;
-  RunProgress &Progress;  // keys inserted of the current function
-  const DistributionHandover &Handover;
-  RecordSink *Results = nullptr;  // each run and function as data, if given
 };
 
 struct DistributionResult {
@@ -163,10 +140,10 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
 [[nodiscard]] FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize,
                                                 const DistributionResult &Result);
 
-// Tests one function: builds its table, inserts the keys, appends its lines,
-// then hands the table over (with "Dump table" ticked) or destroys it. A
-// failing insertion propagates; the table under construction is destroyed and
-// no line is written. With "Compare with uniform hashing" ticked the line (its
+// Tests one function: announces its table to the results, builds it, inserts
+// the keys, appends its lines, then hands the table over (with "Dump table"
+// ticked) or destroys it. A failing insertion propagates; the table under
+// construction is destroyed and no line is written. With "Compare with uniform hashing" ticked the line (its
 // distribution included) ends with UniformComparison at the load the keys
 // inserted reached. A stop before the last key ends the line with
 // " (stopped after K of N keys)". Name outlives the run: the progress shows it.

@@ -33,13 +33,12 @@ void RunKeyLengthSweep(SweepIO &IO, const CallTimingSettings &Settings) {
     const HashCatalogueEntry &e = HashCatalogue[entry];
     // Ticks changed since the start only stretch the step count.
     IO.Progress.BeginStep(SweepKeyLengths.size(), ++step, std::max(step, ticked), e.Name);
-    SweepSeries series{entry, e.Name, {}};
     for (std::size_t i = 0; i < SweepKeyLengths.size(); ++i) {
       const int length = SweepKeyLengths[i];
       const CallTiming t = MeasureCalls(e.Function, MakeTestKey(length),
                                         static_cast<std::uint32_t>(length), IO.Stop, Settings);
       if (t.Timed.empty()) break;  // stopped before a whole repetition
-      if (IO.Results) {            // before the line, which wakes the window
+      if (IO.Results) {
         FunctionRecord record;
         record.Name = e.Name;
         record.PerCall = RecordedFigures(t);
@@ -47,11 +46,9 @@ void RunKeyLengthSweep(SweepIO &IO, const CallTimingSettings &Settings) {
         IO.Results->AddFunction(std::move(record));
       }
       IO.Output.AppendLine(SweepLine(e.Name, length, t));
-      series.Points.push_back({length, t.BytesPerNs(), t.MedianNs, t.Repetitions});
       IO.Progress.SetDone(i + 1);
       if (IO.Stop.IsSet()) break;
     }
-    if (IO.SeriesDone && !series.Points.empty()) IO.SeriesDone(std::move(series));
   }
   IO.Output.AppendLine(DoneLine);
 }

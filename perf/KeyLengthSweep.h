@@ -9,43 +9,21 @@
 #include "perf/RunResults.h"
 
 #include <array>
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr std::array<int, 14> SweepKeyLengths = {4,   8,    16,   32,   64,   128,   256,
                                                         512, 1024, 2048, 4096, 8192, 16384, 32768};
-
-// One function's figures, one point per length measured, in order.
-struct SweepPoint {
-  int KeyLength = 0;
-  double BytesPerNs = 0.0;
-  double NsPerCall = 0.0;
-  RunExtent Repetitions;  // Stopped: a part of the repetitions only
-};
-
-struct SweepSeries {
-  std::size_t Entry = 0;  // catalogue entry
-  std::string Name;
-  std::vector<SweepPoint> Points;
-};
 
 // "<name right-aligned in 18>... keylen <5>: ns/call <9.1>, bytes/ns <7.3>",
 // with " (stopped after K of 7 repetitions)" for a point cut short.
 [[nodiscard]] std::string SweepLine(std::string_view Name, int KeyLength, const CallTiming &Timing);
 
-struct SweepIO {
+// Progress: one step per function, of one unit per key length. Results: the
+// run and each point as data, if given: one record per function and length,
+// its Extent counting the repetitions.
+struct SweepIO : RunIO {
   const FunctionChoice &Functions;
-  LineSink &Output;
-  const StopFlag &Stop;
-  RunProgress &Progress;  // one step per function, of one unit per key length
-  // Each function's series once its last point is measured (or the stop came).
-  std::function<void(SweepSeries)> SeriesDone;
-  // The run and each point as data, if given: one record per function and
-  // length, its Extent counting the repetitions.
-  RecordSink *Results = nullptr;
 };
 
 // "No hash functions selected." when nothing is ticked; else one line per

@@ -149,6 +149,19 @@ class FunctionTicks final : public FunctionChoice {
   std::vector<std::atomic<bool>> Ticks;  // never resized: atomics cannot move
 };
 
+class RecordSink;  // RunResults.h
+
+// What every run is given: where its lines go, the stop it checks, the
+// progress it moves on, and where its records (and a distribution run's
+// tables) go, if anywhere. The window binds all of them to one ordered
+// stream (BackgroundRun.h); the command line and the tests to sinks of their own.
+struct RunIO {
+  LineSink &Output;
+  const StopFlag &Stop;
+  RunProgress &Progress;
+  RecordSink *Results = nullptr;
+};
+
 // Thrown for typed settings that cannot give a run (a key length below 2, a
 // load factor of 0 ...). Checked before anything is written or changed.
 class RunSettingsError : public std::exception {

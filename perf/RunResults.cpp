@@ -8,16 +8,8 @@
 #include <cstdio>
 
 const char *RunKindName(RunKind Kind) noexcept {
-  switch (Kind) {
-    case RunKind::Speed:
-      return "speed";
-    case RunKind::Distribution:
-      return "distribution";
-    case RunKind::Sweep:
-      return "sweep";
-    case RunKind::KeyLengthSweep:
-      return "key-length sweep";
-  }
+  for (const RunKindInfo &info : RunKinds)
+    if (info.Kind == Kind) return info.Name;
   return "";
 }
 
@@ -209,28 +201,4 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
 void RunList::AddFunction(FunctionRecord Figures) {
   if (Runs.empty()) return;  // nothing begun: no run to hold it
   Runs.back().Functions.push_back(std::move(Figures));
-}
-
-void ResultsQueue::BeginRun(RunRecord Run) {
-  const std::lock_guard lock(Mutex);
-  Waiting.emplace_back(std::move(Run));
-}
-
-void ResultsQueue::AddFunction(FunctionRecord Figures) {
-  const std::lock_guard lock(Mutex);
-  Waiting.emplace_back(std::move(Figures));
-}
-
-void ResultsQueue::DeliverTo(RecordSink &Target) {
-  std::vector<std::variant<RunRecord, FunctionRecord>> taken;
-  {
-    const std::lock_guard lock(Mutex);
-    taken.swap(Waiting);
-  }
-  for (auto &item : taken) {
-    if (auto *run = std::get_if<RunRecord>(&item))
-      Target.BeginRun(std::move(*run));
-    else
-      Target.AddFunction(std::move(std::get<FunctionRecord>(item)));
-  }
 }

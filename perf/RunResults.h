@@ -5,14 +5,25 @@
 
 #include "perf/PerfIO.h"
 
+#include <array>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 enum class RunKind { Speed, Distribution, Sweep, KeyLengthSweep };
+
+// Every kind of run with the name the exports give it: a new kind is one more
+// entry here.
+struct RunKindInfo {
+  RunKind Kind;
+  const char *Name;
+};
+inline constexpr std::array<RunKindInfo, 4> RunKinds = {
+    {{RunKind::Speed, "speed"},
+     {RunKind::Distribution, "distribution"},
+     {RunKind::Sweep, "sweep"},
+     {RunKind::KeyLengthSweep, "key-length sweep"}}};
 
 // "speed", "distribution", "sweep" or "key-length sweep", as the exports name
 // the kinds.
@@ -105,6 +116,8 @@ struct RunRecord {
 // "per_call" object.
 [[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
 
+struct TableHandover;  // TableHandover.h
+
 // Where a run puts its records as it measures.
 class RecordSink {
  public:
@@ -113,6 +126,8 @@ class RecordSink {
   virtual void BeginRun(RunRecord Run) = 0;
   // A function measured, belonging to the run begun last.
   virtual void AddFunction(FunctionRecord Figures) = 0;
+  // A distribution run's table for the first page; only the window keeps it.
+  virtual void HandOver(TableHandover && /*Table*/) {}
 };
 
 // Keeps the runs in a list.
@@ -122,18 +137,4 @@ class RunList final : public RecordSink {
   void AddFunction(FunctionRecord Figures) override;
 
   std::vector<RunRecord> Runs;
-};
-
-// Records from a run's thread to the window's: the run puts, the window
-// passes what came on to its own sink when it takes the run's lines.
-class ResultsQueue final : public RecordSink {
- public:
-  void BeginRun(RunRecord Run) override;
-  void AddFunction(FunctionRecord Figures) override;
-  // Replays what came since the last call, in order, on this thread.
-  void DeliverTo(RecordSink &Target);
-
- private:
-  std::mutex Mutex;
-  std::vector<std::variant<RunRecord, FunctionRecord>> Waiting;
 };

@@ -78,7 +78,6 @@ SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int K
   result.Calls.Done = static_cast<std::uint64_t>(calls);
   result.Calls.Total = static_cast<std::uint64_t>(std::max(Iterations, 0));
   result.Calls.Stopped = calls < Iterations;
-  // Before the line, which wakes the window.
   if (IO.Results) IO.Results->AddFunction(SpeedRecord(Name, result));
   IO.Output.AppendLine(TimingLine(Name, result.Seconds) + StoppedNote(result.Calls, "iterations"));
   return result;
@@ -113,7 +112,7 @@ void RunPerformanceTest(const FunctionChoice &Functions, const SpeedSettings &Se
       continue;
     }
     // The record waits for the detail, which it holds too.
-    SpeedTestIO timingOnly{IO.Output, IO.Time, IO.Stop};
+    SpeedTestIO timingOnly{{IO.Output, IO.Stop, IO.Progress}, IO.Time};
     const SpeedResult result =
         TimeHashFunction(e.Function, e.Name, Settings.KeyLength, Settings.Iterations, timingOnly);
     FunctionRecord record = SpeedRecord(e.Name, result);

@@ -66,11 +66,9 @@ struct SpeedSettings {
 [[nodiscard]] std::string TimingLine(std::string_view Name, double Seconds);
 inline constexpr std::string_view SpeedSeparatorLine = "====================================";
 
-struct SpeedTestIO {
-  LineSink &Output;
+// Results: the run and each timing as data, if given.
+struct SpeedTestIO : RunIO {
   Clock &Time;
-  const StopFlag &Stop;
-  RecordSink *Results = nullptr;  // the run and each timing as data, if given
 };
 
 // One function's timing: the wall-clock seconds of the calls made.

@@ -1,6 +1,7 @@
 #include "ui/Explanations.h"
 
 #include "page/Legend.h"
+#include "ui/PerformancePage.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace explain {
@@ -49,22 +51,19 @@ QString DeletionRefused(const QWidget &Window) {
       "Pack deletion works only with linear probing: choose Mark and create the table again");
 }
 
-bool Reads(const QWidget &Window, const char *Button, const char *Text) {
-  const auto *button = Control<QAbstractButton>(Window, Button);
-  return button != nullptr && button->text() == QLatin1String(Text);
-}
-
-// The run that holds the page's worker: its button reads "Stop".
+// The run that holds the performance page's worker, as the page tells it.
 QString RunGoing(const QWidget &Window) {
   const struct {
-    const char *Button;
+    RunKind Kind;
     const char *Run;
-  } runs[] = {{"btnStartPerformanceTest", "the speed test runs"},
-              {"btnStartDistributionTest", "the distribution test runs"},
-              {"btnSweepKeyLengths", "the key-length sweep runs"},
-              {"btnSweepLoadFactors", "the load-factor sweep runs"}};
+  } runs[] = {{RunKind::Speed, "the speed test runs"},
+              {RunKind::Distribution, "the distribution test runs"},
+              {RunKind::KeyLengthSweep, "the key-length sweep runs"},
+              {RunKind::Sweep, "the load-factor sweep runs"}};
+  const auto *page = Window.findChild<PerformancePage *>();
+  const std::optional<RunKind> going = page != nullptr ? page->RunningKind() : std::nullopt;
   for (const auto &r : runs) {
-    if (Reads(Window, r.Button, "Stop"))
+    if (going == r.Kind)
       return QStringLiteral("Not while ") + QLatin1String(r.Run) +
              QStringLiteral(": wait for its end, or press its Stop");
   }

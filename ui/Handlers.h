@@ -26,3 +26,17 @@ auto Guarded(Part *Target, void (Part::*Handler)(Args...)) {
     }
   };
 }
+
+// A handler as it is connected from a table, its name written only there:
+// guarded as above, the trace hook told its name first.
+template <typename Call>
+auto Traced(const HandlerTraceHook &Hook, const char *Name, Call Handler) {
+  return [&Hook, Name, Handler] {
+    try {
+      TraceHandler(Hook, Name);
+      Handler();
+    } catch (...) {
+      SlotwiseApplication::ReportCurrentException();
+    }
+  };
+}

@@ -31,23 +31,23 @@ void ResultsSink::AppendLine(std::string_view Line) {
   // An empty pane and a pane of one empty line look the same to the editor,
   // which fills its first block on the next append; so an empty first line
   // is held back and written together with the line after it.
-  if (W.mmoResults->document()->isEmpty()) {
+  if (Pane.document()->isEmpty()) {
     if (text.isEmpty() && !EmptyLineHeld) {
       EmptyLineHeld = true;
       return;
     }
     if (EmptyLineHeld) {
       EmptyLineHeld = false;
-      W.mmoResults->setPlainText(QLatin1Char('\n') + text);
+      Pane.setPlainText(QLatin1Char('\n') + text);
       return;
     }
   }
   EmptyLineHeld = false;
-  W.mmoResults->appendPlainText(text);
+  Pane.appendPlainText(text);
 }
 
-ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Activity)
-    : Activity(std::move(Activity)) {
+ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Text)
+    : Activity(std::move(Text)) {
   Bar = StatusBar.findChild<QProgressBar *>(QStringLiteral("barWorkProgress"));
   if (Bar == nullptr) {
     Bar = new QProgressBar(&StatusBar);
@@ -59,7 +59,7 @@ ProgressIndicator::ProgressIndicator(QStatusBar &StatusBar, QString Activity)
   }
   Bar->setRange(0, 1000);
   Bar->setValue(0);
-  Bar->setFormat(this->Activity);
+  Bar->setFormat(Activity);
   Bar->show();
 }
 
@@ -100,6 +100,8 @@ void ChartedRecords::AddFunction(FunctionRecord Figures) {
   const RunRecord &run = Runs.Runs.back();
   Charts.AddFunction(run, run.Functions.back());
 }
+
+void ChartedRecords::HandOver(TableHandover &&Table) { Tables.Keep(std::move(Table)); }
 
 QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes) {
   QSaveFile file(FileName);

@@ -5,10 +5,10 @@
 // writing of saved files. The work itself runs on a thread of its own (BackgroundRun.h);
 // these are used on the window's thread only.
 
-#include "ui/PerformancePage.h"
-
+#include "core/HashFunctions.h"
 #include "perf/PerfIO.h"
 #include "perf/RunResults.h"
+#include "perf/TableHandover.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -17,32 +17,51 @@
 #include <QString>
 
 class ChartsPanel;
+class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
 
-// Appends whole lines to mmoResults. A line is shown as UTF-8 where its bytes
-// are UTF-8 (the dash of a missing expectation), else one character a byte.
+// Appends whole lines to the output pane. A line is shown as UTF-8 where its
+// bytes are UTF-8 (the dash of a missing expectation), else one character a byte.
 class ResultsSink final : public LineSink {
  public:
-  explicit ResultsSink(PerformancePage &Page) : W(Page) {}
+  explicit ResultsSink(QPlainTextEdit &Output) : Pane(Output) {}
   void AppendLine(std::string_view Line) override;
 
  private:
-  PerformancePage &W;
+  QPlainTextEdit &Pane;
   bool EmptyLineHeld = false;
 };
 
-// Keeps each run in Runs and draws it on Charts as its records arrive.
+// What a distribution run hands to the first page, kept until the run ends:
+// the first page is the window's alone and takes only the last table.
+struct FirstPageTables {
+  bool Begun = false;                // a function's test began
+  HashFunction Secondary = nullptr;  // of the last function begun
+  TableHandover Dump;                // the last table dumped; Table null: none
+
+  void Keep(TableHandover &&Handed) {
+    Begun = true;
+    Secondary = Handed.Secondary;
+    if (Handed.Table) Dump = std::move(Handed);
+  }
+};
+
+// Keeps each run in Runs and draws it on Charts as its records arrive; keeps
+// the tables a distribution run hands over in Tables.
 class ChartedRecords final : public RecordSink {
  public:
-  ChartedRecords(RunList &Runs, ChartsPanel &Charts) : Runs(Runs), Charts(Charts) {}
+  ChartedRecords(RunList &Kept, ChartsPanel &Drawn, FirstPageTables &Handed)
+      : Runs(Kept), Charts(Drawn), Tables(Handed) {}
   void BeginRun(RunRecord Run) override;
   // Dropped when the output was cleared after its run began.
   void AddFunction(FunctionRecord Figures) override;
+  void HandOver(TableHandover &&Table) override;
 
  private:
   RunList &Runs;
   ChartsPanel &Charts;
+  FirstPageTables &Tables;
 };
 
 // Writes Bytes to FileName whole or not at all (QSaveFile): the empty text,
@@ -59,7 +78,7 @@ class ChartedRecords final : public RecordSink {
 // lives; the status bar's text (the keys file name) stays visible beside it.
 class ProgressIndicator {
  public:
-  ProgressIndicator(QStatusBar &StatusBar, QString Activity);
+  ProgressIndicator(QStatusBar &StatusBar, QString Text);
   ~ProgressIndicator();
   ProgressIndicator(const ProgressIndicator &) = delete;
   ProgressIndicator &operator=(const ProgressIndicator &) = delete;

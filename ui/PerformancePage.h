@@ -1,15 +1,16 @@
 #pragma once
 // The page "Hash function performance": the check list of functions, the speed
 // test, the distribution test with its keys file, and the output pane. The
-// tests themselves live in perf/ and run on a thread of their own; the
-// handlers read the controls, keep the running flags and buttons right, start
-// the work and take its lines and its end on the window's thread.
+// tests themselves live in perf/ and run on a thread of their own; the page
+// reads the controls, keeps which run is going and the buttons right, starts
+// the work and takes what it puts out, in order, on the window's thread.
 
 #include "ui/Handlers.h"
+#include "ui/PerfAdapters.h"
 
 #include "perf/BackgroundRun.h"
+#include "perf/CallTiming.h"
 #include "perf/DistributionRun.h"
-#include "perf/KeyLengthSweep.h"
 #include "perf/KeyStore.h"
 #include "perf/PerfIO.h"
 #include "perf/RunResults.h"
@@ -20,27 +21,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class ByteSource;
-class ChartedRecords;
-class ChartsPanel;
-class QCheckBox;
-class QComboBox;
+class ChoicePanel;
+class DistributionGroup;
 class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
-class ProgressIndicator;
-class ResultsSink;
+class ResultsPanel;
+class SpeedGroup;
 class TablePage;
 
 class PerformancePage : public QWidget {
@@ -55,11 +50,9 @@ class PerformancePage : public QWidget {
   ~PerformancePage() override;
 
   // --- State -------------------------------------------------------------------
-  // The button reads "Stop"; cleared at once by a click on it.
-  bool PerformanceTestRunning = false;
-  bool DistributionTestRunning = false;
-  bool LoadFactorSweepRunning = false;
-  bool KeyLengthSweepRunning = false;  // the key-length sweep's button reads "Stop"
+  // The run whose button reads "Stop"; none from the click on it, also while
+  // the stopped run is still ending (WorkRunning), and during a keys load.
+  [[nodiscard]] std::optional<RunKind> RunningKind() const noexcept { return Going; }
   // How the key-length sweep times each point (shorter in tests).
   CallTimingSettings KeyLengthSweepTiming;
   std::string KeysFileName;
@@ -93,13 +86,33 @@ class PerformancePage : public QWidget {
   // what it left: its last lines, the buttons idle, its keys or its table.
   void StopWork();
 
+  // The run buttons' captions and states for the run going (RunningKind).
+  void UpdateTestButtons();
+  // Disabled with nothing to save: an empty pane, an empty chart on display.
+  void UpdateSaveButtons();
+
+ private:
+  friend struct PerformancePageProbe;  // tests/ui/PerfPageProbe.h
+
+  // One kind of run as the page starts it: its button, the caption the
+  // button reads while nothing runs ("Stop" while its run goes), the name
+  // its clicks are traced with, the progress indicator's text (none for
+  // null), and what reads the settings and makes the work.
+  struct RunEntry {
+    RunKind Kind;
+    QPushButton *Button;
+    const char *Caption;
+    const char *Handler;
+    const char *Activity;
+    // Reads and checks the settings (it may throw before anything changed),
+    // and may stop a run still ending first; the work, or none when there is
+    // nothing to run.
+    BackgroundRun::Work (PerformancePage::*Prepare)();
+  };
+
   // --- Handlers --------------------------------------------------------------------
   void btnSelectAllClick();
   void btnClearAllClick();
-  void btnStartPerformanceTestClick();
-  void btnStartDistributionTestClick();
-  void btnSweepLoadFactorsClick();
-  void btnSweepKeyLengthsClick();
   void btnLoadFileClick();
   void ledtKeysFilenameChange();
   void chkShowDistributionsClick();
@@ -108,24 +121,20 @@ class PerformancePage : public QWidget {
   void btnSaveChartClick();
   void chkWordWrapClick();
   void btnFontClick();
-  void UpdateTestButtons();
-  // Disabled with nothing to save: an empty pane, an empty chart on display.
-  void UpdateSaveButtons();
+  // The click on a run's button: starts that run, or stops it while it goes.
+  void StartOrStop(RunKind Kind);
 
- private:
-  friend class ResultsSink;
+  // --- The runs' settings and work ----------------------------------------------------
+  BackgroundRun::Work PrepareSpeedTest();
+  BackgroundRun::Work PrepareDistributionTest();
+  BackgroundRun::Work PrepareLoadFactorSweep();
+  BackgroundRun::Work PrepareKeyLengthSweep();
 
-  void BuildChoicePanel();
-  void BuildResultsPanel();
   void ConnectEvents();
   // Copies the ticks and check boxes a run reads into the atomics it reads them from.
   void SyncRunControls();
   // The pane, the kept results and the charts emptied together.
   void ClearOutput();
-  // A queue for the records of the run about to start; the run holds it.
-  std::shared_ptr<ResultsQueue> NewRunRecords();
-  // The records that came from the run, kept and charted.
-  void TakeRunRecords();
   // Writes Bytes to the file the user named; an error box if it cannot.
   void SaveFile(const QString &FileName, const QByteArray &Bytes);
   // Starts Work on the runner. Activity non-empty: a progress indicator with
@@ -133,61 +142,29 @@ class PerformancePage : public QWidget {
   // outlive the page (BackgroundRun.h): it holds what it uses itself and
   // never captures the page.
   void StartRun(BackgroundRun::Work Work, BackgroundRun::Finish Finish, const QString &Activity);
+  // A test's end: the first page takes the run's last table, then a failure
+  // goes to the error report.
+  void FinishTest(std::exception_ptr Failure);
   // The page's side of the end of a run, also of one left behind: no
-  // progress, no running flags, the buttons idle, the cursor back.
+  // progress, no run going, the buttons idle, the cursor back.
   void EndRun();
-  // The runner's wake-up, on the window's thread: the lines waiting and, at
+  // The runner's wake-up, on the window's thread: the items waiting and, at
   // the end, the run's Finish.
   void DeliverRun();
   void ShowProgress();
-  void TraceHandler(const char *Name) const { ::TraceHandler(Trace, Name); }
 
   QStatusBar &Status;
   TablePage &Table;
   const HandlerTraceHook &Trace;
 
-  QFrame *pnlPerfLeft;
-  QLabel *Label1;
-  QListWidget *lstPerfHashFunctions;  // checkable items
-  QPushButton *btnSelectAll;
-  QPushButton *btnClearAll;
-  QGroupBox *grpPerformance;
-  QLabel *Label2;
-  QComboBox *lstKeyLength;
-  QLabel *Label3;
-  QComboBox *lstIterations;
-  QPushButton *btnStartPerformanceTest;
-  QCheckBox *chkDetailedTiming;
-  QPushButton *btnSweepKeyLengths;
-  QGroupBox *grpDistribution;
-  QLabel *Label4;
-  QComboBox *lstPerfMaxLoadFactor;
-  QPushButton *btnStartDistributionTest;
-  QLabel *Label5;
-  QComboBox *lstPerfSecondaryHashFunction;
-  QLabel *ledtKeysFilenameLabel;  // the labelled edit's label, above it
-  QLineEdit *ledtKeysFilename;
-  QPushButton *btnLoadFile;
-  QLabel *Label6;
-  QComboBox *lstMaxKeys;
-  QCheckBox *chkSkipDuplicates;
-  QCheckBox *chkDumpTable;
-  QCheckBox *chkShowDistributions;
-  QCheckBox *chkIncludePercentages;
-  QCheckBox *chkShowProbeNumber;
-  QCheckBox *chkCompareUniform;
-  QPushButton *btnSweepLoadFactors;
-  QFrame *pnlResults;
-  QSplitter *splResults;  // the pane above, the charts below
-  QPlainTextEdit *mmoResults;
-  ChartsPanel *pgeCharts;
-  QFrame *pnlResultsBottom;
-  QPushButton *btnClearResults;
-  QPushButton *btnSaveResults;
-  QPushButton *btnSaveChart;
-  QPushButton *btnFont;
-  QCheckBox *chkWordWrap;
-  QCheckBox *chkClearBetween;
+  ChoicePanel *Choice;                // pnlPerfLeft: the functions and both tests' groups
+  QListWidget *lstPerfHashFunctions;  // Choice's, as are the two groups
+  SpeedGroup *grpPerformance;
+  DistributionGroup *grpDistribution;
+  ResultsPanel *Results;  // pnlResults: the pane, the charts and their buttons
+
+  std::vector<RunEntry> Runs;  // every kind of run, in the order of their buttons
+  std::optional<RunKind> Going;
 
   // What a run reads of the controls, kept current as the user changes them,
   // and the keys it tests: shared with the runs, which may outlive the page.
@@ -197,8 +174,8 @@ class PerformancePage : public QWidget {
   bool WaitCursor = false;                 // a keys load set the busy cursor
   std::unique_ptr<ResultsSink> RunOutput;  // one per run: it may hold an empty first line
   RunList Kept;
-  std::unique_ptr<ChartedRecords> Charted;   // into Kept and pgeCharts
-  std::shared_ptr<ResultsQueue> RunRecords;  // of the current run
+  FirstPageTables Tables;                   // of the current run, for its end
+  std::unique_ptr<ChartedRecords> Charted;  // into Kept, pgeCharts and Tables
   std::unique_ptr<ProgressIndicator> Progress;
   QTimer *ProgressTimer;
   // Last: stopped and joined before anything the work uses goes.

@@ -97,8 +97,7 @@ double InsertSeconds(DistributionKeys Chosen, const DistributionSettings &S) {
   DistributionControls controls;
   NullSink sink;
   Rig rig;
-  const DistributionHandover handover;
-  DistributionIO io{ticks, controls, sink, rig.Stop, rig.Progress, handover};
+  DistributionIO io{{sink, rig.Stop, rig.Progress}, ticks, controls};
   DistributionTable table(OAHTSettings<char *>(static_cast<std::int32_t>(S.TableSize), FNVHash,
                                                nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
   const double t0 = ThreadSeconds();

@@ -59,8 +59,7 @@ double TestSeconds(const DistributionSettings &S, bool Show) {
   std::atomic<bool> stop{false};
   StopFlag flag(stop);
   RunProgress progress;
-  const DistributionHandover handover;
-  DistributionIO io{ticks, controls, sink, flag, progress, handover};
+  DistributionIO io{{sink, flag, progress}, ticks, controls};
   const double t0 = ThreadSeconds();
   RunDistributionTest(Keys(), S, SecondaryEntry, io);
   return ThreadSeconds() - t0;

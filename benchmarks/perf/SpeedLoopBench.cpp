@@ -40,7 +40,8 @@ double LoopSeconds(HashFunction F) {
   SteadyClock time;
   std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  SpeedTestIO io{sink, time, flag};
+  RunProgress progress;
+  SpeedTestIO io{{sink, flag, progress}, time};
   const double t0 = ThreadSeconds();
   TimeHashFunction(F, "f", KeyLength, Calls, io);
   return ThreadSeconds() - t0;

@@ -88,9 +88,8 @@ TEST(CliRunExport, DistributionCsvIsTheWindowsExport) {
   struct : LineSink {
     void AppendLine(std::string_view) override {}
   } lines;
-  const DistributionHandover handover;
   RunList records;
-  DistributionIO io{ticks, controls, lines, stop, progress, handover, &records};
+  DistributionIO io{{lines, stop, progress, &records}, ticks, controls};
   RunDistributionTest(keys, ParseDistributionSettings("10000000", "0.500", keys.size()), 0, io);
   EXPECT_EQ(csv.Out, ResultsCsv(records.Runs));
   EXPECT_EQ(csv.Lines().at(0).substr(0, 29), "run number,kind of run,functi");

@@ -48,8 +48,7 @@ std::vector<std::string> PageDistributionLines(const std::string &File, const Ti
   controls.ShowProbeNumbers = Report.ShowProbeNumbers;
   controls.IncludePercentages = Report.IncludePercentages;
   RecordingSink sink;
-  const DistributionHandover handover;
-  DistributionIO io{Functions, controls, sink, stop, progress, handover};
+  DistributionIO io{{sink, stop, progress}, Functions, controls};
   RunDistributionTest(keys, settings, Secondary, io);
   return sink.Lines;
 }

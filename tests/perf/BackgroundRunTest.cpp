@@ -47,10 +47,12 @@ class WakeSignal {
   int Seen = 0;
 };
 
-// The window: a runner woken through a signal, and the pane its lines go to.
+// The window: a runner woken through a signal, the pane its lines go to and
+// the sink of its records and tables.
 struct WindowSide {
   WakeSignal Signal;
   RecordingSink Pane;
+  RecordLog Records;
   int Finished = 0;
   std::exception_ptr Failure;
   BackgroundRun Run{[this] { Signal.Wake(); }};  // last: stopped and joined first
@@ -66,49 +68,59 @@ struct WindowSide {
   void DeliverUntilIdle() {
     while (Run.Busy()) {
       Signal.WaitNext();
-      Run.Deliver(Pane);
+      Run.Deliver(Pane, &Records);
     }
   }
 };
 
-TEST(LineQueueTest, WakeUpsAreCoalescedUntilTaken) {
+// A batch's lines; any other item fails the test.
+std::vector<std::string> LinesOf(RunQueue::Batch &Batch) {
+  RecordingSink lines;
+  for (RunItem &item : Batch.Items) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(item));
+    Replay(std::move(item), lines, nullptr);
+  }
+  return lines.Lines;
+}
+
+TEST(RunQueueTest, WakeUpsAreCoalescedUntilTaken) {
   // One wake-up per batch: a wake-up per line would flood the window's queue,
   // and a wake-up lost after a take would leave lines waiting for ever.
   int wakes = 0;
-  LineQueue queue([&] { ++wakes; });
+  RunQueue queue([&] { ++wakes; });
   queue.Push("a");
   queue.Push("b");
   queue.Push("c");
   EXPECT_EQ(wakes, 1);
-  LineQueue::Batch b = queue.Take();
-  EXPECT_EQ(b.Lines, (std::vector<std::string>{"a", "b", "c"}));
+  RunQueue::Batch b = queue.Take();
+  EXPECT_EQ(LinesOf(b), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(b.Ended);
   queue.Push("d");
   EXPECT_EQ(wakes, 2) << "the first line after a take wakes again";
   queue.End(nullptr);
   EXPECT_EQ(wakes, 2);
   b = queue.Take();
-  EXPECT_EQ(b.Lines, (std::vector<std::string>{"d"}));
+  EXPECT_EQ(LinesOf(b), (std::vector<std::string>{"d"}));
   EXPECT_TRUE(b.Ended);
   b = queue.Take();
-  EXPECT_TRUE(b.Lines.empty());
+  EXPECT_TRUE(b.Items.empty());
   queue.End(nullptr);
   EXPECT_EQ(wakes, 3) << "the end alone wakes too";
 }
 
-TEST(LineQueueTest, ConcurrentProducersAndOneTaker) {
+TEST(RunQueueTest, ConcurrentProducersAndOneTaker) {
   // Lines of each producer arrive once each and in that producer's order,
   // whatever the interleaving with the takes.
   constexpr int Producers = 4;
   constexpr int PerProducer = 5000;
   WakeSignal signal;
-  LineQueue queue([&] { signal.Wake(); });
-  std::vector<std::string> got;
+  RunQueue queue([&] { signal.Wake(); });
+  RecordingSink got;
   std::thread taker([&] {
     for (;;) {
       signal.WaitNext();
-      LineQueue::Batch b = queue.Take();
-      got.insert(got.end(), b.Lines.begin(), b.Lines.end());
+      RunQueue::Batch b = queue.Take();
+      for (RunItem &item : b.Items) Replay(std::move(item), got, nullptr);
       if (b.Ended) return;
     }
   });
@@ -123,15 +135,88 @@ TEST(LineQueueTest, ConcurrentProducersAndOneTaker) {
   queue.End(nullptr);
   taker.join();
 
-  ASSERT_EQ(got.size(), static_cast<std::size_t>(Producers * PerProducer));
+  ASSERT_EQ(got.Lines.size(), static_cast<std::size_t>(Producers * PerProducer));
   std::map<int, int> next;
-  for (const std::string &line : got) {
+  for (const std::string &line : got.Lines) {
     const int p = std::stoi(line.substr(0, line.find(':')));
     const int i = std::stoi(line.substr(line.find(':') + 1));
     ASSERT_EQ(i, next[p]) << line;
     ++next[p];
   }
   EXPECT_LE(signal.Count(), Producers * PerProducer + 1);
+}
+
+// Everything a run put out, as the window took it, one text per item.
+struct StreamLog final : LineSink, RecordSink {
+  std::vector<std::string> Taken;
+  void AppendLine(std::string_view Line) override { Taken.push_back("line " + std::string(Line)); }
+  void BeginRun(RunRecord Run) override { Taken.push_back("run " + Run.Secondary); }
+  void AddFunction(FunctionRecord Figures) override { Taken.push_back("function " + Figures.Name); }
+  void HandOver(TableHandover &&Table) override {
+    for (std::size_t e = 0; e < HashCatalogueSize; ++e)
+      if (HashCatalogue[e].Function == Table.Primary && Table.Primary != nullptr)
+        Taken.push_back("table " + std::to_string(e));
+  }
+};
+
+TEST(RunStreamTest, EveryKindOfItemKeepsItsProducersOrder) {
+  // Several threads of one run put lines, runs, functions and tables into
+  // its stream at once: the window takes each once, each producer's in the
+  // order put, a record never after the line that follows it.
+  constexpr int Producers = 4;
+  constexpr int PerProducer = 1000;
+  WindowSide window;
+  StreamLog log;
+  window.Start([](BackgroundRun::Context &C) {
+    std::vector<std::jthread> producers;
+    for (int p = 0; p < Producers; ++p)
+      producers.emplace_back([&C, p] {
+        const HashCatalogueEntry &mark =
+            HashCatalogue[FirstBenchmarkEntry + static_cast<std::size_t>(p)];
+        for (int i = 0; i < PerProducer; ++i) {
+          const std::string id = std::to_string(p) + ":" + std::to_string(i);
+          RunRecord run;
+          run.Secondary = id;
+          C.Results->BeginRun(std::move(run));
+          FunctionRecord figures;
+          figures.Name = id;
+          C.Results->AddFunction(std::move(figures));
+          C.Output.AppendLine(id);
+          C.Results->HandOver({nullptr, mark.Function, nullptr});
+        }
+      });
+  });
+  while (window.Run.Busy()) {
+    window.Signal.WaitNext();
+    window.Run.Deliver(log, &log);
+  }
+  EXPECT_EQ(window.Finished, 1);
+
+  ASSERT_EQ(log.Taken.size(), static_cast<std::size_t>(Producers * PerProducer * 4));
+  std::map<int, std::vector<std::string>> byProducer;
+  for (const std::string &item : log.Taken) {
+    const std::size_t space = item.find(' ');
+    const std::string kind = item.substr(0, space);
+    const std::string rest = item.substr(space + 1);
+    const int p = kind == "table" ? std::stoi(rest) - static_cast<int>(FirstBenchmarkEntry)
+                                  : std::stoi(rest.substr(0, rest.find(':')));
+    byProducer[p].push_back(item);
+  }
+  for (int p = 0; p < Producers; ++p) {
+    SCOPED_TRACE(p);
+    const std::vector<std::string> &got = byProducer[p];
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(PerProducer * 4));
+    const std::string table =
+        "table " + std::to_string(FirstBenchmarkEntry + static_cast<std::size_t>(p));
+    for (int i = 0; i < PerProducer; ++i) {
+      const std::string id = std::to_string(p) + ":" + std::to_string(i);
+      const auto at = static_cast<std::size_t>(4 * i);
+      ASSERT_EQ(got[at], "run " + id);
+      ASSERT_EQ(got[at + 1], "function " + id);
+      ASSERT_EQ(got[at + 2], "line " + id);
+      ASSERT_EQ(got[at + 3], table);
+    }
+  }
 }
 
 KeyStore NumberedKeys(int N) {
@@ -177,15 +262,14 @@ class GateSink final : public LineSink {
 TEST(BackgroundRunTest, DistributionRunSeesTheWindowsChangesAndHandsOverAtTheEnd) {
   // While the first function's line is written, the window unticks DJB2,
   // ticks K&R, ticks "Show distributions" and "Dump table": the run must read
-  // them from its thread as it reaches them, and the dump must reach the
-  // window only with the run's end.
+  // them from its thread as it reaches them, and the tables come through
+  // the run's stream with its lines and records.
   const auto keys = NumberedKeys(500);
   const DistributionSettings settings = ParseDistributionSettings("400", "0.5", keys.size());
   FunctionTicks ticks(13);
   ticks.SetTicked(ItemOf("Simple"), true);
   ticks.SetTicked(ItemOf("DJB2"), true);
   DistributionControls controls;
-  HandoverLog handed;  // written on the work's thread, read after its end
   GateSink gate("            Simple: ");
   WindowSide window;
   std::size_t dumpsAtFinish = 0;
@@ -194,11 +278,11 @@ TEST(BackgroundRunTest, DistributionRunSeesTheWindowsChangesAndHandsOverAtTheEnd
   window.Start(
       [&](BackgroundRun::Context &C) {
         gate.Next = &C.Output;
-        DistributionIO io{ticks, controls, gate, C.Stop, C.Progress, handed.Handover};
+        DistributionIO io{{gate, C.Stop, C.Progress, C.Results}, ticks, controls};
         RunDistributionTest(keys, settings, 0, io);
       },
       [&] {
-        dumpsAtFinish = handed.Dumps.size();
+        dumpsAtFinish = window.Records.Dumps.size();
         linesAtFinish = window.Pane.Lines.size();
       });
   gate.WaitReached();
@@ -226,8 +310,11 @@ TEST(BackgroundRunTest, DistributionRunSeesTheWindowsChangesAndHandsOverAtTheEnd
   EXPECT_EQ(window.Failure, nullptr);
   EXPECT_EQ(linesAtFinish, 6u) << "every line is delivered before the end";
   // "Dump table" is read after each function's lines: Simple's table, then
-  // K&R's, which replaces it.
+  // K&R's, which replaces it; both in the stream, before the end.
   ASSERT_EQ(dumpsAtFinish, 2u);
+  const RecordLog &handed = window.Records;
+  ASSERT_EQ(handed.Runs.size(), 1u);
+  EXPECT_EQ(handed.Runs[0].Functions.size(), 2u);
   EXPECT_EQ(handed.Dumps[0].Primary, SimpleHash);
   EXPECT_EQ(handed.Dumps[1].Primary, KRHash);
   EXPECT_EQ(handed.Dumps[1].Table->GetStats().Count, 400u);
@@ -246,7 +333,7 @@ TEST(BackgroundRunTest, StopEndsTheWorkAndDoneStillComes) {
     WindowSide window;
     window.Start([&](BackgroundRun::Context &C) {
       SteadyClock time;
-      SpeedTestIO io{C.Output, time, C.Stop};
+      SpeedTestIO io{C, time};
       RunPerformanceTest(ticks, SpeedSettings{32768, 10000000}, io);
     });
     window.Signal.WaitNext();  // the header is out: the timing has begun

@@ -167,28 +167,25 @@ TEST(MeasureCallsTest, AStopKeepsTheWholeRepetitionsOnly) {
 // The specified line keeps its own clock and format; the detail line follows
 // it, and nothing else changes in the run.
 TEST(RunPerformanceTestTest, DetailedTimingAddsADetailLineAfterEachTimingLine) {
-  RecordingSink sink;
-  ScriptedClock time{{1000, 2500}};
-  std::atomic<bool> stop{false};
-  StopFlag flag(stop);
-  RunList records;
-  SpeedTestIO io{sink, time, flag, &records};
+  SpeedRig rig;
+  const std::vector<std::string> &lines = rig.Sink.Lines;
+  const RecordLog &records = rig.Records;
   TickList ticks;
   ticks.Tick("Simple");
   ticks.Tick("XXH3");
   SpeedSettings settings{64, 1000};
   settings.DetailedTiming = true;
-  RunPerformanceTest(ticks, settings, io);
-  ASSERT_EQ(sink.Lines.size(), 7u);
-  EXPECT_EQ(sink.Lines[0], "keylen = 64, iterations = 1000");
-  EXPECT_EQ(sink.Lines[2], "            Simple... 1.500 s");
-  EXPECT_EQ(sink.Lines[4], "              XXH3... 0.000 s");
-  EXPECT_EQ(sink.Lines[6], "Done.");
+  RunPerformanceTest(ticks, settings, rig.IO);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "keylen = 64, iterations = 1000");
+  EXPECT_EQ(lines[2], "            Simple... 1.500 s");
+  EXPECT_EQ(lines[4], "              XXH3... 0.000 s");
+  EXPECT_EQ(lines[6], "Done.");
   const std::regex detail(
       R"( {20}ns/call \d+\.\d, bytes/ns \d+\.\d{3} \(median of 7; min \d+\.\d, max \d+\.\d\))");
-  EXPECT_TRUE(std::regex_match(sink.Lines[3], detail)) << sink.Lines[3];
-  EXPECT_TRUE(std::regex_match(sink.Lines[5], detail)) << sink.Lines[5];
-  EXPECT_EQ(time.Next, 4u) << "the detail does not read the run's clock";
+  EXPECT_TRUE(std::regex_match(lines[3], detail)) << lines[3];
+  EXPECT_TRUE(std::regex_match(lines[5], detail)) << lines[5];
+  EXPECT_EQ(rig.Time.Next, 4u) << "the detail does not read the run's clock";
   // One record per function, holding the timing and its detail.
   ASSERT_EQ(records.Runs.size(), 1u);
   const std::vector<FunctionRecord> &f = records.Runs[0].Functions;

@@ -20,11 +20,7 @@ KeyStore StoreOf(const std::vector<std::string> &Keys) {
   return store;
 }
 
-struct Rig {
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  RunProgress Progress;
-};
+using Rig = RunRig;
 
 std::vector<std::string> Texts(const DistinctKeys &D) {
   return {D.Keys.begin(), D.Keys.end()};  // as C strings: what the table reads

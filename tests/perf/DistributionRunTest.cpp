@@ -70,17 +70,6 @@ TEST(DistributionSettingsTest, RejectsSettingsThatGiveNoTable) {
   SetSlotMemoryLimit(0);
 }
 
-struct DistributionRig {
-  TickList Ticks;
-  DistributionControls Controls;
-  RecordingSink Sink;
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  RunProgress Progress;
-  HandoverLog Handed;
-  DistributionIO IO{Ticks, Controls, Sink, Stop, Progress, Handed.Handover};
-};
-
 // SimpleHash that first runs OnCall with the number of its call (1-based).
 // With linear probing and no growth, call n is the insertion of key n: a
 // control changed, or a stop requested, while that key goes in.
@@ -170,9 +159,9 @@ TEST(RunDistributionTestTest, LinesOfARun) {
   EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
   EXPECT_EQ(rig.Sink.Lines[4].substr(0, 20), "              DJB2: ");
   EXPECT_EQ(rig.Sink.Lines[5], "Done.");
-  EXPECT_EQ(rig.Handed.Placeholders, (std::vector<std::string>(2, "*************")))
+  EXPECT_EQ(rig.Records.Placeholders, (std::vector<std::string>(2, "*************")))
       << "each tested function sets the placeholder";
-  EXPECT_TRUE(rig.Handed.Dumps.empty()) << "no dump unless asked";
+  EXPECT_TRUE(rig.Records.Dumps.empty()) << "no dump unless asked";
   const WorkProgress p = rig.Progress.Read();
   EXPECT_EQ(p.Done, 1000u) << "only the first 1000 keys";
   EXPECT_EQ(p.Total, 1000u);
@@ -186,7 +175,7 @@ TEST(RunDistributionTestTest, NothingTickedWritesOneLine) {
   DistributionRig rig;
   RunDistributionTest(keys, ParseDistributionSettings("100", "0.5", keys.size()), 0, rig.IO);
   EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
-  EXPECT_TRUE(rig.Handed.Placeholders.empty()) << "the page keeps its placeholder";
+  EXPECT_TRUE(rig.Records.Placeholders.empty()) << "the page keeps its placeholder";
 }
 
 TEST(RunDistributionOneFunction, StopReportsTheKeysSoFar) {
@@ -237,13 +226,13 @@ TEST(RunDistributionTestTest, StopBetweenFunctionsEndsTheRun) {
   rig.Ticks.Tick("FNV");
   rig.Ticks.Tick("STLPort");
   StopAtLine sink("               FNV: ", rig.StopRequested);
-  DistributionIO io{rig.Ticks, rig.Controls, sink, rig.Stop, rig.Progress, rig.Handed.Handover};
+  DistributionIO io{{sink, rig.Stop, rig.Progress, &rig.Records}, rig.Ticks, rig.Controls};
   RunDistributionTest(keys, ParseDistributionSettings("1000", "0.5", keys.size()), 0, io);
   ASSERT_EQ(sink.Lines.size(), 5u) << "no STLPort line";
   EXPECT_EQ(sink.Lines[3].substr(0, 20), "               FNV: ");
   EXPECT_EQ(sink.Lines[3].find("stopped"), std::string::npos) << "FNV had all its keys";
   EXPECT_EQ(sink.Lines[4], "Done.");
-  EXPECT_EQ(rig.Handed.Placeholders.size(), 1u);
+  EXPECT_EQ(rig.Records.Placeholders.size(), 1u);
 }
 
 TEST(RunDistributionTestTest, DumpHandsOverEveryTableWithItsFunctions) {
@@ -254,13 +243,13 @@ TEST(RunDistributionTestTest, DumpHandsOverEveryTableWithItsFunctions) {
   const std::size_t secondaryEntry = 10;  // DJB2
   RunDistributionTest(keys, ParseDistributionSettings("300", "0.75", keys.size()), secondaryEntry,
                       rig.IO);
-  ASSERT_EQ(rig.Handed.Dumps.size(), 3u);
-  const TableDump &last = rig.Handed.Dumps.back();
+  ASSERT_EQ(rig.Records.Dumps.size(), 3u);
+  const TableHandover &last = rig.Records.Dumps.back();
   EXPECT_EQ(last.Primary, DEKHash);
   EXPECT_EQ(last.Secondary, DJB2Hash);
   EXPECT_EQ(last.Table->GetStats().Count, 300u);
   EXPECT_EQ(last.Table->GetStats().SecondaryHashFunc, DJB2Hash);
-  EXPECT_EQ(rig.Handed.Placeholders, (std::vector<std::string>(3, "*****************")));
+  EXPECT_EQ(rig.Records.Placeholders, (std::vector<std::string>(3, "*****************")));
   EXPECT_EQ(rig.Sink.Lines[1].substr(rig.Sink.Lines[1].size() - 16), "Resolution: DJB2");
 }
 
@@ -293,8 +282,8 @@ TEST(RunDistributionTestTest, DuplicateKeyEndsTheRunWithTheTableError) {
     EXPECT_STREQ(e.what(), "The key already exists.");
   }
   EXPECT_EQ(rig.Sink.Lines.size(), 3u) << "no result line and no Done.";
-  EXPECT_TRUE(rig.Handed.Dumps.empty());
-  EXPECT_EQ(rig.Handed.Placeholders.size(), 1u) << "the failed function had set the placeholder";
+  EXPECT_TRUE(rig.Records.Dumps.empty());
+  EXPECT_EQ(rig.Records.Placeholders.size(), 1u) << "the failed function had set the placeholder";
 }
 
 // A word file with duplicates, some of them only to the table: equal up to
@@ -355,8 +344,8 @@ TEST(RunDistributionTestTest, SkippingDuplicatesTestsTheFirstDistinctKeys) {
     EXPECT_EQ(rig.Sink.Lines[1], c.Header);
     EXPECT_EQ(rig.Sink.Lines[3].substr(0, 20), "            Simple: ");
     EXPECT_EQ(rig.Sink.Lines[5], "Done.");
-    ASSERT_EQ(rig.Handed.Dumps.size(), 2u);
-    const DistributionTable &table = *rig.Handed.Dumps.back().Table;
+    ASSERT_EQ(rig.Records.Dumps.size(), 2u);
+    const DistributionTable &table = *rig.Records.Dumps.back().Table;
     std::set<std::string> stored;
     for (std::uint32_t i = 0; i < table.GetStats().TableSize; ++i)
       if (table.GetTable()[i].State == OAHTSlotState::Occupied)
@@ -376,7 +365,7 @@ TEST(RunDistributionTestTest, AStopWhileDistinctKeysAreSoughtLeavesOnlyDone) {
   s.SkipDuplicates = true;
   RunDistributionTest(keys, s, 0, rig.IO);
   EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"Done."});
-  EXPECT_TRUE(rig.Handed.Placeholders.empty()) << "no function was tested";
+  EXPECT_TRUE(rig.Records.Placeholders.empty()) << "no function was tested";
 }
 
 }  // namespace
@@ -463,8 +452,7 @@ TEST(RunDistributionTestTest, RecordsTheRunAndEachFunction) {
   for (const bool show : {false, true}) {
     SCOPED_TRACE(show ? "distributions shown" : "distributions not shown");
     DistributionRig rig;
-    RunList list;
-    rig.IO.Results = &list;
+    const std::vector<RunRecord> &runs = rig.Records.Runs;
     rig.Controls.ShowDistributions = show;
     rig.Ticks.Tick("Simple");
     rig.Ticks.Tick("K&R");
@@ -472,8 +460,8 @@ TEST(RunDistributionTestTest, RecordsTheRunAndEachFunction) {
     s.SkipDuplicates = true;
     RunDistributionTest(keys, s, 10, rig.IO);  // DJB2 as the secondary function
 
-    ASSERT_EQ(list.Runs.size(), 1u);
-    const RunRecord &run = list.Runs[0];
+    ASSERT_EQ(runs.size(), 1u);
+    const RunRecord &run = runs[0];
     EXPECT_EQ(run.Kind, RunKind::Distribution);
     EXPECT_EQ(run.KeyCount, 7u);
     EXPECT_EQ(run.TableSize, DistributionSizedFor(7, 0.9).TableSize);

@@ -18,17 +18,9 @@ using namespace std::chrono_literals;
 // One short repetition: the sweep's order and lines, not its figures.
 const CallTimingSettings Quick{1, 1ms, 1ms};
 
-struct SweepRig {
+struct SweepRig : RunRig {
   TickList Ticks;
-  RecordingSink Sink;
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  RunProgress Progress;
-  std::vector<SweepSeries> Series;
-  RunList Records;
-  SweepIO IO{
-      Ticks,   Sink, Stop, Progress, [this](SweepSeries S) { Series.push_back(std::move(S)); },
-      &Records};
+  SweepIO IO{Run, Ticks};
 };
 
 TEST(SweepLineTest, Format) {
@@ -48,8 +40,7 @@ TEST(SweepLineTest, Format) {
 }
 
 // Functions in list order, each at every length from 4 to 32768 doubling,
-// then "Done."; each function's series goes to the window with its points in
-// the same order.
+// then "Done."; each point's record goes to the window in the same order.
 TEST(RunKeyLengthSweepTest, OneLinePerFunctionAndLengthThenDone) {
   SweepRig rig;
   rig.Ticks.Tick("CRC32C");
@@ -59,13 +50,13 @@ TEST(RunKeyLengthSweepTest, OneLinePerFunctionAndLengthThenDone) {
   ASSERT_EQ(rig.Sink.Lines.size(), 2 * SweepKeyLengths.size() + 1);
   EXPECT_EQ(rig.Sink.Lines.back(), "Done.");
   const char *const names[] = {"Simple", "CRC32C"};  // catalogue order, not tick order
+  ASSERT_EQ(rig.Records.Runs.size(), 1u);
+  EXPECT_EQ(rig.Records.Runs[0].Kind, RunKind::KeyLengthSweep);
+  const std::vector<FunctionRecord> &points = rig.Records.Runs[0].Functions;
+  ASSERT_EQ(points.size(), 2 * SweepKeyLengths.size());
   for (std::size_t f = 0; f < 2; ++f) {
-    ASSERT_EQ(rig.Series.size(), 2u);
-    const SweepSeries &s = rig.Series[f];
-    EXPECT_EQ(s.Name, names[f]);
-    EXPECT_STREQ(HashCatalogue[s.Entry].Name, names[f]);
-    ASSERT_EQ(s.Points.size(), SweepKeyLengths.size());
     for (std::size_t i = 0; i < SweepKeyLengths.size(); ++i) {
+      const FunctionRecord &point = points[f * SweepKeyLengths.size() + i];
       const std::string &line = rig.Sink.Lines[f * SweepKeyLengths.size() + i];
       SCOPED_TRACE(line);
       const std::regex pattern(" *" + std::string(names[f]) + R"(\.\.\. keylen +)" +
@@ -73,24 +64,14 @@ TEST(RunKeyLengthSweepTest, OneLinePerFunctionAndLengthThenDone) {
                                R"(: ns/call +\d+\.\d, bytes/ns +\d+\.\d{3})");
       EXPECT_TRUE(std::regex_match(line, pattern));
       EXPECT_EQ(line.find("..."), 18u);
-      EXPECT_EQ(s.Points[i].KeyLength, SweepKeyLengths[i]);
-      EXPECT_GT(s.Points[i].BytesPerNs, 0.0);
-      EXPECT_DOUBLE_EQ(s.Points[i].BytesPerNs, SweepKeyLengths[i] / s.Points[i].NsPerCall);
-      EXPECT_FALSE(s.Points[i].Repetitions.Stopped);
+      EXPECT_EQ(point.Name, names[f]);
+      ASSERT_TRUE(point.PerCall);
+      EXPECT_EQ(point.PerCall->KeyLength, SweepKeyLengths[i]);
+      EXPECT_GT(point.PerCall->BytesPerNs(), 0.0);
+      EXPECT_DOUBLE_EQ(point.PerCall->BytesPerNs(), SweepKeyLengths[i] / point.PerCall->MedianNs);
+      EXPECT_FALSE(point.PerCall->Repetitions.Stopped);
+      EXPECT_FALSE(point.Extent.Stopped);
     }
-  }
-  // The records hold the same points, function by function.
-  ASSERT_EQ(rig.Records.Runs.size(), 1u);
-  EXPECT_EQ(rig.Records.Runs[0].Kind, RunKind::KeyLengthSweep);
-  const std::vector<FunctionRecord> &points = rig.Records.Runs[0].Functions;
-  ASSERT_EQ(points.size(), 2 * SweepKeyLengths.size());
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    const SweepPoint &want =
-        rig.Series[k / SweepKeyLengths.size()].Points[k % SweepKeyLengths.size()];
-    EXPECT_EQ(points[k].Name, names[k / SweepKeyLengths.size()]);
-    ASSERT_TRUE(points[k].PerCall);
-    EXPECT_EQ(points[k].PerCall->KeyLength, want.KeyLength);
-    EXPECT_DOUBLE_EQ(points[k].PerCall->BytesPerNs(), want.BytesPerNs);
   }
   const WorkProgress p = rig.Progress.Read();
   EXPECT_EQ(p.Step, 2);
@@ -104,7 +85,6 @@ TEST(RunKeyLengthSweepTest, NothingTicked) {
   SweepRig rig;
   RunKeyLengthSweep(rig.IO, Quick);
   EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
-  EXPECT_TRUE(rig.Series.empty());
   EXPECT_TRUE(rig.Records.Runs.empty());
 }
 
@@ -128,13 +108,11 @@ TEST(RunKeyLengthSweepTest, AStopEndsTheSweepAfterTheMeasurementUnderWay) {
   EXPECT_LT(rig.Sink.Lines.size(), SweepKeyLengths.size() + 1);
   for (std::size_t i = 0; i + 1 < rig.Sink.Lines.size(); ++i)
     EXPECT_NE(rig.Sink.Lines[i].find("DJB2..."), std::string::npos) << rig.Sink.Lines[i];
-  ASSERT_LE(rig.Series.size(), 1u);
-  if (!rig.Series.empty()) {
-    EXPECT_EQ(rig.Series[0].Points.size(), rig.Sink.Lines.size() - 1);
-  }
-  // A record for each line written, none for the point the stop cut off.
+  // A record for each line written, all of DJB2, none for the point the stop cut off.
   ASSERT_EQ(rig.Records.Runs.size(), 1u);
-  EXPECT_EQ(rig.Records.Runs[0].Functions.size(), rig.Sink.Lines.size() - 1);
+  const std::vector<FunctionRecord> &points = rig.Records.Runs[0].Functions;
+  EXPECT_EQ(points.size(), rig.Sink.Lines.size() - 1);
+  for (const FunctionRecord &point : points) EXPECT_EQ(point.Name, "DJB2");
 }
 
 }  // namespace

@@ -29,11 +29,7 @@ struct ReadOutcome {
 };
 
 // A reader's stop flag and progress, as the window holds them.
-struct ReadRig {
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  RunProgress Progress;
-};
+using ReadRig = RunRig;
 
 ReadOutcome ReadAll(const std::string &Bytes, std::size_t BlockSize) {
   StringSource source(Bytes, BlockSize);

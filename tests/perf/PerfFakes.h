@@ -1,9 +1,13 @@
 #pragma once
 // Stand-ins for the window in the tests of the benchmark logic.
 
+#include "page/Placeholders.h"
 #include "perf/DistributionRun.h"
 #include "perf/KeyStore.h"
 #include "perf/PerfIO.h"
+#include "perf/RunResults.h"
+#include "perf/SpeedRun.h"
+#include "perf/TableHandover.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +70,46 @@ inline int ItemOf(std::string_view Name) {
   return -1;
 }
 
-// What a distribution run hands over, kept in order.
-struct HandoverLog {
+// A run's records and the tables it hands over, kept in order.
+struct RecordLog final : RecordSink {
+  std::vector<RunRecord> Runs;
+  // One per function begun: the placeholder the first page's dump gets.
   std::vector<std::string> Placeholders;
-  std::vector<TableDump> Dumps;
-  DistributionHandover Handover{[this](std::string_view Text) { Placeholders.emplace_back(Text); },
-                                [this](TableDump D) { Dumps.push_back(std::move(D)); }};
+  std::vector<TableHandover> Dumps;
+
+  void BeginRun(RunRecord Run) override { Runs.push_back(std::move(Run)); }
+  void AddFunction(FunctionRecord Figures) override {
+    if (!Runs.empty()) Runs.back().Functions.push_back(std::move(Figures));  // as RunList
+  }
+  void HandOver(TableHandover &&Table) override {
+    if (Table.Table)
+      Dumps.push_back(std::move(Table));
+    else
+      Placeholders.emplace_back(Table.Secondary != nullptr ? page::DumpEmptyDouble
+                                                           : page::DumpEmptyLinear);
+  }
+};
+
+// What every run is given, as the window gives it, with all it puts kept:
+// its lines, its records and tables, its progress; and a stop to request.
+struct RunRig {
+  RecordingSink Sink;
+  RecordLog Records;
+  std::atomic<bool> StopRequested{false};
+  StopFlag Stop{StopRequested};
+  RunProgress Progress;
+  RunIO Run{Sink, Stop, Progress, &Records};
+};
+
+// A distribution run's or a load-factor sweep's IO.
+struct DistributionRig : RunRig {
+  TickList Ticks;
+  DistributionControls Controls;
+  DistributionIO IO{Run, Ticks, Controls};
+};
+
+// A speed run's IO, its clock reading 1.000 s and then 2.500 s.
+struct SpeedRig : RunRig {
+  ScriptedClock Time{{1000, 2500}};
+  SpeedTestIO IO{Run, Time};
 };

@@ -2,6 +2,9 @@
 
 #include "perf/RunResults.h"
 
+#include "perf/BackgroundRun.h"
+#include "tests/perf/PerfFakes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -233,18 +236,23 @@ TEST(RunResults, BytesPerNanosecond) {
 // Records put on one thread come out on another in the order they were put,
 // each function in the run begun before it. Catches a lost or reordered
 // record (and, under ThreadSanitizer, an unguarded queue).
-TEST(ResultsQueue, HandsRecordsOverInOrder) {
-  ResultsQueue queue;
+TEST(RunQueue, HandsRecordsOverInOrder) {
+  RunQueue queue(nullptr);
   RunList list;
+  RecordingSink lines;
+  const auto deliver = [&] {
+    for (RunItem &item : queue.Take().Items) Replay(std::move(item), lines, &list);
+  };
   std::thread producer([&queue] {
     for (int r = 0; r < 50; ++r) {
-      queue.BeginRun(SpeedRun({}));
-      for (int f = 0; f < 20; ++f) queue.AddFunction(Timed(std::to_string(f), r, 1, 1));
+      queue.Push(SpeedRun({}));
+      for (int f = 0; f < 20; ++f) queue.Push(Timed(std::to_string(f), r, 1, 1));
     }
   });
-  for (int k = 0; k < 100; ++k) queue.DeliverTo(list);
+  for (int k = 0; k < 100; ++k) deliver();
   producer.join();
-  queue.DeliverTo(list);
+  deliver();
+  EXPECT_TRUE(lines.Lines.empty());
   ASSERT_EQ(list.Runs.size(), 50u);
   for (std::size_t r = 0; r < list.Runs.size(); ++r) {
     ASSERT_EQ(list.Runs[r].Functions.size(), 20u) << r;

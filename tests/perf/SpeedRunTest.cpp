@@ -125,14 +125,6 @@ struct Recorder {
   }
 };
 
-struct SpeedRig {
-  RecordingSink Sink;
-  ScriptedClock Time{{1000, 2500}};
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  SpeedTestIO IO{Sink, Time, Stop};
-};
-
 TEST(TimeHashFunctionTest, CallsAndLine) {
   struct Case {
     int Iterations;
@@ -255,8 +247,7 @@ namespace {
 // planned calls recorded as made, or settings that are not the run's.
 TEST(RunPerformanceTestTest, RecordsTheRunAndEachTiming) {
   SpeedRig rig;
-  RunList list;
-  rig.IO.Results = &list;
+  const RecordLog &list = rig.Records;
   rig.Time = ScriptedClock({0, 250, 1000, 1500});
   TickList ticks;
   ticks.Tick("RS");

@@ -21,17 +21,7 @@ KeyStore ManyKeys(int N) {
   return keys;
 }
 
-struct SweepRig {
-  TickList Ticks;
-  DistributionControls Controls;
-  RecordingSink Sink;
-  std::atomic<bool> StopRequested{false};
-  StopFlag Stop{StopRequested};
-  RunProgress Progress;
-  DistributionHandover Handover;
-  RunList Results;
-  DistributionIO IO{Ticks, Controls, Sink, Stop, Progress, Handover, &Results};
-};
+using SweepRig = DistributionRig;
 
 // The line of the example, and the dash at a load with no expectation.
 TEST(SweepLines, Format) {
@@ -59,8 +49,8 @@ TEST(RunLoadFactorSweepTest, EveryFunctionAtEveryLoad) {
 
     ASSERT_EQ(rig.Sink.Lines.size(), 2u * SweepPoints + 1);
     EXPECT_EQ(rig.Sink.Lines.back(), "Done.");
-    ASSERT_EQ(rig.Results.Runs.size(), 1u);
-    const RunRecord &run = rig.Results.Runs[0];
+    ASSERT_EQ(rig.Records.Runs.size(), 1u);
+    const RunRecord &run = rig.Records.Runs[0];
     EXPECT_EQ(run.Kind, RunKind::Sweep);
     EXPECT_EQ(run.KeyCount, 500u);
     EXPECT_EQ(run.Linear, secondary == 0);
@@ -115,7 +105,7 @@ TEST(RunLoadFactorSweepTest, EmptyChoiceStopAndDistinctKeys) {
     SweepRig rig;
     RunLoadFactorSweep(keys, 100, false, 0, rig.IO);
     EXPECT_EQ(rig.Sink.Lines, std::vector<std::string>{"No hash functions selected."});
-    EXPECT_TRUE(rig.Results.Runs.empty());
+    EXPECT_TRUE(rig.Records.Runs.empty());
   }
   {
     SCOPED_TRACE("a stop after the line of 0.15 ends the run with it");
@@ -123,12 +113,11 @@ TEST(RunLoadFactorSweepTest, EmptyChoiceStopAndDistinctKeys) {
     rig.Ticks.Tick("DJB1");
     rig.Ticks.Tick("DJB2");
     StopOnLine sink("LF 0.15", rig.StopRequested);
-    DistributionIO io{rig.Ticks,    rig.Controls, sink,        rig.Stop,
-                      rig.Progress, rig.Handover, &rig.Results};
+    DistributionIO io{{sink, rig.Stop, rig.Progress, &rig.Records}, rig.Ticks, rig.Controls};
     RunLoadFactorSweep(keys, 100, false, 0, io);
     ASSERT_EQ(sink.Lines.size(), 4u);
     EXPECT_EQ(sink.Lines[3], "Done.");
-    EXPECT_EQ(rig.Results.Runs.at(0).Functions.size(), 3u);
+    EXPECT_EQ(rig.Records.Runs.at(0).Functions.size(), 3u);
   }
   {
     SCOPED_TRACE("duplicates skipped: the distinct keys at every load");
@@ -138,7 +127,7 @@ TEST(RunLoadFactorSweepTest, EmptyChoiceStopAndDistinctKeys) {
     rig.Ticks.Tick("K&R");
     RunLoadFactorSweep(doubled, 1000, true, 0, rig.IO);
     ASSERT_EQ(rig.Sink.Lines.size(), SweepPoints + 1u);
-    const RunRecord &run = rig.Results.Runs.at(0);
+    const RunRecord &run = rig.Records.Runs.at(0);
     EXPECT_EQ(run.KeyCount, 40u);
     EXPECT_EQ(run.DuplicatesSkipped, 40u);
     for (const FunctionRecord &f : run.Functions) EXPECT_EQ(f.Keys(), 40u);

@@ -4,6 +4,7 @@
 // view.
 
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui/PerfPageProbe.h"
 
 #include "ui/Controls.h"
 #include "page/Legend.h"
@@ -272,10 +273,9 @@ TEST_F(ExplainedWindow, ShortcutsBringPagesToTheFrontAndWorkTheTest) {
   WaitUntilIdle(W);
   EXPECT_EQ(Ui.mmoResults->toPlainText(), "No file loaded.");
 
-  W.Performance().DistributionTestRunning = true;  // the button reads "Stop"
-  W.Performance().UpdateTestButtons();
+  PerformancePageProbe::MarkGoing(W.Performance(), RunKind::Distribution);  // it reads "Stop"
   QTest::keyClick(&W, Qt::Key_F5);
-  EXPECT_FALSE(W.Performance().DistributionTestRunning);
+  EXPECT_FALSE(W.Performance().RunningKind());
   EXPECT_EQ(Ui.btnStartDistributionTest->text(), "Start");
 }
 

@@ -219,8 +219,7 @@ class Monkey : public WithFakeDialogs {
       occupied += table->GetTable()[i].State == OAHTSlotState::Occupied ? 1u : 0u;
     EXPECT_EQ(occupied, stats.Count);
     EXPECT_FALSE(W.Performance().WorkRunning());
-    EXPECT_FALSE(W.Performance().PerformanceTestRunning);
-    EXPECT_FALSE(W.Performance().DistributionTestRunning);
+    EXPECT_FALSE(W.Performance().RunningKind());
     EXPECT_FALSE(W.Table().Page.AddingKeys);
   }
 

@@ -102,8 +102,7 @@ class PerfWindow : public WithFakeDialogs {
   // Every test must leave the buttons idle, however it ended.
   void ExpectIdle() const {
     EXPECT_FALSE(W.Performance().WorkRunning());
-    EXPECT_FALSE(W.Performance().PerformanceTestRunning);
-    EXPECT_FALSE(W.Performance().DistributionTestRunning);
+    EXPECT_FALSE(W.Performance().RunningKind());
     EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
     EXPECT_EQ(Ui.btnStartDistributionTest->text(), "Start");
     EXPECT_TRUE(Ui.btnStartPerformanceTest->isEnabled());
@@ -161,6 +160,65 @@ TEST_F(PerfWindow, StopClickedWhileTheRunGoes) {
   EXPECT_LT(m.captured(1).toLongLong(), 10000000);
   EXPECT_EQ(out[3], "Done.");
   ExpectIdle();
+}
+
+// Every kind of run through the one start/stop path: while it goes its
+// button reads "Stop", the other run buttons and the load are off and say
+// which run holds them; a click on Stop makes them idle at once, and a start
+// again while the stopped run is still ending waits for that end, whose
+// lines come first.
+TEST_F(PerfWindow, EveryRunStartsStopsAndStartsAgainWhileStopping) {
+  QByteArray keys;
+  for (int i = 0; i < 200000; ++i) keys += "k" + QByteArray::number(i) + "\n";
+  Load(WriteFile("many.txt", keys));
+  Click(Ui.btnSelectAll);
+  Ui.lstIterations->setEditText("10000000");
+  Ui.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
+  struct Case {
+    RunKind Kind;
+    QPushButton *Button;
+    const char *Caption;
+    const char *Running;
+  };
+  const Case cases[] = {
+      {RunKind::Speed, Ui.btnStartPerformanceTest, "Start", "the speed test runs"},
+      {RunKind::Distribution, Ui.btnStartDistributionTest, "Start", "the distribution test runs"},
+      {RunKind::Sweep, Ui.btnSweepLoadFactors, "Sweep", "the load-factor sweep runs"},
+      {RunKind::KeyLengthSweep, Ui.btnSweepKeyLengths, "Sweep key lengths",
+       "the key-length sweep runs"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(RunKindName(c.Kind));
+    Click(Ui.btnClearResults);
+    for (const char *start : {"start", "start again while stopping"}) {
+      SCOPED_TRACE(start);
+      Click(c.Button);
+      EXPECT_EQ(W.Performance().RunningKind(), c.Kind);
+      EXPECT_TRUE(W.Performance().WorkRunning());
+      for (const Case &other : cases) {
+        const bool going = other.Button == c.Button;
+        EXPECT_EQ(other.Button->text(), going ? "Stop" : other.Caption);
+        EXPECT_EQ(other.Button->isEnabled(), going);
+        if (!going)
+          EXPECT_TRUE(other.Button->toolTip().startsWith(QString("Not while ") + c.Running))
+              << other.Button->toolTip().toStdString();
+      }
+      EXPECT_FALSE(Ui.btnLoadFile->isEnabled());
+
+      Click(c.Button);  // Stop
+      EXPECT_FALSE(W.Performance().RunningKind());
+      for (const Case &other : cases) {
+        EXPECT_EQ(other.Button->text(), other.Caption);
+        EXPECT_TRUE(other.Button->isEnabled());
+      }
+      EXPECT_TRUE(Ui.btnLoadFile->isEnabled());
+    }
+    WaitUntilIdle(W);
+    ExpectIdle();
+    const QStringList out = Output();
+    EXPECT_EQ(out.count("Done."), 2) << out.join('\n').toStdString();
+    EXPECT_EQ(out.last(), "Done.");
+  }
 }
 
 TEST_F(PerfWindow, TicksClearingAndTheEmptyRun) {

@@ -1,0 +1,156 @@
+#include "ui/DistributionGroup.h"
+
+#include "perf/SweepRun.h"
+#include "ui/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+using namespace controls;
+
+namespace {
+
+// Widens its widget, each time the layout narrows it, to its preferred width
+// or up to the parent's frame, whichever is less.
+class IntoRightMargin final : public QObject {
+ public:
+  explicit IntoRightMargin(QWidget *Widget) : QObject(Widget) {}
+
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (Event->type() == QEvent::Resize) {
+      auto *widget = static_cast<QWidget *>(Watched);
+      constexpr int Frame = 3;
+      const int room = widget->parentWidget()->width() - widget->x() - Frame;
+      const int wanted = std::min(widget->sizeHint().width(), room);
+      if (widget->width() < wanted) widget->resize(wanted, widget->height());
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+DistributionGroup::DistributionGroup(QWidget *Parent)
+    : QGroupBox(controls::Text("Hash function distribution test"), Parent) {
+  setObjectName(QStringLiteral("grpDistribution"));
+  setFixedSize(183, 320);
+  auto *dist = new QVBoxLayout(this);
+  dist->setContentsMargins(8, 4, 8, 6);
+  dist->setSpacing(2);
+  lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
+  lstPerfMaxLoadFactor->setFixedWidth(71);
+  Label4 = Label(this, "Label4", "&Max load factor:");
+  Label4->setBuddy(lstPerfMaxLoadFactor);
+  btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
+  dist->addWidget(Label4);
+  auto *loadRow = new QHBoxLayout;
+  loadRow->addWidget(lstPerfMaxLoadFactor);
+  loadRow->addStretch();
+  loadRow->addWidget(btnStartDistributionTest);
+  dist->addLayout(loadRow);
+
+  lstPerfSecondaryHashFunction = ComboBox(this, "lstPerfSecondaryHashFunction", false);
+  Label5 = Label(this, "Label5", "&Secondary hash function");
+  Label5->setBuddy(lstPerfSecondaryHashFunction);
+  dist->addSpacing(2);
+  dist->addWidget(Label5);
+  dist->addWidget(lstPerfSecondaryHashFunction);
+
+  ledtKeysFilename = Named(new QLineEdit(this), "ledtKeysFilename");
+  ledtKeysFilenameLabel = Label(this, "ledtKeysFilenameLabel", "&File (containing keys)");
+  ledtKeysFilenameLabel->setBuddy(ledtKeysFilename);
+  btnLoadFile = Button(this, "btnLoadFile", "...", 27, 25);
+  btnLoadFile->setFont(SansFont(12));
+  dist->addSpacing(2);
+  dist->addWidget(ledtKeysFilenameLabel);
+  auto *fileRow = new QHBoxLayout;
+  fileRow->setSpacing(2);
+  fileRow->addWidget(ledtKeysFilename, 1);
+  fileRow->addWidget(btnLoadFile);
+  dist->addLayout(fileRow);
+
+  lstMaxKeys = ComboBox(this, "lstMaxKeys", true);
+  AddItems(lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5);
+  Label6 = Label(this, "Label6", "Max keys to &use");
+  Label6->setBuddy(lstMaxKeys);
+  // The sweep tests these keys at every load factor, so it sits by their count.
+  btnSweepLoadFactors = Button(this, "btnSweepLoadFactors", "Sweep", 75, 25);
+  dist->addSpacing(2);
+  auto *keysRow = new QHBoxLayout;
+  keysRow->addWidget(Label6, 0, Qt::AlignBottom);
+  keysRow->addStretch();
+  keysRow->addWidget(btnSweepLoadFactors);
+  dist->addLayout(keysRow);
+  dist->addWidget(lstMaxKeys);
+  chkSkipDuplicates = CheckBox(this, "chkSkipDuplicates", "Skip duplicate keys");
+  dist->addWidget(chkSkipDuplicates);
+
+  dist->addSpacing(6);
+  chkDumpTable = CheckBox(this, "chkDumpTable", "Dump table (debugging)");
+  chkShowDistributions = CheckBox(this, "chkShowDistributions", "Show distributions");
+  chkIncludePercentages = CheckBox(this, "chkIncludePercentages", "Include percentages");
+  chkShowProbeNumber = CheckBox(this, "chkShowProbeNumber", "Show probe number");
+  chkIncludePercentages->setEnabled(false);
+  chkShowProbeNumber->setEnabled(false);
+  dist->addWidget(chkDumpTable);
+  dist->addWidget(chkShowDistributions);
+  for (QCheckBox *box : {chkIncludePercentages, chkShowProbeNumber}) {
+    auto *indented = new QHBoxLayout;
+    indented->setContentsMargins(16, 0, 0, 0);
+    indented->addWidget(box);
+    dist->addLayout(indented);
+  }
+  chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with uniform hashing");
+  dist->addWidget(chkCompareUniform);
+  // The group's longest caption is wider than its column: it may use the
+  // group's right margin, whatever width the layout gives it.
+  chkCompareUniform->installEventFilter(new IntoRightMargin(chkCompareUniform));
+  dist->addStretch();
+}
+
+DistributionSettings DistributionGroup::Settings(std::size_t LoadedKeyCount) const {
+  // With duplicates skipped the run sizes its table for the distinct keys it
+  // finds; there are no more of them than keys, so these checks hold for it.
+  DistributionSettings settings =
+      ParseDistributionSettings(lstMaxKeys->currentText().toStdString(),
+                                lstPerfMaxLoadFactor->currentText().toStdString(), LoadedKeyCount);
+  settings.SkipDuplicates = chkSkipDuplicates->isChecked();
+  return settings;
+}
+
+std::uint32_t DistributionGroup::SweepKeyCount(std::size_t LoadedKeyCount) const {
+  return ParseSweepKeyCount(lstMaxKeys->currentText().toStdString(), LoadedKeyCount);
+}
+
+std::size_t DistributionGroup::SecondaryEntry() const {
+  return static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
+}
+
+void DistributionGroup::Bind(DistributionControls &Controls) {
+  const std::pair<QCheckBox *, std::atomic<bool> *> boxes[] = {
+      {chkShowDistributions, &Controls.ShowDistributions},
+      {chkShowProbeNumber, &Controls.ShowProbeNumbers},
+      {chkIncludePercentages, &Controls.IncludePercentages},
+      {chkDumpTable, &Controls.DumpTable},
+      {chkCompareUniform, &Controls.CompareUniform}};
+  for (const auto &[box, flag] : boxes)
+    connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
+}
+
+void DistributionGroup::CopyTicks(DistributionControls &Controls) const {
+  Controls.ShowDistributions = chkShowDistributions->isChecked();
+  Controls.ShowProbeNumbers = chkShowProbeNumber->isChecked();
+  Controls.IncludePercentages = chkIncludePercentages->isChecked();
+  Controls.DumpTable = chkDumpTable->isChecked();
+  Controls.CompareUniform = chkCompareUniform->isChecked();
+}
