@@ -394,17 +394,8 @@ void TablePage::CreateTable() {
 
 void TablePage::DumpTable(std::unique_ptr<PageTable> Table, HashFunction Primary,
                           HashFunction Secondary) {
-  page::AdoptTable(Page, std::move(Table), Primary, Secondary);
-  lstHashTable->ResetLines();
-  if (Page.CurrentTable) {
-    PageViewAdapter view(*this);
-    page::ShowStatistics(view, *Page.CurrentTable);
-    page::ShowSlotMap(Page, view);
-    page::ShowExpectations(Page, view);
-    view.ShowProbePath({}, {});
-    view.ShowOperation(page::AdoptedText(Page));
-    page::ShowSettingsState(Page, view);
-  }
+  PageViewAdapter view(*this);
+  page::DumpTable(Page, view, std::move(Table), Primary, Secondary);
 }
 
 // Points the slot listing at the page state: its line count and its lines.
@@ -618,8 +609,6 @@ void TablePage::imgSlotMapResize() {
   PageViewAdapter view(*this);
   page::ShowSlotMap(Page, view);
 }
-
-bool TablePage::Animating() const { return Walk->Running(); }
 
 void TablePage::SettingsChange() {
   TraceHandler("SettingsChange");

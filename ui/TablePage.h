@@ -96,9 +96,6 @@ class TablePage : public QWidget {
   void imgSlotMapMouse(const QPoint &Pos);   // a press or a drag on the slot map
   void imgSlotMapResize();                   // lays the map out again once resizing settles
 
-  // Whether the listing is walking a probe path ("Animate probes").
-  [[nodiscard]] bool Animating() const;
-
   // Any table setting of the left panel changed.
   void SettingsChange();
 
@@ -112,6 +109,7 @@ class TablePage : public QWidget {
 
  private:
   friend class PageViewAdapter;
+  friend struct TablePageTestAccess;  // tests/ui/TablePageTestAccess.h
 
   void BuildSettingsPanel();
   void BuildListing();
