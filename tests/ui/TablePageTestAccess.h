@@ -7,5 +7,5 @@
 
 struct TablePageTestAccess {
   // Whether the listing is walking a probe path ("Animate probes").
-  [[nodiscard]] static bool Animating(const TablePage &Page) { return Page.Walk->Running(); }
+  [[nodiscard]] static bool Animating(const TablePage &Page) { return Page.Ui.Walk->Running(); }
 };
