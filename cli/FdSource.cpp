@@ -6,17 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FdSource::FdSource(int Fd, const StopFlag &Stop) noexcept : Fd(Fd), Stop(Stop) {
+FdSource::FdSource(int fd, const StopFlag &stop) noexcept : Fd(fd), Stop(stop) {
   struct stat st {};
-  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const off_t at = ::lseek(Fd, 0, SEEK_CUR);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0 && at < st.st_size) Size = static_cast<std::uint64_t>(st.st_size - at);
   }
 }
 
-std::size_t FdSource::Read(char *Buffer, std::size_t Size) {
+std::size_t FdSource::Read(char *Buffer, std::size_t size) {
   for (;;) {
-    const ssize_t n = ::read(Fd, Buffer, Size);
+    const ssize_t n = ::read(Fd, Buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw KeysFileError(std::strerror(errno));
     // Taken as the end of the input: the caller checks the stop after the read.

@@ -35,13 +35,13 @@ std::string ProgressBarText(const WorkProgress &Progress, std::string_view Activ
   return line;
 }
 
-ProgressBar::ProgressBar(bool On, std::ostream &Err, const RunProgress &Progress,
-                         std::string Activity, std::string Units, int Columns)
-    : Err(Err),
-      Progress(Progress),
-      Activity(std::move(Activity)),
-      Units(std::move(Units)),
-      Columns(Columns) {
+ProgressBar::ProgressBar(bool On, std::ostream &err, const RunProgress &progress,
+                         std::string activity, std::string units, int columns)
+    : Err(err),
+      Progress(progress),
+      Activity(std::move(activity)),
+      Units(std::move(units)),
+      Columns(columns) {
   if (!On) return;
   Drawer = std::thread([this] {
     std::unique_lock lock(Mutex);

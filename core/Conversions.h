@@ -10,7 +10,7 @@
 // own exception so that callers can tell a bad key from a table failure.
 class ConversionError : public std::exception {
  public:
-  explicit ConversionError(std::string Message) : Message(std::move(Message)) {}
+  explicit ConversionError(std::string message) : Message(std::move(message)) {}
   const char *what() const noexcept override { return Message.c_str(); }
 
  private:

@@ -1,8 +1,8 @@
 #include "core/OAHashTable.h"
 
+#include "core/MappedBlock.h"
 #include "core/SystemMemory.h"
 
-#include <sys/mman.h>
 #include <atomic>
 #include <cstdlib>
 
@@ -44,7 +44,7 @@ std::string InvalidTableSizeMessage(std::string_view Size) {
 }
 
 namespace {
-constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t HugePage = MappedBlock::HugePage;
 // Below this, malloc's own blocks are as good.
 constexpr std::size_t MappedFrom = 2 * HugePage;
 
@@ -54,21 +54,8 @@ std::size_t MappedBytes(std::size_t Bytes) noexcept {
 
 void *MapSlotMemory(std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom) return std::malloc(Bytes == 0 ? 1 : Bytes);
-  // Map one huge page more than needed and trim, so the block starts on a
-  // huge-page boundary and every part of it can be backed by huge pages.
-  const std::size_t length = MappedBytes(Bytes);
-  void *raw =
-      mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
-  if (aligned > start) munmap(raw, aligned - start);
-  const std::uintptr_t end = start + length + HugePage;
-  if (end > aligned + length)
-    munmap(reinterpret_cast<void *>(aligned + length), end - (aligned + length));
-  void *block = reinterpret_cast<void *>(aligned);
-  madvise(block, length, MADV_HUGEPAGE);  // a hint: without it the block still works
-  return block;
+  // Aligned, so that every part of the slots can be backed by huge pages.
+  return MappedBlock::TryMap(Bytes, MappedBlock::Placement::HugePageAligned).Release();
 }
 }  // namespace
 
@@ -84,7 +71,7 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom)
     std::free(Memory);
   else
-    munmap(Memory, MappedBytes(Bytes));
+    MappedBlock::Adopt(Memory, MappedBytes(Bytes)).Reset();
   BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 

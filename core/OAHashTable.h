@@ -43,8 +43,8 @@ enum class OAHTErrorCode : std::int32_t {
 // report table failures in their own words catch it by type.
 class OAHashTableException {
  public:
-  OAHashTableException(OAHTErrorCode Code, std::string Message)
-      : Code(Code), Message(std::move(Message)) {}
+  OAHashTableException(OAHTErrorCode code, std::string message)
+      : Code(code), Message(std::move(message)) {}
   virtual ~OAHashTableException() = default;
   virtual OAHTErrorCode code() const noexcept { return Code; }
   virtual const char *what() const noexcept { return Message.c_str(); }
@@ -66,16 +66,16 @@ struct OAHTSettings {
   DeletionPolicy Policy;
   FreeProcType FreeProc;  // null: the table releases nothing
 
-  OAHTSettings(std::int32_t InitialTableSize, HashFunction PrimaryHashFunc,
-               HashFunction SecondaryHashFunc, double MaxLoadFactor, double GrowthFactor,
-               DeletionPolicy Policy, FreeProcType FreeProc)
-      : InitialTableSize(InitialTableSize),
-        PrimaryHashFunc(PrimaryHashFunc),
-        SecondaryHashFunc(SecondaryHashFunc),
-        MaxLoadFactor(MaxLoadFactor),
-        GrowthFactor(GrowthFactor),
-        Policy(Policy),
-        FreeProc(FreeProc) {}
+  OAHTSettings(std::int32_t initialTableSize, HashFunction primaryHashFunc,
+               HashFunction secondaryHashFunc, double maxLoadFactor, double growthFactor,
+               DeletionPolicy policy, FreeProcType freeProc)
+      : InitialTableSize(initialTableSize),
+        PrimaryHashFunc(primaryHashFunc),
+        SecondaryHashFunc(secondaryHashFunc),
+        MaxLoadFactor(maxLoadFactor),
+        GrowthFactor(growthFactor),
+        Policy(policy),
+        FreeProc(freeProc) {}
 };
 
 // Key, Data and Probes are meaningful only while State is Occupied (a Deleted

@@ -20,8 +20,8 @@ volatile std::uint32_t ChainSink;
 // before has ended.
 class CallChain {
  public:
-  CallChain(HashFunction Function, std::string Key, std::uint32_t TableSize)
-      : Function(Function), Key(std::move(Key)), TableSize(TableSize) {
+  CallChain(HashFunction function, std::string key, std::uint32_t tableSize)
+      : Function(function), Key(std::move(key)), TableSize(tableSize) {
     First = static_cast<unsigned char>(this->Key[0]);
     Mask = First == 1 ? 2 : 1;  // never turn the first byte into the NUL
   }

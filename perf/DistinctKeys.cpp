@@ -1,12 +1,11 @@
 #include "perf/DistinctKeys.h"
 
+#include "core/MappedBlock.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <functional>
-#include <new>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -20,16 +19,11 @@ class ChosenSet {
  public:
   explicit ChosenSet(std::size_t Capacity)
       : Size(std::bit_ceil(std::max<std::size_t>(Capacity + Capacity / 2 + 1, 16))),
-        Mask(Size - 1) {
-    // Fresh pages read as zero (all slots free) and are touched only when
-    // used; huge ones spare a page-table walk at nearly every probe.
-    void *p = mmap(nullptr, Size * sizeof(std::uint64_t), PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, Size * sizeof(std::uint64_t), MADV_HUGEPAGE);
-    Slots = static_cast<std::uint64_t *>(p);
-  }
-  ~ChosenSet() { munmap(Slots, Size * sizeof(std::uint64_t)); }
+        Mask(Size - 1),
+        // Fresh pages read as zero (all slots free) and are touched only when
+        // used; huge ones spare a page-table walk at nearly every probe.
+        Block(Size * sizeof(std::uint64_t)),
+        Slots(static_cast<std::uint64_t *>(Block.data())) {}
   ChosenSet(const ChosenSet &) = delete;
   ChosenSet &operator=(const ChosenSet &) = delete;
 
@@ -62,7 +56,8 @@ class ChosenSet {
  private:
   std::size_t Size;
   std::size_t Mask;
-  std::uint64_t *Slots = nullptr;
+  MappedBlock Block;
+  std::uint64_t *Slots;
 };
 
 // A key with its stored form and hash, worked out a few keys ahead.

@@ -1,15 +1,14 @@
 #include "perf/KeyStore.h"
 
+#include "core/MappedBlock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr std::size_t HugePage = std::size_t{2} << 20;
 
 std::size_t PageSize() noexcept {
   static const std::size_t size = [] {
@@ -30,22 +29,21 @@ std::size_t PageCapacity(std::size_t Count) {
 // Maps a block of Capacity elements of T, or grows one of OldCapacity. The
 // kernel moves a growing block's pages instead of copying them, so growth
 // never holds two copies; T is trivially copyable, so the move is allowed.
+// Ten million keys fault in 140 MB; huge pages make that under a hundred
+// faults instead of tens of thousands. On failure the old block stays.
 template <typename T>
 T *Remapped(T *Block, std::size_t OldCapacity, std::size_t Capacity) {
-  const std::size_t bytes = Capacity * sizeof(T);
-  void *p = Block == nullptr
-                ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                : mremap(Block, OldCapacity * sizeof(T), bytes, MREMAP_MAYMOVE);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  // Ten million keys fault in 140 MB; with huge pages that is under a hundred
-  // faults instead of tens of thousands. A hint: without it all still works.
-  if (bytes >= HugePage) madvise(p, bytes, MADV_HUGEPAGE);
-  return static_cast<T *>(p);
+  MappedBlock block = MappedBlock::Adopt(Block, OldCapacity * sizeof(T));
+  const bool done = block.TryResize(Capacity * sizeof(T));
+  // The store keeps bare pointers for its reads: hand the block back either way.
+  T *const p = static_cast<T *>(block.Release());
+  if (!done) throw std::bad_alloc();
+  return p;
 }
 
 template <typename T>
 void Unmap(T *Block, std::size_t Capacity) noexcept {
-  if (Block != nullptr) munmap(Block, Capacity * sizeof(T));
+  MappedBlock::Adopt(Block, Capacity * sizeof(T)).Reset();
 }
 
 // Doubling, from a few pages: a small file costs little, a large one few moves.

@@ -33,7 +33,7 @@ class KeyStore {
   KeyStore() noexcept = default;
   // For tests: offsets that keep only SpanBits (below 32) bits, so that a few
   // kilobytes of keys cross the places where the high bits rise.
-  explicit KeyStore(unsigned SpanBits) noexcept : SpanBits(SpanBits) {}
+  explicit KeyStore(unsigned spanBits) noexcept : SpanBits(spanBits) {}
   KeyStore(KeyStore &&Other) noexcept { swap(Other); }
   KeyStore &operator=(KeyStore &&Other) noexcept {
     KeyStore gone(std::move(Other));

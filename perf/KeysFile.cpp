@@ -38,9 +38,9 @@ std::unique_ptr<KeysFileSource> KeysFileSource::Open(const std::string &FileName
 
 KeysFileSource::~KeysFileSource() { ::close(Fd); }
 
-std::size_t KeysFileSource::Read(char *Buffer, std::size_t Size) {
+std::size_t KeysFileSource::Read(char *Buffer, std::size_t size) {
   for (;;) {
-    const ssize_t n = ::read(Fd, Buffer, Size);
+    const ssize_t n = ::read(Fd, Buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw KeysFileError(std::strerror(errno));
   }

@@ -49,7 +49,7 @@ class KeysFileSource final : public ByteSource {
   [[nodiscard]] std::uint64_t SizeHint() const override { return Size; }
 
  private:
-  KeysFileSource(int Fd, std::uint64_t Size) noexcept : Fd(Fd), Size(Size) {}
+  KeysFileSource(int fd, std::uint64_t size) noexcept : Fd(fd), Size(size) {}
   int Fd;
   std::uint64_t Size;
 };
@@ -57,8 +57,8 @@ class KeysFileSource final : public ByteSource {
 // Bytes held in memory (tests, benchmarks).
 class StringSource final : public ByteSource {
  public:
-  explicit StringSource(std::string Bytes, std::size_t BlockSize = 1 << 20)
-      : Bytes(std::move(Bytes)), BlockSize(BlockSize) {}
+  explicit StringSource(std::string bytes, std::size_t blockSize = 1 << 20)
+      : Bytes(std::move(bytes)), BlockSize(blockSize) {}
   std::size_t Read(char *Buffer, std::size_t Size) override;
   [[nodiscard]] std::uint64_t SizeHint() const override { return Bytes.size(); }
 

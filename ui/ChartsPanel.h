@@ -3,28 +3,18 @@
 // function's figures arrive: the probe distribution and the averages of the
 // last distribution test, the averages of the last load-factor sweep against
 // the uniform-hashing curves, the throughput of the last speed test, and the
-// throughput by key length of the last key-length sweep.
+// throughput by key length of the last key-length sweep. Each is a RunChart
+// of its own (ui/charts/), one per tab.
 
 #include "perf/RunResults.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 #include <QTabWidget>
 
-#include <map>
-#include <optional>
 #include <vector>
 
-class QChart;
-class QGraphicsItemGroup;
-class QChartView;
-class QAbstractAxis;
-class QBarCategoryAxis;
-class QBarSet;
-class QLineSeries;
-class QLogValueAxis;
-class QValueAxis;
+class RunChart;
 
 class ChartsPanel : public QTabWidget {
   Q_OBJECT
@@ -51,74 +41,7 @@ class ChartsPanel : public QTabWidget {
   void ContentChanged();
 
  private:
-  struct ProbeCountsChart {
-    QChartView *View;
-    QLogValueAxis *X;
-    QLogValueAxis *Y;
-    double LeastShare = 100.0;
-    int MostProbes = 1;
-  };
-  // Bars lie along the value axis, the functions' names in a column beside them.
-  struct AverageChart {
-    QChartView *View;
-    QBarCategoryAxis *Names;
-    QLogValueAxis *Values;
-    QBarSet *Measured;
-    QBarSet *Uniform;
-    std::vector<std::optional<double>> Expected;  // what Uniform's bars stand for
-    double Highest = 1.0;
-  };
-  struct SweepChart {
-    QChartView *View;
-    QValueAxis *X;
-    QLogValueAxis *Y;
-    double Highest = 1.0;
-    std::map<QString, QLineSeries *> Lines;  // of the last sweep's functions, by name
-  };
-  struct SpeedChart {
-    QChartView *View;
-    QBarCategoryAxis *Names;
-    QValueAxis *Values;
-    QBarSet *Throughput;
-    double Highest = 0.0;
-  };
-  // A line holds bytes per ns; the ns per call of its points are kept beside it.
-  struct KeyLengthLine {
-    QLineSeries *Series = nullptr;
-    std::vector<double> NsPerCall;
-  };
-  struct KeyLengthChart {
-    QChartView *View;
-    QLogValueAxis *X;
-    QValueAxis *Y;
-    double Highest = 0.0;
-    std::map<QString, KeyLengthLine> Lines;  // of the last sweep's functions, by name
-    QGraphicsItemGroup *Legend = nullptr;    // the names in columns, right of the plot
-  };
+  [[nodiscard]] RunChart *Current() const;
 
-  void ClearProbeCounts();
-  void ClearAverages();
-  void ClearSweep();
-  void ClearSpeed();
-  void ClearKeyLengths();
-  void AddProbeCounts(const FunctionRecord &Figures);
-  void AddAverage(const RunRecord &Run, const FunctionRecord &Figures);
-  void AddSweepPoint(const RunRecord &Run, const FunctionRecord &Figures);
-  void AddSpeed(const RunRecord &Run, const FunctionRecord &Figures);
-  void AddKeyLengthPoint(const FunctionRecord &Figures);
-  void LayOutKeyLengthLegend();
-  QChartView *NewView(const char *Name, const char *Title);
-  void ApplyFont(QChart *Chart) const;
-
-  ProbeCountsChart ProbeCounts{};
-  AverageChart Averages{};
-  SweepChart Sweep{};
-  SpeedChart Speed{};
-  KeyLengthChart KeyLengths{};
-  int FontPoints = 10;
+  std::vector<RunChart *> Charts;  // in the order of the tabs
 };
-
-// The name a chart shows for a function: a measurement a stop cut short says so.
-[[nodiscard]] QString ChartName(const FunctionRecord &Figures);
-// A function's colour, the same in every chart: by its place in the catalogue.
-[[nodiscard]] QColor FunctionColour(const std::string &Name);

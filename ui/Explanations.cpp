@@ -361,7 +361,7 @@ QString ShortcutSuffix(const QWidget &Control) {
 // table, which run is going), so every such tooltip is set again.
 class StateToolTips : public QObject {
  public:
-  explicit StateToolTips(QWidget &Window) : QObject(&Window), Window(Window) {}
+  explicit StateToolTips(QWidget &window) : QObject(&window), Window(window) {}
 
   void Add(QWidget &Control, const QString &ToolTip, DisabledWhy Why) {
     Controls.push_back({&Control, ToolTip, Why});

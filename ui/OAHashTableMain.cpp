@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QWhatsThis>
 #include <QWindow>
@@ -25,25 +26,21 @@ constexpr const char *Caption = "Slotwise (v. 2.05p)";
 constexpr int OuterWidth = 1000;
 constexpr int OuterHeight = 750;
 
-// A slot table in 16 colours: a few slots filled, one probe chain marked.
+// The program's icon (dist/slotwise.svg, a resource) drawn at the sizes the
+// desktop's icon theme gets, so that no size is a scaled bitmap.
 QIcon MakeIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawRect(1, 1, 29, 29);
-  const QColor fills[] = {Qt::white, Qt::blue,     Qt::white, Qt::red,   Qt::darkGreen, Qt::white,
-                          Qt::blue,  Qt::white,    Qt::gray,  Qt::white, Qt::red,       Qt::white,
-                          Qt::white, Qt::darkBlue, Qt::white, Qt::yellow};
-  for (int i = 0; i < 16; ++i) {
-    const int x = 3 + (i % 4) * 7, y = 3 + (i / 4) * 7;
-    p.fillRect(x, y, 5, 5, fills[i]);
-    p.setPen(Qt::darkGray);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(x, y, 5, 5);
+  QSvgRenderer svg(QStringLiteral(":/slotwise.svg"));
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
   }
-  return QIcon(pixmap);
+  return icon;
 }
 
 }  // namespace

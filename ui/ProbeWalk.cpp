@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
-ProbeWalk::ProbeWalk(SlotListView &Listing, SlotMapView &Map, QObject *Parent)
-    : QObject(Parent), Listing(Listing), Map(Map) {
+ProbeWalk::ProbeWalk(SlotListView &listing, SlotMapView &map, QObject *Parent)
+    : QObject(Parent), Listing(listing), Map(map) {
   Timer.setInterval(StepMs);
   connect(&Timer, &QTimer::timeout, this, &ProbeWalk::Step);
 }

@@ -63,7 +63,7 @@ void CallHash(benchmark::State &State, HashFunction Function, const std::string 
 int main(int argc, char **argv) {
   for (std::size_t entry = 1; entry < HashCatalogueSize; ++entry) {
     const HashCatalogueEntry &e = HashCatalogue[entry];
-    for (std::size_t length : {8, 256, 4096}) {
+    for (const std::size_t length : {std::size_t{8}, std::size_t{256}, std::size_t{4096}}) {
       const std::string key = e.Function == ReflexiveHash ? NumericKey(length) : LetterKey(length);
       benchmark::RegisterBenchmark(
           ("Hash/" + std::string(e.Name) + "/" + std::to_string(length)).c_str(),

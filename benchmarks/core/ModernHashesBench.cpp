@@ -133,7 +133,7 @@ void Run(benchmark::State &State, const std::string &Key, Call &&F) {
     u32 h = F(key, size);
     benchmark::DoNotOptimize(h);
   }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Key.size()));
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Key.size()));
 }
 
 __attribute__((noinline)) u32 DirectFnv1a(const char *k, u32 n) { return PlainFnv1a(k) % n; }
@@ -174,7 +174,7 @@ int main(int argc, char **argv) {
   for (std::size_t i = 0; i < std::size(Pairs); ++i) {
     const HashCatalogueEntry &e = HashCatalogue[FirstModernEntry + i];
     const Pair &p = Pairs[i];
-    for (std::size_t length : {8, 256, 4096}) {
+    for (const std::size_t length : {std::size_t{8}, std::size_t{256}, std::size_t{4096}}) {
       const std::string key = LetterKey(length);
       // The two results must agree, or the comparison would be of two things.
       if (e.Function(key.c_str(), TableSize) != p.Check(key.c_str(), TableSize)) {

@@ -101,11 +101,16 @@ void Fill(StringSet &S) {
   for (const std::string &k : TheKeys().Present) S.insert(k);
 }
 
+// Keys handled over all iterations.
+std::int64_t KeysDone(const benchmark::State &State) {
+  return State.iterations() * static_cast<std::int64_t>(KeyCount);
+}
+
 void Finish(benchmark::State &State) {
-  State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations() * KeyCount));
+  State.SetItemsProcessed(KeysDone(State));
   // The inverse rate, of CPU time: time per key.
   State.counters["per key"] =
-      benchmark::Counter(static_cast<double>(State.iterations() * KeyCount),
+      benchmark::Counter(static_cast<double>(KeysDone(State)),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -154,7 +159,7 @@ void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, dou
   }
   Finish(State);
   State.counters["probes/key"] =
-      static_cast<double>(probes) / static_cast<double>(State.iterations() * KeyCount);
+      static_cast<double>(probes) / static_cast<double>(KeysDone(State));
 }
 
 void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -14,25 +15,13 @@ struct NullSink final : LineSink {
   void AppendLine(std::string_view) override {}
 };
 
-// Peak resident memory of this process in kB (VmHWM).
-inline long PeakResidentKb() {
+// A figure in kB of this process's /proc/self/status, such as "VmHWM" (peak
+// resident memory) or "VmRSS" (resident memory now); -1 when it is missing.
+inline long StatusKb(std::string_view Field) {
   std::ifstream status("/proc/self/status");
   std::string word;
   while (status >> word)
-    if (word == "VmHWM:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  return -1;
-}
-
-// Current resident memory in kB (VmRSS).
-inline long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmRSS:") {
+    if (word.size() == Field.size() + 1 && word.starts_with(Field) && word.back() == ':') {
       long kb = 0;
       status >> kb;
       return kb;

@@ -1,24 +1,20 @@
-// Loading a keys file of ten million keys, against `wc -w` on the same file:
-// the reader into the key store, and for comparison the list of strings the
-// keys were once read into. Each load runs in a child process of its own, whose
-// peak resident memory (VmHWM, reset at its start) less its resident memory at
-// the start is the load's peak. The budget is the file's size plus 9 bytes per
-// key.
+// Loading a keys file of ten million keys into the key store, against `wc -w`
+// on the same file. The load runs in a child process of its own, whose peak
+// resident memory (VmHWM, reset at its start) less its resident memory at the
+// start is the load's peak. The budget is the file's size plus 9 bytes per key.
 
 #include "benchmarks/perf/BenchSupport.h"
 #include "perf/KeysFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <list>
-#include <vector>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,87 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Seconds = std::chrono::duration<double>;
-
-// The reader as it was, into a std::list<std::string>: only for the comparison.
-namespace ListReader {
-
-std::size_t KeyMemoryCost(std::size_t KeyLength) noexcept {
-  constexpr std::size_t node = sizeof(void *) * 2 + sizeof(std::string) + 16;
-  constexpr std::size_t inPlace = 15;
-  return node + (KeyLength > inPlace ? KeyLength + 1 + 16 : 0);
-}
-
-constexpr std::array<bool, 256> SeparatorTable = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c)
-    t[static_cast<std::size_t>(c)] = IsKeySeparator(static_cast<unsigned char>(c));
-  return t;
-}();
-
-inline bool IsSeparator(char c) noexcept { return SeparatorTable[static_cast<unsigned char>(c)]; }
-
-[[noreturn]] void TooLarge() {
-  throw KeysFileError("The keys of the file do not fit in the memory of this machine.");
-}
-
-ReadKeysResult ReadKeys(ByteSource &Source, std::list<std::string> &Keys, RunProgress &Progress,
-                        const StopFlag &Stop, std::size_t MemoryLimit) {
-  constexpr std::size_t blockSize = 1 << 20;
-  std::vector<char> block(blockSize);
-  Progress.BeginStep(Source.SizeHint());
-  std::uint64_t bytesRead = 0;
-
-  std::size_t memory = 0;
-  std::string partial;
-  bool inKey = false;
-
-  auto keyDone = [&](std::size_t length) {
-    memory += KeyMemoryCost(length);
-    if (memory > MemoryLimit) TooLarge();
-    return !Stop.IsSet();
-  };
-
-  for (;;) {
-    const std::size_t got = Source.Read(block.data(), block.size());
-    if (got == 0) break;
-    bytesRead += got;
-    Progress.SetDone(bytesRead);
-    const char *p = block.data();
-    const char *const end = p + got;
-    while (p < end) {
-      if (!inKey) {
-        while (p < end && IsSeparator(*p)) ++p;
-        if (p == end) break;
-        inKey = true;
-      }
-      const char *q = p;
-      while (q < end && !IsSeparator(*q)) ++q;
-      if (q == end) {
-        if (memory + partial.size() + static_cast<std::size_t>(q - p) > MemoryLimit) TooLarge();
-        partial.append(p, q);
-        p = q;
-        break;
-      }
-      if (partial.empty()) {
-        Keys.emplace_back(p, q);
-      } else {
-        partial.append(p, q);
-        Keys.push_back(std::move(partial));
-        partial = std::string();
-      }
-      inKey = false;
-      p = q + 1;
-      if (!keyDone(Keys.back().size())) return ReadKeysResult::Stopped;
-    }
-  }
-  if (inKey) {
-    Keys.push_back(std::move(partial));
-    if (!keyDone(Keys.back().size())) return ReadKeysResult::Stopped;
-  }
-  return ReadKeysResult::Completed;
-}
-
-}  // namespace ListReader
 
 struct LoadFigures {
   double Seconds = 0, UserSeconds = 0, SysSeconds = 0;
@@ -122,16 +37,15 @@ double Sum(const timeval &T) {
 }
 
 // Opens and reads the file as the window's worker thread does.
-template <typename Container, typename Reader>
-std::uint64_t Load(const fs::path &File, Reader Read) {
+std::uint64_t Load(const fs::path &File) {
   // Never freed: the child ends at once, and freeing is no part of the load.
-  auto *keys = new Container;
+  auto *keys = new KeyStore;
   auto source = KeysFileSource::Open(File.string());
   if (!source) return 0;
   RunProgress progress;
   std::atomic<bool> stop{false};
   StopFlag flag(stop);
-  Read(*source, *keys, progress, flag, DefaultKeysMemoryLimit());
+  ReadKeys(*source, *keys, progress, flag, DefaultKeysMemoryLimit());
   return keys->size();
 }
 
@@ -160,7 +74,7 @@ LoadFigures InChild(Work Run) {
       std::fputs("5", refs);
       std::fclose(refs);
     }
-    f.StartKb = ResidentKb();
+    f.StartKb = StatusKb("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
     try {
       f.Keys = Run();
@@ -168,7 +82,7 @@ LoadFigures InChild(Work Run) {
     } catch (...) {
     }
     f.Seconds = Seconds(std::chrono::steady_clock::now() - t0).count();
-    f.PeakKb = PeakResidentKb();
+    f.PeakKb = StatusKb("VmHWM");
     f.HugeKb = HugePagesKb();
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -206,16 +120,13 @@ WcFigures Wc(const fs::path &File) {
 
 void BM_LoadKeysFile(benchmark::State &State) {
   const auto count = static_cast<std::uint64_t>(State.range(0));
-  const bool list = State.range(1) != 0;
   const fs::path file = WriteKeysFile(count, "load");
   const auto bytes = fs::file_size(file);
 
   for (auto _ : State) {
     const WcFigures wc = Wc(file);
     if (wc.Seconds <= 0) State.SkipWithError("wc failed");
-    const LoadFigures f =
-        list ? InChild([&] { return Load<std::list<std::string>>(file, ListReader::ReadKeys); })
-             : InChild([&] { return Load<KeyStore>(file, ReadKeys); });
+    const LoadFigures f = InChild([&] { return Load(file); });
     if (f.Failed) State.SkipWithError("the load failed");
     if (f.Keys != count) State.SkipWithError("key count differs");
 
@@ -239,13 +150,12 @@ void BM_LoadKeysFile(benchmark::State &State) {
     State.counters["budget_MB"] = budgetMb;
     State.counters["peak_per_budget"] = peakMb / budgetMb;
   }
-  State.SetLabel(list ? "list of strings (former reader)" : "key store");
+  State.SetLabel("key store");
   fs::remove_all(file.parent_path());
 }
 BENCHMARK(BM_LoadKeysFile)
-    ->Args({10'000'000, 0})
-    ->Args({10'000'000, 1})
-    ->ArgNames({"keys", "list"})
+    ->Arg(10'000'000)
+    ->ArgName("keys")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

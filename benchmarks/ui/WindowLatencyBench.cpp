@@ -38,7 +38,7 @@ constexpr double NoticeableMs = 50.0;
 // Answers the file dialog with one file; the other boxes are not expected.
 class FileAnswer final : public Dialogs {
  public:
-  explicit FileAnswer(QString Name) : Name(std::move(Name)) {}
+  explicit FileAnswer(QString File) : Name(std::move(File)) {}
   void ShowError(QWidget *, const QString &, const QString &) override { Failed = true; }
   QString GetOpenFileName(QWidget *) override { return Name; }
   bool GetFont(QWidget *, QFont &) override { return false; }

@@ -88,7 +88,7 @@ void CheckKey(Table &T, const Case &C, const std::string &Key, std::set<std::str
     if (j > 0 && path.Slots[j] < path.Slots[j - 1]) ++Seen.Wrapped;
   }
 
-  const std::uint32_t probesBefore = before.Counters.Probes;
+  const std::uint64_t probesBefore = before.Counters.Probes;
   const OAHTSlot<char *> *slots = T.GetTable();
   char **found = nullptr;
   try {
@@ -96,7 +96,7 @@ void CheckKey(Table &T, const Case &C, const std::string &Key, std::set<std::str
   } catch (const OAHashTableException &e) {
     ASSERT_EQ(e.code(), OAHTErrorCode::KeyNotFound);
   }
-  const std::uint32_t examined = T.GetStats().Probes - probesBefore;
+  const std::uint64_t examined = T.GetStats().Probes - probesBefore;
   EXPECT_EQ(path.Slots.size(), examined) << "the path is not the walk Find counts";
 
   ASSERT_EQ(found != nullptr, Model.count(cut) != 0);

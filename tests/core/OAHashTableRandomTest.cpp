@@ -58,7 +58,7 @@ std::string Cut(const std::string &Key) { return Key.substr(0, MAX_KEYLEN - 1); 
 
 class Checker {
  public:
-  Checker(const Config &C, const Table &T) : C(C), T(T) {}
+  Checker(const Config &c, const Table &t) : C(c), T(t) {}
 
   // The table's stored keys and data against the model, plus its invariants.
   void Check(const std::map<std::string, char *> &Model) const {

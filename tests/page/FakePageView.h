@@ -194,9 +194,11 @@ class FakePageView : public PageView {
   }
   void ShiftPalette(std::size_t From, int By) {
     std::set<std::size_t> moved;
-    for (std::size_t p : PaletteSelected) moved.insert(p >= From ? p + By : p);
+    for (std::size_t p : PaletteSelected)
+      moved.insert(p >= From ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + By) : p);
     PaletteSelected = moved;
-    if (PaletteCurrentItem && *PaletteCurrentItem >= From) *PaletteCurrentItem += By;
+    if (PaletteCurrentItem && *PaletteCurrentItem >= From)
+      *PaletteCurrentItem = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*PaletteCurrentItem) + By);
   }
 };
 

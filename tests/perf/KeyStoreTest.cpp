@@ -23,7 +23,7 @@ TEST(KeyStoreTest, KeepsEveryKeyWholeAndInOrderAsItGrows) {
   std::mt19937 random(7);
   Keys want;
   for (int i = 0; i < 20000; ++i) {
-    const std::size_t length = i % 997 == 0 ? 40000 + i : random() % 24;
+    const std::size_t length = i % 997 == 0 ? static_cast<std::size_t>(40000 + i) : random() % 24;
     std::string key(length, '\0');
     for (char &c : key) c = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
     want.push_back(key);

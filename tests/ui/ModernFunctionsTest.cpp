@@ -152,19 +152,4 @@ TEST_F(ModernLists, SpeedRunTimesTheTickedModernFunctionsWhileTheyAreShown) {
   EXPECT_EQ(Output(), QStringList({"No hash functions selected."}));
 }
 
-TEST_F(ModernLists, DISABLED_RenderLists) {
-  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
-  QDir().mkpath(dir);
-  SetModern(true);
-  W.grab().save(dir + "/modern-table-page.png");
-  Ui.lstPrimaryHashFunction->showPopup();
-  QApplication::processEvents();
-  if (QWidget *popup = QApplication::activePopupWidget())
-    popup->grab().save(dir + "/modern-primary-popup.png");
-  Ui.lstPrimaryHashFunction->hidePopup();
-  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
-  QApplication::processEvents();
-  W.grab().save(dir + "/modern-performance-page.png");
-}
-
 }  // namespace

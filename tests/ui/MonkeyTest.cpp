@@ -216,7 +216,7 @@ class Monkey : public WithFakeDialogs {
     EXPECT_EQ(Ui.lblTableSize->text(), QString::number(stats.TableSize));
     std::uint32_t occupied = 0;
     for (std::uint32_t i = 0; i < stats.TableSize; ++i)
-      occupied += table->GetTable()[i].State == OAHTSlotState::Occupied ? 1 : 0;
+      occupied += table->GetTable()[i].State == OAHTSlotState::Occupied ? 1u : 0u;
     EXPECT_EQ(occupied, stats.Count);
     EXPECT_FALSE(W.Performance().WorkRunning());
     EXPECT_FALSE(W.Performance().PerformanceTestRunning);

@@ -197,7 +197,8 @@ TEST(KnuthFormulas, RowsMatchTheFormulas) {
   const auto Lines = KnuthFormulaLines();
   ASSERT_EQ(Lines.size(), 23u);
 
-  for (int p = 5, Row = 4; p <= 95; p += 5, ++Row) {
+  for (int p = 5; p <= 95; p += 5) {
+    const auto Row = static_cast<std::size_t>(p / 5 + 3);
     const double a = p / 100.0;
     const double LinearHit = 0.5 * (1 + 1 / (1 - a));
     const double LinearMiss = 0.5 * (1 + 1 / ((1 - a) * (1 - a)));

@@ -199,37 +199,4 @@ TEST_F(SpeedDetail, TheSweepWaitsForTheSpeedTest) {
   ExpectIdle();
 }
 
-TEST_F(SpeedDetail, DISABLED_RenderDetailedRun) {
-  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
-  QDir().mkpath(dir);
-  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
-  QTest::mouseClick(Ui.btnSelectAll, Qt::LeftButton);
-  Ui.lstIterations->setEditText("1000");
-  Ui.chkDetailedTiming->setChecked(true);
-  QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
-  WaitUntilIdle(W);
-  W.grab().save(dir + "/detailed-run.png");
-  const QPixmap group = Find<QWidget>(W, "grpPerformance")->grab();
-  group.scaled(group.size() * 3).save(dir + "/speed-group-x3.png");
-}
-
-// Not a test: the "Speed by key length" chart after a sweep of all nineteen
-// functions, with short repetitions (SLOTWISE_SHOT_DIR names the folder).
-TEST_F(SpeedDetail, DISABLED_RenderKeyLengthSweep) {
-  using namespace std::chrono_literals;
-  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
-  QDir().mkpath(dir);
-  W.Performance().KeyLengthSweepTiming = {3, 2ms, 2ms};
-  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
-  QTest::mouseClick(Ui.btnSelectAll, Qt::LeftButton);
-  Ui.pgeCharts->setCurrentWidget(Find<QWidget>(W, "chtSpeedSweep"));
-  QTest::mouseClick(Ui.btnSweepKeyLengths, Qt::LeftButton);
-  WaitUntilIdle(W);
-  QTest::qWait(200);  // charts lay out on timers of their own
-  W.grab().save(dir + "/key-length-sweep.png");
-  Ui.spnFontSize->setValue(12);
-  QTest::qWait(200);
-  Find<QWidget>(W, "chtSpeedSweep")->grab().save(dir + "/key-length-sweep-chart-12pt.png");
-}
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -309,6 +310,13 @@ TEST(WindowControls, CreationSetsCaptionSizePagesAndReferenceTexts) {
   EXPECT_EQ(window.windowTitle(), "Slotwise (v. 2.05p)");  // before the first show
   EXPECT_EQ(window.objectName(), "OAHashMain");
   EXPECT_FALSE(window.windowIcon().isNull());
+  // The program's SVG at the sizes of the icon theme, each drawn, not scaled.
+  const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+  for (const int side : {16, 24, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
+  const QImage icon = window.windowIcon().pixmap(QSize(64, 64)).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);               // the rounded corner
+  EXPECT_EQ(icon.pixel(4, 32), qRgb(0x24, 0x47, 0x6b));  // the SVG's frame
   EXPECT_EQ(ui.pgeMain->currentWidget(), ui.shtHashTable);
   EXPECT_EQ(ui.lstHashTable->Columns(), 3);
   EXPECT_EQ(ui.lstHashTable->ItemHeight(), 16);
@@ -817,40 +825,6 @@ TEST_F(ShownWindow, WrapTextSwitchesWrappingOfTheOutputPane) {
   EXPECT_EQ(Ui.mmoResults->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   QTest::mouseClick(Ui.chkWordWrap, Qt::LeftButton);
   EXPECT_EQ(Ui.mmoResults->lineWrapMode(), QPlainTextEdit::NoWrap);
-}
-
-// Not a test: renders every page to PNG for a look (run with
-// --gtest_also_run_disabled_tests; SLOTWISE_SHOT_DIR names the folder).
-TEST_F(ShownWindow, DISABLED_RenderPages) {
-  const QString dir = qEnvironmentVariable("SLOTWISE_SHOT_DIR", "/tmp/slotwise-shots");
-  QDir().mkpath(dir);
-  for (int i = 0; i < Ui.pgeMain->count(); ++i) {
-    Ui.pgeMain->setCurrentIndex(i);
-    QApplication::processEvents();
-    Window.grab().save(dir +
-                       QString("/page%1-%2.png").arg(i).arg(Ui.pgeMain->widget(i)->objectName()));
-  }
-  // A long listing in a few layouts, with a range selected across columns.
-  Ui.pgeMain->setCurrentIndex(0);
-  Ui.lstHashTable->SetLineSource([] { return std::size_t{1000000}; },
-                                 [](std::size_t i) {
-                                   return QString::asprintf("[%3zu] %7zu (%3zu;%3zu)", i,
-                                                            100000 + i, i % 997, 1 + i % 4)
-                                       .toStdString();
-                                 });
-  Ui.lstHashTable->setFocus();
-  Ui.lstHashTable->SetCurrentLine(30);
-  QTest::keyClick(Ui.lstHashTable, Qt::Key_Right, Qt::ShiftModifier);
-  for (int columns : {0, 3, 10}) {
-    Ui.spnDisplayColumns->setValue(columns);
-    QApplication::processEvents();
-    Window.grab().save(dir + QString("/listing-%1-columns.png").arg(columns));
-  }
-  Ui.spnDisplayColumns->setValue(2);
-  Ui.spnFontSize->setValue(14);
-  Ui.chkBold->setChecked(true);
-  QApplication::processEvents();
-  Window.grab().save(dir + "/listing-bold-14.png");
 }
 
 // --- Start and end of a run ----------------------------------------------------

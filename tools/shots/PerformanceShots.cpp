@@ -1,0 +1,168 @@
+// Scenes of the performance page: its runs, their output and the charts.
+
+#include "tools/shots/ShotSupport.h"
+
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+
+namespace shots {
+namespace {
+
+// The performance page brought to the front, with the controls the scenes use.
+struct PerfControls {
+  explicit PerfControls(Shot &S)
+      : Window(S.W),
+        Answers(S.Answers),
+        Functions(Find<QListWidget>(S.W, "lstPerfHashFunctions")),
+        SelectAll(Find<QPushButton>(S.W, "btnSelectAll")),
+        Speed(Find<QPushButton>(S.W, "btnStartPerformanceTest")),
+        Distribution(Find<QPushButton>(S.W, "btnStartDistributionTest")),
+        Iterations(Find<QComboBox>(S.W, "lstIterations")),
+        KeyLength(Find<QComboBox>(S.W, "lstKeyLength")),
+        MaxLoadFactor(Find<QComboBox>(S.W, "lstPerfMaxLoadFactor")),
+        Charts(Find<QTabWidget>(S.W, "pgeCharts")) {
+    Find<QTabWidget>(S.W, "pgeMain")->setCurrentWidget(Find<QWidget>(S.W, "shtPerformance"));
+  }
+
+  void ClickAndWait(QAbstractButton *Button) const {
+    Click(Button);
+    WaitUntilIdle(Window);
+  }
+  void Load(const QString &Path) const {
+    Answers.FileAnswer = Path;
+    ClickAndWait(Find<QPushButton>(Window, "btnLoadFile"));
+  }
+  void Tick(const char *Name) const {
+    const auto items = Functions->findItems(QLatin1String(Name), Qt::MatchExactly);
+    if (items.size() != 1) throw std::runtime_error(std::string("no function ") + Name);
+    items[0]->setCheckState(Qt::Checked);
+  }
+  [[nodiscard]] QCheckBox *Box(const char *Name) const { return Find<QCheckBox>(Window, Name); }
+
+  TOAHashMain &Window;
+  ShotDialogs &Answers;
+  QListWidget *Functions;
+  QPushButton *SelectAll;
+  QPushButton *Speed;
+  QPushButton *Distribution;
+  QComboBox *Iterations;
+  QComboBox *KeyLength;
+  QComboBox *MaxLoadFactor;
+  QTabWidget *Charts;
+};
+
+}  // namespace
+
+// The page after two distribution runs and a speed test, the status bar
+// while the first run goes, and the table page the dump filled.
+void PerformanceScene(Shot &S) {
+  const PerfControls ui(S);
+  QTemporaryDir dir;
+  const QString words = dir.filePath("words.txt");
+  QFile file(words);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a keys file");
+  for (int i = 0; i < 10000; ++i) file.write("word" + QByteArray::number(i * 7919 % 100003) + "\n");
+  file.close();
+  ui.Load(words);
+  Click(ui.SelectAll);
+  ui.Box("chkShowDistributions")->setChecked(true);
+  ui.Box("chkIncludePercentages")->setChecked(true);
+  ui.Box("chkDumpTable")->setChecked(true);
+  ui.MaxLoadFactor->setCurrentText("0.750");
+  bool shot = false;
+  QTimer grabber;
+  QObject::connect(&grabber, &QTimer::timeout, &S.W, [&] {
+    if (shot || !S.W.Performance().WorkRunning()) return;
+    shot = true;
+    S.SaveWindow("performance-running");
+  });
+  grabber.start(30);
+  ui.ClickAndWait(ui.Distribution);
+  grabber.stop();
+  Find<QComboBox>(S.W, "lstPerfSecondaryHashFunction")->setCurrentIndex(14);
+  ui.Box("chkShowProbeNumber")->setChecked(true);
+  ui.Box("chkDumpTable")->setChecked(false);
+  ui.ClickAndWait(ui.Distribution);
+  ui.Tick("Simple");
+  ui.Iterations->setCurrentText("1000000");
+  ui.KeyLength->setCurrentText("64");
+  Click(ui.SelectAll);
+  ui.ClickAndWait(ui.Speed);
+  QApplication::processEvents();
+  S.SaveWindow("performance-after-runs");
+  Find<QTabWidget>(S.W, "pgeMain")->setCurrentWidget(Find<QWidget>(S.W, "shtHashTable"));
+  QApplication::processEvents();
+  S.SaveWindow("first-page-dump");
+}
+
+// The charts after runs on a real word list (Debian's wamerican), one
+// picture per tab.
+void ChartsScene(Shot &S) {
+  const QString words = QStringLiteral("/usr/share/dict/words");
+  if (!QFile::exists(words)) {
+    std::fprintf(stderr, "charts: no %s, left out\n", qPrintable(words));
+    return;
+  }
+  const PerfControls ui(S);
+  ui.Load(words);
+  Click(ui.SelectAll);
+  auto *maxKeys = Find<QComboBox>(S.W, "lstMaxKeys");
+  // Few enough keys that the byte-sum functions' clusters stay quick.
+  maxKeys->setEditText("5000");
+  ui.ClickAndWait(Find<QPushButton>(S.W, "btnSweepLoadFactors"));
+  ui.Box("chkCompareUniform")->setChecked(true);
+  maxKeys->setEditText("20000");
+  ui.MaxLoadFactor->setCurrentText("0.750");
+  ui.ClickAndWait(ui.Distribution);
+  ui.Iterations->setCurrentText("1000000");
+  ui.KeyLength->setCurrentText("64");
+  ui.ClickAndWait(ui.Speed);
+  for (int i = 0; i < ui.Charts->count(); ++i) {
+    ui.Charts->setCurrentIndex(i);
+    QTest::qWait(200);  // charts lay out on timers of their own
+    S.SaveWindow(QStringLiteral("chart-%1").arg(i + 1));
+  }
+}
+
+// A detailed speed test of every function, and its group enlarged.
+void DetailedRunScene(Shot &S) {
+  const PerfControls ui(S);
+  QTest::mouseClick(ui.Box("chkModernHashFunctions"), Qt::LeftButton);
+  Click(ui.SelectAll);
+  ui.Iterations->setEditText("1000");
+  ui.Box("chkDetailedTiming")->setChecked(true);
+  ui.ClickAndWait(ui.Speed);
+  S.SaveWindow("detailed-run");
+  const QPixmap group = Find<QWidget>(S.W, "grpPerformance")->grab();
+  S.Save(group.scaled(group.size() * 3), "speed-group-x3");
+}
+
+// The "Speed by key length" chart after a sweep of every function, with
+// short repetitions, and the chart alone at 12 points.
+void SweepScene(Shot &S) {
+  using namespace std::chrono_literals;
+  const PerfControls ui(S);
+  S.W.Performance().KeyLengthSweepTiming = {3, 2ms, 2ms};
+  QTest::mouseClick(ui.Box("chkModernHashFunctions"), Qt::LeftButton);
+  Click(ui.SelectAll);
+  auto *chart = Find<QWidget>(S.W, "chtSpeedSweep");
+  ui.Charts->setCurrentWidget(chart);
+  ui.ClickAndWait(Find<QPushButton>(S.W, "btnSweepKeyLengths"));
+  QTest::qWait(200);  // charts lay out on timers of their own
+  S.SaveWindow("key-length-sweep");
+  Find<QSpinBox>(S.W, "spnFontSize")->setValue(12);
+  QTest::qWait(200);
+  S.Save(chart->grab(), "key-length-sweep-chart-12pt");
+}
+
+}  // namespace shots

@@ -1,0 +1,102 @@
+#include "ui/charts/LoadSweepChart.h"
+
+#include "core/UniformHashing.h"
+#include "ui/Controls.h"
+#include "ui/charts/ChartParts.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+
+#include <QPen>
+
+#include <algorithm>
+
+using namespace charts;
+
+LoadSweepChart::LoadSweepChart(QWidget *Parent)
+    : RunChart(RunKind::Sweep, "chtLoadSweep", "Load factors", Parent),
+      X(new QValueAxis),
+      // The yardsticks are told apart by their tooltips, not in the legend,
+      // which needs its room for thirteen functions.
+      Y(LogAxis("Average probes (dashed: uniform hashing)")) {
+  X->setTitleText(controls::Text("Load factor"));
+  X->setRange(0.0, 1.0);
+  X->setTickCount(11);
+  X->setLabelFormat(QStringLiteral("%.1f"));
+  chart()->addAxis(X, Qt::AlignBottom);
+  chart()->addAxis(Y, Qt::AlignLeft);
+  chart()->legend()->setAlignment(Qt::AlignRight);
+  AddYardstick(true);
+  AddYardstick(false);
+  Clear();
+}
+
+// The expectation of an ideal function, dashed.
+void LoadSweepChart::AddYardstick(bool Linear) {
+  auto *curve = new QLineSeries;
+  curve->setName(controls::Text(Linear ? "Uniform, linear probing" : "Uniform, double hashing"));
+  for (int k = 0; k <= 95; ++k) {
+    const double alpha = k / 100.0;
+    curve->append(alpha, *UniformHitProbes(alpha, Linear));
+  }
+  QPen pen(Linear ? Qt::black : Qt::darkGray);
+  pen.setStyle(Qt::DashLine);
+  pen.setWidthF(1.5);
+  curve->setPen(pen);
+  chart()->addSeries(curve);
+  curve->attachAxis(X);
+  curve->attachAxis(Y);
+  chart()->legend()->markers(curve).front()->setVisible(false);
+  connect(curve, &QLineSeries::hovered, this, [this, curve, Linear](QPointF Point, bool On) {
+    if (!On) return;
+    const double alpha = std::clamp(Point.x(), 0.0, 0.95);
+    ShowTip(QStringLiteral("%1: LF %2, %3 probes per key")
+                .arg(curve->name(), Figure(alpha, 2), Figure(*UniformHitProbes(alpha, Linear))));
+  });
+}
+
+void LoadSweepChart::Clear() {
+  for (const auto &[name, series] : Lines) {
+    chart()->removeSeries(series);
+    delete series;
+  }
+  Lines.clear();
+  Highest = *UniformHitProbes(0.95, true);
+  SetLogRange(Y, 1.0, Highest);
+}
+
+bool LoadSweepChart::HasData() const { return !Lines.empty(); }
+
+void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
+  const QString name = QString::fromStdString(Figures.Name);
+  QLineSeries *&series = Lines[name];
+  if (series == nullptr) {
+    series = new QLineSeries;
+    series->setName(name);
+    series->setColor(FunctionColour(Figures.Name));
+    series->setPointsVisible(true);
+    chart()->addSeries(series);
+    series->attachAxis(X);
+    series->attachAxis(Y);
+    ApplyFont();
+    const bool linear = Run.Linear;
+    connect(series, &QLineSeries::hovered, this, [this, series, linear](QPointF At, bool On) {
+      if (!On) return;
+      const int i = NearestPoint(*series, At.x());
+      if (i < 0) return;
+      const QPointF p = series->at(i);
+      ShowTip(QStringLiteral("%1: LF %2, %3 probes per key, uniform hashing %4")
+                  .arg(series->name(), Figure(p.x()), Figure(p.y()),
+                       Expected(UniformHitProbes(p.x(), linear))));
+    });
+  }
+  if (Figures.Extent.Stopped) series->setName(ChartName(Figures));
+  if (Figures.Keys() == 0) return;
+  series->append(Figures.LoadFactor(), Figures.Average);
+  Highest = std::max(Highest, Figures.Average);
+  SetLogRange(Y, 1.0, Highest);
+}

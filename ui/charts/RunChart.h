@@ -1,0 +1,45 @@
+#pragma once
+// One chart of the performance page: drawn from the records of one kind of
+// run as each function's figures arrive, and shown as a tab of ChartsPanel.
+
+#include "perf/RunResults.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtCharts/QChartView>
+
+class RunChart : public QChartView {
+  Q_OBJECT
+
+ public:
+  // The view is named Name and captioned Caption; it draws runs of KindDrawn.
+  RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWidget *Parent);
+
+  [[nodiscard]] bool Draws(RunKind Kind) const noexcept { return Kind == Drawn; }
+  [[nodiscard]] const QString &Caption() const noexcept { return Title; }
+
+  // A run of its kind begins: the chart starts over.
+  virtual void Begin(const RunRecord &Run);
+  // Figures, the function of Run measured last, joins the chart.
+  virtual void Add(const RunRecord &Run, const FunctionRecord &Figures) = 0;
+  // Nothing drawn (the output was cleared).
+  virtual void Clear() = 0;
+  [[nodiscard]] virtual bool HasData() const = 0;
+  // Axis, legend and label texts in this size.
+  virtual void SetFontSize(int Points);
+
+  // The chart as a PNG or an SVG file ("png" or "svg"); not const, as a
+  // widget is grabbed and rendered through a mutable pointer.
+  [[nodiscard]] QByteArray Image(const QString &Format);
+
+ protected:
+  // Axis, legend and title texts in the size last set.
+  void ApplyFont();
+  void ShowTip(const QString &Text);
+
+  int FontPoints = 10;
+
+ private:
+  RunKind Drawn;
+  QString Title;
+};
