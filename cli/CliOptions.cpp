@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/HashFunctions.h"
 #include "core/OAHashTable.h"
+#include "core/TableSize.h"
 
 #include <algorithm>
 #include <array>
@@ -224,12 +225,7 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       chosen[entry] = true;
       anyChosen = true;
     } else if (name == "--size") {
-      o.TableSize = Checked(name, v, [&] {
-        const std::int32_t size = StrToInt(v);
-        if (size < MinTableSize)
-          throw RunSettingsError(InvalidTableSizeMessage(TypedIntText(v, size)));
-        return static_cast<std::uint32_t>(size);
-      });
+      o.TableSize = Checked(name, v, [&] { return ParseTableSize(v); });
     } else if (name == "--key-length") {
       keyLength = v;
       // Iterations of 0 are always valid, so any error is the key length's.

@@ -167,9 +167,6 @@ class OAHashTable {
     return {
         Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc};
   }
-  // Tests only: starts the probe counter near a limit that honest use takes
-  // minutes to reach.
-  void PresetProbesForTest(std::uint64_t Value) noexcept { Probes = Value; }
   // Valid until the next Insert or Remove (either may replace the array).
   [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
   // The walk a Find of Key would make, without counting it: no counter and no
@@ -190,6 +187,9 @@ class OAHashTable {
   static constexpr int MaxGrowthNesting = 64;
 
  private:
+  // Tests set counters that honest use takes minutes to bring near a limit.
+  friend struct OAHashTableTestAccess;
+
   // A key as the table sees it: at most MAX_KEYLEN - 1 characters.
   class KeyRef {
    public:

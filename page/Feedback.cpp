@@ -43,8 +43,8 @@ constexpr std::size_t MovesNamed = 3;
 
 }  // namespace
 
-OperationNote::OperationNote(const PageState &State, KeyOperation Operation, std::string_view Key)
-    : Operation(Operation), Key(Key.substr(0, MAX_KEYLEN - 1)), SizeBefore(SizeOf(State)) {
+OperationNote::OperationNote(const PageState &State, KeyOperation Kind, std::string_view Typed)
+    : Operation(Kind), Key(Typed.substr(0, MAX_KEYLEN - 1)), SizeBefore(SizeOf(State)) {
   if (!State.CurrentTable) return;
   const PageTable &table = *State.CurrentTable;
   std::optional<OAHTProbePath> path;

@@ -20,7 +20,7 @@ enum class KeyOperation { Add, Find, Delete };
 // those of State.LastProbePath, which the operation leaves behind.
 class OperationNote {
  public:
-  OperationNote(const PageState &State, KeyOperation Operation, std::string_view Key);
+  OperationNote(const PageState &State, KeyOperation Kind, std::string_view Typed);
 
   // The sentence for the table as it is now, after the operation did its work
   // or failed.

@@ -4,6 +4,7 @@
 #include "page/Feedback.h"
 #include "core/HashFunctions.h"
 #include "core/Primes.h"
+#include "core/TableSize.h"
 #include "page/ProbeTally.h"
 #include "page/StaleSettings.h"
 
@@ -68,13 +69,9 @@ std::uint32_t CountOf(const PageState &State) noexcept {
   return State.CurrentTable ? State.CurrentTable->GetStats().Count : 0;
 }
 
-// Building a table of more slots than this takes long enough (seconds) for the
-// window to say what it is doing.
-constexpr std::uint32_t BusyFromSlots = 10000000;
-
 class BusyGuard {
  public:
-  BusyGuard(PageView &View, const std::string &Message) : View(View) { View.BeginBusy(Message); }
+  BusyGuard(PageView &Window, const std::string &Message) : View(Window) { View.BeginBusy(Message); }
   ~BusyGuard() { View.EndBusy(); }
   BusyGuard(const BusyGuard &) = delete;
   BusyGuard &operator=(const BusyGuard &) = delete;
@@ -185,7 +182,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
 
 class AddingKeysGuard {
  public:
-  explicit AddingKeysGuard(PageState &State) : State(State) { State.AddingKeys = true; }
+  explicit AddingKeysGuard(PageState &Page) : State(Page) { State.AddingKeys = true; }
   ~AddingKeysGuard() { State.AddingKeys = false; }
   AddingKeysGuard(const AddingKeysGuard &) = delete;
   AddingKeysGuard &operator=(const AddingKeysGuard &) = delete;
@@ -193,6 +190,28 @@ class AddingKeysGuard {
  private:
   PageState &State;
 };
+
+// Add and Find: the typed key's operation (Run on the table), its note, the
+// refresh and the key's line highlighted; a failure is reported and refreshed
+// after. Either way the walk along its path follows.
+template <typename Operation>
+void SearchForKey(PageState &State, PageView &View, KeyOperation Kind, Operation &&Run) {
+  if (!State.CurrentTable) return;
+  const std::string key = View.KeyText();
+  OperationNote note(State, Kind, key);
+  const auto showNote = [&] { note.Show(State, View); };
+  const bool done = ReportingTableErrors(
+      View,
+      [&] {
+        Tracked(State, key, false, [&] { Run(*State.CurrentTable, key.c_str()); });
+        showNote();
+        RefreshPage(State, View);
+        HighlightKey(State, View, key);
+      },
+      showNote);
+  if (!done) RefreshPage(State, View);
+  AnimateProbePath(State, View);
+}
 
 }  // namespace
 
@@ -262,25 +281,24 @@ void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
 }
 
 void CreateTable(PageState &State, PageView &View) {
-  const std::string sizeText = View.InitialTableSizeText();
-  const std::int32_t size = StrToInt(sizeText);
+  // Every text is read before the size's range is checked: a text that is no
+  // number is reported first, whichever box holds it.
+  const TypedTableSize typedSize(View.InitialTableSizeText());
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
   const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
   const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
-  // The table would name only the value read: "$FFFFFFFF" would be reported as -1.
-  if (size < MinTableSize)
-    throw OAHashTableException(OAHTErrorCode::InvalidSettings,
-                               InvalidTableSizeMessage(TypedIntText(sizeText, size)));
+  const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(size, primary, secondary, maxLoad, growth, policy, nullptr);
+  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                      growth, policy, nullptr);
   PageTable::ValidateSettings(settings);  // before the old table may have to go
 
   {
-    const std::uint32_t slots = GetClosestPrime(static_cast<std::uint32_t>(size));
+    const std::uint32_t slots = GetClosestPrime(size);
     std::optional<BusyGuard> busy;
-    if (slots > BusyFromSlots)
+    if (slots > State.BusyFromSlots)
       busy.emplace(View, "Creating a table of " + std::to_string(slots) + " slots\u2026");
     State.CurrentTable = BuildTable(State, View, settings, slots);
     State.CurrentPrimary = primary;
@@ -347,39 +365,13 @@ void HighlightKey(const PageState &State, PageView &View, std::string_view Key) 
 }
 
 void AddKey(PageState &State, PageView &View) {
-  if (!State.CurrentTable) return;
-  const std::string key = View.KeyText();
-  OperationNote note(State, KeyOperation::Add, key);
-  const auto showNote = [&] { note.Show(State, View); };
-  const bool done = ReportingTableErrors(
-      View,
-      [&] {
-        Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
-        showNote();
-        RefreshPage(State, View);
-        HighlightKey(State, View, key);
-      },
-      showNote);
-  if (!done) RefreshPage(State, View);
-  AnimateProbePath(State, View);
+  SearchForKey(State, View, KeyOperation::Add,
+               [](PageTable &Table, const char *Key) { Table.Insert(Key, nullptr); });
 }
 
 void FindKey(PageState &State, PageView &View) {
-  if (!State.CurrentTable) return;
-  const std::string key = View.KeyText();
-  OperationNote note(State, KeyOperation::Find, key);
-  const auto showNote = [&] { note.Show(State, View); };
-  const bool done = ReportingTableErrors(
-      View,
-      [&] {
-        Tracked(State, key, false, [&] { State.CurrentTable->Find(key.c_str()); });
-        showNote();
-        RefreshPage(State, View);
-        HighlightKey(State, View, key);
-      },
-      showNote);
-  if (!done) RefreshPage(State, View);
-  AnimateProbePath(State, View);
+  SearchForKey(State, View, KeyOperation::Find,
+               [](PageTable &Table, const char *Key) { Table.Find(Key); });
 }
 
 void DeleteKey(PageState &State, PageView &View) {
@@ -495,6 +487,19 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   ForgetCounts(State);
   State.LastProbePath.clear();
   State.AppliedSettings.reset();
+}
+
+void DumpTable(PageState &State, PageView &View, std::unique_ptr<PageTable> Table,
+               HashFunction Primary, HashFunction Secondary) {
+  AdoptTable(State, std::move(Table), Primary, Secondary);
+  View.ResetListing();
+  if (!State.CurrentTable) return;
+  ShowStatistics(View, *State.CurrentTable);
+  ShowSlotMap(State, View);
+  ShowExpectations(State, View);
+  View.ShowProbePath({}, {});
+  View.ShowOperation(AdoptedText(State));
+  ShowSettingsState(State, View);
 }
 
 }  // namespace page

@@ -51,7 +51,8 @@ void ShowExpectations(PageState &State, PageView &View);
 // and usable. The one exception: a table that fits in the slot memory limit
 // only in the old one's place is built after the old one goes (and should the
 // system still refuse the memory, the page is left without a table). A table
-// of more than ten million slots is built between View.BeginBusy and EndBusy.
+// of more than State.BusyFromSlots slots is built between View.BeginBusy and
+// EndBusy.
 void CreateTable(PageState &State, PageView &View);
 void ClearTable(PageState &State, PageView &View);
 void FillKeyPalette(PageView &View);
@@ -90,7 +91,10 @@ void ReturnKeyToPalette(PageView &View, const std::string &Key);
 // it and shows its statistics.
 void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
                 HashFunction Secondary);
+// The distribution test's hand-over: adopts the table, then shows its
+// statistics, slot map, expectations and settings state with the note that
+// it was adopted.
+void DumpTable(PageState &State, PageView &View, std::unique_ptr<PageTable> Table,
+               HashFunction Primary, HashFunction Secondary);
 
 }  // namespace page
-
-using page::AdoptTable;

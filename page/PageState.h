@@ -33,6 +33,8 @@ struct TableSettings {
   bool Pack = false;
 };
 
+inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;
+
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
   HashFunction CurrentPrimary = nullptr;                // the page's copies, used for display
@@ -56,4 +58,8 @@ struct PageState {
   std::vector<std::uint32_t> MapChanged;
   // What the current table was created with; none for a table made elsewhere.
   std::optional<TableSettings> AppliedSettings;
+  // A table of more slots than this takes long enough (seconds) to build for
+  // the window to say what it is doing. Tests lower it to watch that on a
+  // small table.
+  std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
 };

@@ -78,5 +78,3 @@ enum class LineInk { Selected, Black, Blue, Red, Grey };
 [[nodiscard]] std::optional<std::size_t> SlotOfKey(const PageState &State, std::string_view Key);
 
 }  // namespace page
-
-using page::DumpLine;

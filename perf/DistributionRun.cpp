@@ -4,6 +4,7 @@
 #include "perf/DistinctKeys.h"
 #include "perf/Format.h"
 #include "core/Primes.h"
+#include "core/TableSize.h"
 #include "core/UniformHashing.h"
 
 #include <algorithm>
@@ -35,13 +36,14 @@ DistributionSettings DistributionSizedFor(std::uint32_t KeyCount, double MaxLoad
   DistributionSettings s;
   s.KeyCount = KeyCount;
   s.MaxLoadFactor = MaxLoadFactor;
-  const double wanted = std::trunc(static_cast<double>(s.KeyCount) / MaxLoadFactor);
-  if (!(wanted <= static_cast<double>(INT_MAX)))
+  // Raised to the smallest size a table accepts: a file of one or two keys still gets a run.
+  const std::optional<std::uint32_t> size =
+      TableSizeFor(std::trunc(static_cast<double>(s.KeyCount) / MaxLoadFactor));
+  if (!size)
     throw RunSettingsError(
         Format("Load factor %g is too small for %u keys: the table would need more than %d slots.",
                MaxLoadFactor, s.KeyCount, INT_MAX));
-  // A table needs at least 3 slots; a file of one or two keys still gets a run.
-  s.TableSize = GetClosestPrime(std::max(static_cast<std::uint32_t>(wanted), 3u));
+  s.TableSize = GetClosestPrime(*size);
   const double bytes = static_cast<double>(s.TableSize) * sizeof(OAHTSlot<char *>);
   if (bytes > static_cast<double>(GetSlotMemoryLimit()))
     throw RunSettingsError(Format(

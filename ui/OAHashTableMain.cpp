@@ -77,25 +77,30 @@ TOAHashMain::~TOAHashMain() { shtPerformance->StopWork(); }
 
 // The tool bar's table tools and display settings act on the table page.
 void TOAHashMain::ConnectToolBar() {
-  TablePage *table = shtHashTable;
-  connect(barToolBar, &MainToolBar::AddSelectedKeysClicked, table,
-          Guarded(table, &TablePage::btnAddSelectedKeysClick));
-  connect(barToolBar, &MainToolBar::DeleteSelectedEntriesClicked, table,
-          Guarded(table, &TablePage::btnDeleteSelectedEntriesClick));
-  connect(barToolBar, &MainToolBar::DisplayColumnsChanged, table,
-          Guarded(table, &TablePage::spnDisplayColumnsClick));
-  connect(barToolBar, &MainToolBar::OwnerDrawToggled, table,
-          Guarded(table, &TablePage::chkOwnerDrawClick));
-  connect(barToolBar, &MainToolBar::FontSizeChanged, table,
-          Guarded(table, &TablePage::spnFontSizeClick));
-  connect(barToolBar, &MainToolBar::BoldToggled, table, Guarded(table, &TablePage::chkBoldClick));
+  MainToolBar *bar = barToolBar;
+  ConnectHandlers<TablePage>(
+      shtHashTable, HandlerTrace,
+      {
+          On(bar, &MainToolBar::AddSelectedKeysClicked, &TablePage::btnAddSelectedKeysClick,
+             "btnAddSelectedKeysClick"),
+          On(bar, &MainToolBar::DeleteSelectedEntriesClicked,
+             &TablePage::btnDeleteSelectedEntriesClick, "btnDeleteSelectedEntriesClick"),
+          On(bar, &MainToolBar::DisplayColumnsChanged, &TablePage::spnDisplayColumnsClick,
+             "spnDisplayColumnsClick"),
+          On(bar, &MainToolBar::OwnerDrawToggled, &TablePage::chkOwnerDrawClick,
+             "chkOwnerDrawClick"),
+          On(bar, &MainToolBar::FontSizeChanged, &TablePage::spnFontSizeClick, "spnFontSizeClick"),
+          On(bar, &MainToolBar::BoldToggled, &TablePage::chkBoldClick, "chkBoldClick"),
+      });
   // The performance page's charts follow the font size too.
-  shtPerformance->SetChartFontSize(barToolBar->FontSize());
-  connect(barToolBar, &MainToolBar::FontSizeChanged, shtPerformance,
+  shtPerformance->SetChartFontSize(bar->FontSize());
+  connect(bar, &MainToolBar::FontSizeChanged, shtPerformance,
           [this] { shtPerformance->SetChartFontSize(barToolBar->FontSize()); });
   // A display setting of both pages' function lists.
-  connect(barToolBar, &MainToolBar::ModernHashFunctionsToggled, this,
-          Guarded(this, &TOAHashMain::chkModernHashFunctionsClick));
+  ConnectHandlers<TOAHashMain>(this, HandlerTrace,
+                               {On(bar, &MainToolBar::ModernHashFunctionsToggled,
+                                   &TOAHashMain::chkModernHashFunctionsClick,
+                                   "chkModernHashFunctionsClick")});
 }
 
 // Ctrl+1 to Ctrl+5 bring the pages with tabs to the front; Shift+F1, then a
@@ -118,7 +123,8 @@ void TOAHashMain::showEvent(QShowEvent *Event) {
   // The first activation, once; queued so that the window is on screen first,
   // and independent of whether the platform ever reports activation.
   QMetaObject::invokeMethod(
-      this, [this] { Guarded(this, &TOAHashMain::FormActivate)(); }, Qt::QueuedConnection);
+      this, [this] { Traced(HandlerTrace, "FormActivate", this, &TOAHashMain::FormActivate)(); },
+      Qt::QueuedConnection);
 }
 
 // Outer size 1000 x 750 where the frame is known, centred on the screen.
@@ -171,13 +177,11 @@ void TOAHashMain::FormCreate() {
 }
 
 void TOAHashMain::chkModernHashFunctionsClick() {
-  TraceHandler("chkModernHashFunctionsClick");
   const bool on = barToolBar->ModernHashFunctions();
   shtHashTable->ShowModernHashFunctions(on);
   shtPerformance->ShowModernHashFunctions(on);
 }
 
 void TOAHashMain::FormActivate() {
-  TraceHandler("FormActivate");
   shtHashTable->CreateTable();
 }

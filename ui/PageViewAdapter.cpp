@@ -4,17 +4,19 @@
 #include "ui/MainToolBar.h"
 #include "page/PageText.h"
 #include "ui/ProbeWalk.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotMapView.h"
+#include "ui/StatisticsPanel.h"
+#include "ui/TableSettingsGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -37,18 +39,14 @@ QListWidgetItem *PaletteItem(const std::string &Key) {
 
 }  // namespace
 
-std::string PageViewAdapter::InitialTableSizeText() {
-  return Bytes(W.lstInitialTableSize->currentText());
-}
-std::string PageViewAdapter::MaxLoadFactorText() {
-  return Bytes(W.lstMaxLoadFactor->currentText());
-}
-std::string PageViewAdapter::GrowthFactorText() { return Bytes(W.lstGrowthFactor->currentText()); }
-int PageViewAdapter::PrimaryHashPosition() { return W.lstPrimaryHashFunction->currentIndex(); }
-int PageViewAdapter::SecondaryHashPosition() { return W.lstSecondaryHashFunction->currentIndex(); }
-bool PageViewAdapter::PackSelected() { return W.radPack->isChecked(); }
-bool PageViewAdapter::HighlightKeyTicked() { return W.Tools.HighlightKey(); }
-bool PageViewAdapter::SequentialKeysTicked() { return W.Tools.SequentialKeys(); }
+std::string PageViewAdapter::InitialTableSizeText() { return W.Settings->InitialSizeText(); }
+std::string PageViewAdapter::MaxLoadFactorText() { return W.Settings->MaxLoadFactorText(); }
+std::string PageViewAdapter::GrowthFactorText() { return W.Settings->GrowthFactorText(); }
+int PageViewAdapter::PrimaryHashPosition() { return W.Settings->PrimaryPosition(); }
+int PageViewAdapter::SecondaryHashPosition() { return W.Settings->SecondaryPosition(); }
+bool PageViewAdapter::PackSelected() { return W.Settings->PackSelected(); }
+bool PageViewAdapter::HighlightKeyTicked() { return W.Tools->HighlightKey(); }
+bool PageViewAdapter::SequentialKeysTicked() { return W.Tools->SequentialKeys(); }
 
 void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
   switch (Group) {
@@ -60,29 +58,18 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
       W.btnCreateHashTable->setEnabled(Enabled);
       break;
     case PageControls::TableTools:
-      W.Tools.EnableTableTools(Enabled);
+      W.Tools->EnableTableTools(Enabled);
       break;
     case PageControls::Deletion:
-      W.Tools.EnableDeletion(Enabled);
+      W.Tools->EnableDeletion(Enabled);
       W.btnDeleteKey->setEnabled(Enabled);
       break;
   }
 }
 
-void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) {
-  W.lblAveProbes->setText(Shown(T.AveProbes));
-  W.lblProbes->setText(Shown(T.Probes));
-  W.lblExpansions->setText(Shown(T.Expansions));
-  W.lblTableSize->setText(Shown(T.TableSize));
-  W.lblItemCount->setText(Shown(T.ItemCount));
-  W.lblLoadFactor->setText(Shown(T.LoadFactor));
-}
+void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) { W.pnlStatistics->Show(T); }
 
-void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) {
-  W.lblSearchCost->setText(Shown(T.SearchCost));
-  W.lblExpectedHit->setText(Shown(T.UniformHit));
-  W.lblExpectedMiss->setText(Shown(T.UniformMiss));
-}
+void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpectations->Show(T); }
 
 // Every operation shows its path: a walk along the one before ends here, so
 // that its final state is put back before the new one is shown.
@@ -216,20 +203,20 @@ void PageViewAdapter::FocusPalette() { W.lstKeys->setFocus(); }
 // The status bar is painted at once: the work that follows processes no events.
 // Painting one widget runs no handler, so nothing can change the page meanwhile.
 void PageViewAdapter::BeginBusy(const std::string &Message) {
-  StatusBefore = W.Status.currentMessage();
+  StatusBefore = W.Status->currentMessage();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  W.Status.showMessage(Shown(Message));
-  W.Status.repaint();
+  W.Status->showMessage(Shown(Message));
+  W.Status->repaint();
 }
 
 // The message it replaced (the performance page keeps the keys file's name there).
 void PageViewAdapter::EndBusy() noexcept {
-  W.Status.showMessage(StatusBefore);
+  W.Status->showMessage(StatusBefore);
   QApplication::restoreOverrideCursor();
 }
 
 void PageViewAdapter::ShowError(const std::string &Title, const std::string &Text) {
-  AppDialogs().ShowError(W.window(), Shown(Title), Shown(Text));
+  AppDialogs().ShowError(W.pnlLeft->window(), Shown(Title), Shown(Text));
 }
 
 void PageViewAdapter::ProcessEvents() { QCoreApplication::processEvents(); }

@@ -1,16 +1,17 @@
 #pragma once
 // The interactive page's view of its controls: the settings, the statistics
 // labels, the key box, the slot listing and the key palette, and the tool
-// bar's ticks and table tools. Holds nothing but the page, so a handler makes
-// one on the spot.
-
-#include "ui/TablePage.h"
+// bar's ticks and table tools. Holds nothing but the page's controls, so a
+// handler makes one on the spot.
 
 #include "page/PageView.h"
+#include "ui/TablePageWidgets.h"
+
+#include <QString>
 
 class PageViewAdapter : public PageView {
  public:
-  explicit PageViewAdapter(TablePage &Page) : W(Page) {}
+  explicit PageViewAdapter(const TablePageWidgets &Controls) : W(Controls) {}
 
   std::string InitialTableSizeText() override;
   std::string MaxLoadFactorText() override;
@@ -63,6 +64,6 @@ class PageViewAdapter : public PageView {
   void ProcessEvents() override;
 
  private:
-  TablePage &W;
+  const TablePageWidgets &W;
   QString StatusBefore;  // the status bar's message before BeginBusy
 };

@@ -2,13 +2,12 @@
 // The page "Interactive hash table": the settings panel with its key
 // operations and statistics, the key palette, and the slot listing under its
 // load-factor bar. Its handlers hand their work to the page's operations
-// (page/) through a PageViewAdapter over this page; the tool bar's table tools
+// (page/) through a PageViewAdapter over its controls; the tool bar's table tools
 // and display settings act here too, wired by the window.
 
-#include "ui/Handlers.h"
 #include "page/PageState.h"
-#include "ui/SlotListView.h"
-#include "ui/SlotMapView.h"
+#include "ui/Handlers.h"
+#include "ui/TablePageWidgets.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,22 +15,8 @@
 #include <array>
 #include <memory>
 
-class MainToolBar;
-class ProbeWalk;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPainter;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
 class QTabWidget;
-class QTimer;
 
 class TablePage : public QWidget {
   Q_OBJECT
@@ -96,9 +81,6 @@ class TablePage : public QWidget {
   void imgSlotMapMouse(const QPoint &Pos);   // a press or a drag on the slot map
   void imgSlotMapResize();                   // lays the map out again once resizing settles
 
-  // Whether the listing is walking a probe path ("Animate probes").
-  [[nodiscard]] bool Animating() const;
-
   // Any table setting of the left panel changed.
   void SettingsChange();
 
@@ -111,68 +93,16 @@ class TablePage : public QWidget {
   bool eventFilter(QObject *Watched, QEvent *Event) override;
 
  private:
-  friend class PageViewAdapter;
+  friend struct TablePageTestAccess;  // tests/ui/TablePageTestAccess.h
 
   void BuildSettingsPanel();
   void BuildListing();
   void ConnectEvents();
   void ConnectSlotListing();
-  void TraceHandler(const char *Name) const { ::TraceHandler(Trace, Name); }
+  // Runs a page operation on the page's state through a view of its controls.
+  template <typename Operation, typename... More>
+  void Run(Operation &&Op, More &&...Arguments);
 
-  MainToolBar &Tools;
-  QStatusBar &Status;
   const HandlerTraceHook &Trace;
-
-  QFrame *pnlLeft;
-  QLabel *lblKeyHash;
-  QLabel *lblInitialTableSize;
-  QComboBox *lstInitialTableSize;
-  QLabel *lblMaxLoadFactor;
-  QComboBox *lstMaxLoadFactor;
-  QLabel *lblGrowthFactor;
-  QComboBox *lstGrowthFactor;
-  QGroupBox *grpDeletionPolicy;
-  QRadioButton *radMark;
-  QRadioButton *radPack;
-  QLabel *lblPrimaryHashFunction;
-  QComboBox *lstPrimaryHashFunction;
-  QLabel *lblSecondaryHashFunction;
-  QComboBox *lstSecondaryHashFunction;
-  QPushButton *btnCreateHashTable;
-  QPushButton *btnClearTable;
-  QLabel *lblSettingsChanged;  // shown while the settings differ from the table's
-  QLineEdit *edtAddDeleteKey;
-  QPushButton *btnAddKey;
-  QPushButton *btnDeleteKey;
-  QPushButton *btnFindKey;
-  QLabel *lblProbePath;
-  QCheckBox *chkAnimateProbes;
-  QFrame *pnlStatistics;
-  QLabel *lblProbes_;
-  QLabel *lblProbes;
-  QLabel *lblAveProbes_;
-  QLabel *lblAveProbes;
-  QLabel *lblExpansions_;
-  QLabel *lblExpansions;
-  QLabel *lblTableSize_;
-  QLabel *lblTableSize;
-  QLabel *lblItemCount_;
-  QLabel *lblItemCount;
-  QLabel *lblLoadFactor_;
-  QLabel *lblLoadFactor;
-  QFrame *pnlExpectations;
-  QLabel *lblSearchCost_;
-  QLabel *lblSearchCost;
-  QLabel *lblExpectedHit_;
-  QLabel *lblExpectedHit;
-  QLabel *lblExpectedMiss_;
-  QLabel *lblExpectedMiss;
-  QListWidget *lstKeys;
-  QFrame *pnlHashTable;
-  QProgressBar *barLoadFactor;
-  SlotMapView *imgSlotMap;
-  SlotListView *lstHashTable;
-  ProbeWalk *Walk;
-  QTimer *MapLayoutTimer;
-  QLabel *lblOperation;  // in the status bar, while this page is in front
+  TablePageWidgets Ui;
 };

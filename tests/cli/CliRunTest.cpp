@@ -3,6 +3,7 @@
 
 #include "cli/CliOptions.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/core/TableSizeCases.h"
 #include "perf/DistributionRun.h"
 #include "core/HashFunctions.h"
 #include "perf/KeysFile.h"
@@ -276,6 +277,23 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
     EXPECT_EQ(o.Err.substr(0, prefix.size()), prefix) << o.Err;
     EXPECT_NE(o.Err.find("\nTry 'slotwise-cli --help' for more information.\n"), std::string::npos)
         << o.Err;
+  }
+}
+
+// --size is read as the page's size box is: the shared table of cases. A
+// refused size is a usage mistake naming the option and what was typed.
+TEST(CliUsage, SizesAsTyped) {
+  for (const TableSizeCase &c : TableSizeCases) {
+    SCOPED_TRACE(std::string("'") + c.Typed + "'");
+    const std::vector<std::string> args = {"hash", "--size", c.Typed, "k"};
+    try {
+      const CliOptions o = ParseCommandLine(args);
+      EXPECT_EQ(c.Outcome, TableSizeCase::Accepted);
+      EXPECT_EQ(o.TableSize, c.Size);
+    } catch (const UsageError &e) {
+      EXPECT_NE(c.Outcome, TableSizeCase::Accepted);
+      EXPECT_EQ(std::string(e.what()), std::string("--size '") + c.Typed + "': " + c.Message);
+    }
   }
 }
 

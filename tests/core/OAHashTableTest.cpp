@@ -6,6 +6,7 @@
 
 #include "core/Conversions.h"
 #include "core/OAHashTable.h"
+#include "tests/core/OAHashTableTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST(OAHashTable, GrowthNestsWhileReinsertingAndClearKeepsTheCounters) {
 // slot is the difference of two counter values and must stay small too.
 TEST(OAHashTable, ProbeCounterCountsPast2To32) {
   Table t(MakeSettings(5));
-  t.PresetProbesForTest(std::uint64_t{UINT32_MAX} - 1);
+  OAHashTableTestAccess::PresetProbes(t, std::uint64_t{UINT32_MAX} - 1);
   InsertAll(t, {"a", "f", "k"});  // 1, 2 and 3 probes
   EXPECT_EQ(Stats(t), "size 5, count 3, probes 4294967300, expansions 0");
   EXPECT_EQ(Slots(t), "2: a (1), 3: f (2), 4: k (3)");

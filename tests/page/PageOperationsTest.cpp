@@ -4,7 +4,12 @@
 
 #include "tests/page/FakePageView.h"
 
+#include "tests/core/OAHashTableTestAccess.h"
+#include "tests/core/TableSizeCases.h"
+
 #include "core/Conversions.h"
+#include "core/Primes.h"
+#include "page/Feedback.h"
 
 #include <gtest/gtest.h>
 
@@ -154,36 +159,32 @@ TEST(CreateTable, AFailedCreationKeepsTheOldTableUsable) {
   }
 }
 
-// "$FFFFFFFF" was refused as "Invalid initial table size -1", a number nobody
-// typed. The message names the text; a plain number reads as before.
-TEST(CreateTable, SizeMessagesNameWhatWasTyped) {
-  const struct {
-    const char *Typed;
-    const char *Named;
-  } cases[] = {
-      {"$FFFFFFFF", "'$FFFFFFFF' (read as -1)"},
-      {"-0x1", "'-0x1' (read as -1)"},
-      {"$80000000", "'$80000000' (read as -2147483648)"},
-      {"+2", "'+2' (read as 2)"},
-      {" 2", "' 2' (read as 2)"},
-      {"2", "2"},
-      {"-2147483648", "-2147483648"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Typed);
+// The size box is read as the command line reads --size: the shared table of
+// cases. A refused size names what was typed and leaves the old table.
+TEST(CreateTable, SizesAsTyped) {
+  for (const TableSizeCase &c : TableSizeCases) {
+    SCOPED_TRACE(std::string("'") + c.Typed + "'");
     PageFixture p;
     p.Create();
     p.View.SizeText = c.Typed;
     std::string message;
     try {
       p.Create();
+    } catch (const ConversionError &e) {
+      message = e.what();
+      EXPECT_EQ(c.Outcome, TableSizeCase::NotANumber);
     } catch (const OAHashTableException &e) {
       message = e.what();
+      EXPECT_EQ(c.Outcome, TableSizeCase::OutOfRange);
       EXPECT_EQ(e.code(), OAHTErrorCode::InvalidSettings);
     }
-    EXPECT_EQ(message, std::string("Invalid initial table size ") + c.Named +
-                           ": it must be from 3 to 2147483647.");
-    EXPECT_EQ(p.Stats().TableSize, 5u);
+    if (c.Outcome == TableSizeCase::Accepted) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(p.Stats().TableSize, GetClosestPrime(c.Size));
+    } else {
+      EXPECT_EQ(message, c.Message);
+      EXPECT_EQ(p.Stats().TableSize, 5u);
+    }
   }
 }
 
@@ -243,22 +244,25 @@ TEST(CreateTable, TheOldTableMakesRoomOnlyWhenItMust) {
 }
 
 // A table of more than ten million slots takes seconds to build: the window is
-// told before the work and told again when it ends, whatever the outcome.
+// told before the work and told again when it ends, whatever the outcome. The
+// threshold is lowered to a thousand so that the test builds a small table.
 TEST(CreateTable, ALargeTableIsBuiltUnderABusyWindow) {
+  EXPECT_EQ(PageState{}.BusyFromSlots, 10000000u);
   const struct {
     const char *Size;
     std::vector<std::string> Busy;
   } cases[] = {
-      {"9999991", {}},  // the largest prime up to ten million
-      {"10000000", {"Busy Creating a table of 10000019 slots\u2026", "Idle"}},
+      {"997", {}},  // the largest prime up to a thousand
+      {"1000", {"Busy Creating a table of 1009 slots\u2026", "Idle"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Size);
     PageFixture p;
+    p.State.BusyFromSlots = 1000;
     p.Create();
     p.View.SizeText = c.Size;
     p.View.Log.clear();
-    SetSlotMemoryLimit(4096);  // refused at once, so the test allocates nothing large
+    SetSlotMemoryLimit(4096);  // refused at once
     EXPECT_THROW(p.Create(), OAHashTableException);
     SetSlotMemoryLimit(0);
     EXPECT_EQ(p.View.Log, c.Busy);
@@ -266,12 +270,13 @@ TEST(CreateTable, ALargeTableIsBuiltUnderABusyWindow) {
   }
   // The busy span ends before other handlers get to run.
   PageFixture p;
-  p.View.SizeText = "10000000";
+  p.State.BusyFromSlots = 1000;
+  p.View.SizeText = "1000";
   p.View.Log.clear();
   p.Create();
   EXPECT_LT(p.View.LogIndex("Idle"), p.View.LogIndex("ProcessEvents"));
-  EXPECT_EQ(p.View.Log.front(), "Busy Creating a table of 10000019 slots\u2026");
-  EXPECT_EQ(p.Stats().TableSize, 10000019u);
+  EXPECT_EQ(p.View.Log.front(), "Busy Creating a table of 1009 slots\u2026");
+  EXPECT_EQ(p.Stats().TableSize, 1009u);
 }
 
 TEST(ClearTable, KeepsSizeAndCountersAndOffersEveryKeyAgain) {
@@ -350,7 +355,7 @@ TEST(FindKey, StatisticsCountPast2To32) {
   PageFixture p;
   p.Create();
   p.AddKey("101001");
-  p.State.CurrentTable->PresetProbesForTest(UINT32_MAX);
+  OAHashTableTestAccess::PresetProbes(*p.State.CurrentTable, UINT32_MAX);
   page::FindKey(p.State, p.View);
   EXPECT_EQ(p.View.Statistics.Probes, "4294967296");
   EXPECT_EQ(p.View.Statistics.AveProbes, "4294967296.000");
@@ -587,6 +592,35 @@ TEST(AdoptTable, TheTestsTableBecomesThePagesOwn) {
   EXPECT_FALSE(p.State.ShowingDump);
   EXPECT_EQ(p.Stats().Count, 2u);
   EXPECT_EQ(p.View.BarMaximum, 11u);
+}
+
+// The hand-over shows the adopted table at once, in one step the window cannot
+// interrupt: no events are processed, so no other handler sees it half shown.
+TEST(DumpTable, ShowsTheAdoptedTableWithoutProcessingEvents) {
+  PageFixture p;
+  p.Create();
+  p.AddKey("101001");
+  ASSERT_FALSE(p.View.ProbePath.empty());
+  auto table = std::make_unique<PageTable>(
+      OAHTSettings<char *>(11, &DJB2Hash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  Put(*table, "102001");
+  p.View.Log.clear();
+  const int rebuilds = p.View.MapRebuildsShown;
+  page::DumpTable(p.State, p.View, std::move(table), &DJB2Hash, nullptr);
+  EXPECT_EQ(p.View.Log,
+            (std::vector<std::string>{"ResetListing", "Statistics", "Expectations", "ProbePath"}));
+  EXPECT_TRUE(p.State.ShowingDump);
+  EXPECT_EQ(p.View.Statistics.TableSize, "11");
+  EXPECT_EQ(p.View.Statistics.ItemCount, "1");
+  EXPECT_EQ(p.View.ProbePath, "");
+  EXPECT_EQ(p.View.Operation, page::AdoptedText(p.State));
+  EXPECT_EQ(p.View.MapRebuildsShown, rebuilds + 1);  // the map of the new table
+
+  // Without a table (a run that left none) only the listing is reset.
+  p.View.Log.clear();
+  page::DumpTable(p.State, p.View, nullptr, &DJB2Hash, nullptr);
+  EXPECT_EQ(p.View.Log, std::vector<std::string>{"ResetListing"});
+  EXPECT_FALSE(p.State.CurrentTable);
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,7 @@ struct ClusteredPage : PageFixture {
     for (int i = 1; i <= 30; ++i) Keys.push_back(View.Palette.at(static_cast<std::size_t>(i * 31)));
     for (const auto &k : Keys) AddKey(k);
   }
-  std::uint32_t Probes() const { return Stats().Probes; }
+  std::uint32_t Probes() const { return static_cast<std::uint32_t>(Stats().Probes); }
 };
 
 // The path is as long as the operation's share of "Probes:", ends where the

@@ -37,8 +37,9 @@ TEST(SlotMapLayout, CellsForSmallAndHugeTables) {
     EXPECT_EQ(map.CellSide(), c.Side);
     EXPECT_EQ(map.SlotsPerCell(), c.PerCell);
     ASSERT_EQ(map.CellCount(), c.Cells);
-    EXPECT_LE(static_cast<std::uint64_t>(map.CellCount()) * c.Side * c.Side,
-              static_cast<std::uint64_t>(c.Width) * c.Height);
+    const auto side = static_cast<std::uint64_t>(c.Side);
+    EXPECT_LE(static_cast<std::uint64_t>(map.CellCount()) * side * side,
+              static_cast<std::uint64_t>(c.Width) * static_cast<std::uint64_t>(c.Height));
     const std::uint32_t last = map.CellCount() - 1;
     EXPECT_EQ(map.SlotsIn(last), c.LastCellSlots);
     EXPECT_EQ(map.FirstSlot(last) + map.SlotsIn(last), c.Slots);

@@ -2,6 +2,7 @@
 // controls are found by name and used as a person would use them.
 
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui/TablePageTestAccess.h"
 
 #include "core/OAHashTable.h"
 #include "page/PageOperations.h"
@@ -131,30 +132,31 @@ class StatusPaints : public QObject {
 // Building a table of many millions of slots froze the window for seconds
 // without a word. The status bar must be painted with the news under a busy
 // pointer before the work, and both put back afterwards, also when the table
-// is refused.
+// is refused. The threshold is lowered so that a small table stands in.
 TEST_F(PageWindow, ALargeTableIsAnnouncedInTheStatusBar) {
+  W.Table().Page.BusyFromSlots = 1000;
   Ui.barStatus->showMessage("keys.txt");  // the performance page's, kept
   StatusPaints paints;
   Ui.barStatus->installEventFilter(&paints);
-  Ui.lstInitialTableSize->setCurrentText("10000000");
+  Ui.lstInitialTableSize->setCurrentText("1000");
   Create();
   Ui.barStatus->removeEventFilter(&paints);
-  const StatusPaints::Paint busy{"Creating a table of 10000019 slots\u2026", true};
+  const StatusPaints::Paint busy{"Creating a table of 1009 slots\u2026", true};
   const bool announced =
       std::find(paints.Seen.begin(), paints.Seen.end(), busy) != paints.Seen.end();
   EXPECT_TRUE(announced) << "the bar was never painted with the message under a busy pointer";
-  EXPECT_EQ(Statistics()[3], "10000019");
+  EXPECT_EQ(Statistics()[3], "1009");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Ui.barStatus->currentMessage(), "keys.txt");
   EXPECT_TRUE(Fake.Errors.empty());
 
   SetSlotMemoryLimit(4096);
-  Ui.lstInitialTableSize->setCurrentText("20000000");
+  Ui.lstInitialTableSize->setCurrentText("2000");
   Create();
   SetSlotMemoryLimit(0);
   ASSERT_EQ(Fake.Errors.size(), 1u);
   EXPECT_EQ(Fake.Errors[0].Text, "Insufficient memory to create table.");
-  EXPECT_EQ(Statistics()[3], "10000019");
+  EXPECT_EQ(Statistics()[3], "1009");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Ui.barStatus->currentMessage(), "keys.txt");
 }
@@ -692,7 +694,7 @@ TEST_F(SlotMapWindow, AClickAKeyOrAnOperationEndsTheWalk) {
     SCOPED_TRACE(i);
     TypeKey(keys.last());  // slot 300, found after 300 probes
     Click(Ui.btnFindKey);
-    ASSERT_TRUE(W.Table().Animating());
+    ASSERT_TRUE(TablePageTestAccess::Animating(W.Table()));
     // The walk starts at slot 1, far to the left of the found key's line.
     EXPECT_TRUE(Listing->IsFramed(1));
     EXPECT_FALSE(Listing->IsFramed(300));
@@ -702,7 +704,7 @@ TEST_F(SlotMapWindow, AClickAKeyOrAnOperationEndsTheWalk) {
     EXPECT_FALSE(Listing->IsFramed(1));
 
     enders[i]();
-    EXPECT_FALSE(W.Table().Animating());
+    EXPECT_FALSE(TablePageTestAccess::Animating(W.Table()));
     for (int slot : {1, 150, 300}) EXPECT_TRUE(Listing->IsFramed(slot)) << slot;
     EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(300)));
   }

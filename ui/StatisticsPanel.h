@@ -1,0 +1,44 @@
+#pragma once
+// The table page's two panels of figures under its settings: the table's
+// counters ("pnlStatistics"), and its search cost beside what uniform hashing
+// would cost at the same load factor ("pnlExpectations"). Each row is a
+// caption and a value, both right-aligned, in a frame sunken all round.
+
+#include "page/PageView.h"
+
+#include <QFrame>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+class QLabel;
+
+// The frame and its rows; the two panels differ in their rows only.
+class FigurePanel : public QFrame {
+ public:
+  struct Row {
+    const char *CaptionName;
+    const char *Caption;
+    const char *ValueName;
+  };
+
+ protected:
+  FigurePanel(QWidget *Parent, const char *Name, int Height, const Row *Rows, std::size_t Count);
+  void SetValue(std::size_t Position, const std::string &Text);
+
+ private:
+  std::array<QLabel *, 6> Values{};
+};
+
+class StatisticsPanel : public FigurePanel {
+ public:
+  explicit StatisticsPanel(QWidget *Parent);
+  void Show(const StatisticsTexts &Texts);
+};
+
+class ExpectationsPanel : public FigurePanel {
+ public:
+  explicit ExpectationsPanel(QWidget *Parent);
+  void Show(const ExpectationTexts &Texts);
+};

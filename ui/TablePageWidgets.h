@@ -1,0 +1,48 @@
+#pragma once
+// The table page's controls that its operations reach through the page's
+// view (PageViewAdapter): the page builds them, the view reads and sets them.
+
+class ExpectationsPanel;
+class MainToolBar;
+class ProbeWalk;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class SlotListView;
+class SlotMapView;
+class StatisticsPanel;
+class TableSettingsGroup;
+
+struct TablePageWidgets {
+  MainToolBar *Tools = nullptr;  // the window's: its table tools and ticks
+  QStatusBar *Status = nullptr;  // the window's: it says when a large table is being built
+
+  QFrame *pnlLeft = nullptr;
+  QLabel *lblKeyHash = nullptr;
+  TableSettingsGroup *Settings = nullptr;
+  QPushButton *btnCreateHashTable = nullptr;
+  QPushButton *btnClearTable = nullptr;
+  QLabel *lblSettingsChanged = nullptr;  // shown while the settings differ from the table's
+  QLineEdit *edtAddDeleteKey = nullptr;
+  QPushButton *btnAddKey = nullptr;
+  QPushButton *btnDeleteKey = nullptr;
+  QPushButton *btnFindKey = nullptr;
+  QLabel *lblProbePath = nullptr;
+  QCheckBox *chkAnimateProbes = nullptr;
+  StatisticsPanel *pnlStatistics = nullptr;
+  ExpectationsPanel *pnlExpectations = nullptr;
+  QListWidget *lstKeys = nullptr;
+  QFrame *pnlHashTable = nullptr;
+  QProgressBar *barLoadFactor = nullptr;
+  SlotMapView *imgSlotMap = nullptr;
+  SlotListView *lstHashTable = nullptr;
+  ProbeWalk *Walk = nullptr;
+  QTimer *MapLayoutTimer = nullptr;
+  QLabel *lblOperation = nullptr;  // in the status bar, while the page is in front
+};

@@ -1,0 +1,125 @@
+#include "ui/TableSettingsGroup.h"
+
+#include "core/HashFunctions.h"
+#include "ui/Controls.h"
+#include "ui/FunctionLists.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace controls;
+
+namespace {
+
+// Start selections of the function lists: "Simple" and "None (Linear probing)".
+constexpr int PrimaryStartIndex = 2;
+constexpr int SecondaryStartIndex = 0;
+
+std::string Bytes(const QString &Text) { return Text.toStdString(); }
+
+}  // namespace
+
+TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QObject(&Panel) {
+  QWidget *panel = &Panel;
+  auto *sizes = new QGridLayout;
+  sizes->setContentsMargins(0, 0, 0, 0);
+  sizes->setHorizontalSpacing(4);
+  sizes->setVerticalSpacing(4);
+  auto settingRow = [&](int row, QLabel *&label, const char *labelName, const char *text,
+                        QComboBox *&box, const char *boxName) {
+    box = ComboBox(panel, boxName, true);
+    box->setFixedWidth(73);
+    label = Label(panel, labelName, text);
+    label->setBuddy(box);
+    sizes->addWidget(label, row, 0);
+    sizes->addWidget(box, row, 1, Qt::AlignRight);
+  };
+  settingRow(0, lblInitialTableSize, "lblInitialTableSize",
+             "&Initial table size:", lstInitialTableSize, "lstInitialTableSize");
+  settingRow(1, lblMaxLoadFactor, "lblMaxLoadFactor", "Max load &factor:", lstMaxLoadFactor,
+             "lstMaxLoadFactor");
+  settingRow(2, lblGrowthFactor, "lblGrowthFactor", "Gro&wth factor:", lstGrowthFactor,
+             "lstGrowthFactor");
+  Column.addLayout(sizes);
+
+  grpDeletionPolicy = Named(new QGroupBox(Text("Deletion Policy"), panel), "grpDeletionPolicy");
+  auto *policy = new QHBoxLayout(grpDeletionPolicy);
+  policy->setContentsMargins(8, 2, 8, 4);
+  radMark = Named(new QRadioButton(Text("Mark"), grpDeletionPolicy), "radMark");
+  radPack = Named(new QRadioButton(Text("Pack"), grpDeletionPolicy), "radPack");
+  radPack->setChecked(true);
+  policy->addWidget(radMark);
+  policy->addWidget(radPack);
+  Column.addWidget(grpDeletionPolicy);
+
+  auto functionChoice = [&](QLabel *&label, const char *labelName, const char *text,
+                            QComboBox *&box, const char *boxName) {
+    label = Label(panel, labelName, text);
+    box = ComboBox(panel, boxName, false);
+    box->setFixedWidth(ControlWidth);
+    label->setBuddy(box);
+    Column.addWidget(label);
+    Column.addWidget(box);
+  };
+  functionChoice(lblPrimaryHashFunction, "lblPrimaryHashFunction", "&Primary hash function",
+                 lstPrimaryHashFunction, "lstPrimaryHashFunction");
+  functionChoice(lblSecondaryHashFunction, "lblSecondaryHashFunction", "&Secondary hash function",
+                 lstSecondaryHashFunction, "lstSecondaryHashFunction");
+
+  for (QComboBox *box : {lstInitialTableSize, lstMaxLoadFactor, lstGrowthFactor})
+    connect(box, &QComboBox::currentTextChanged, this, &TableSettingsGroup::Changed);
+  for (QComboBox *box : {lstPrimaryHashFunction, lstSecondaryHashFunction})
+    connect(box, &QComboBox::currentIndexChanged, this, &TableSettingsGroup::Changed);
+  connect(radPack, &QRadioButton::toggled, this, &TableSettingsGroup::Changed);
+}
+
+void TableSettingsGroup::FillLists() {
+  for (std::size_t i = 0; i < ClassicCatalogueSize; ++i) {
+    const QString name = Text(HashCatalogue[i].Name);
+    lstSecondaryHashFunction->addItem(name);
+    if (i >= FirstPrimaryEntry) lstPrimaryHashFunction->addItem(name);
+  }
+  lstPrimaryHashFunction->setCurrentIndex(PrimaryStartIndex);
+  lstSecondaryHashFunction->setCurrentIndex(SecondaryStartIndex);
+
+  AddItems(lstInitialTableSize,
+           {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
+           0);
+  AddItems(lstMaxLoadFactor,
+           {"0.100", "0.200", "0.250", "0.333", "0.400", "0.500", "0.667", "0.750", "0.800",
+            "0.850", "0.900", "0.950"},
+           7);
+  AddItems(lstGrowthFactor, {"1.10", "1.25", "1.33", "1.50", "1.67", "1.75", "2.00", "3.00"}, 6);
+}
+
+void TableSettingsGroup::ShowModernHashFunctions(bool On) {
+  functionlists::ShowModernEntries(*lstPrimaryHashFunction, FirstPrimaryEntry, On,
+                                   PrimaryStartIndex);
+  functionlists::ShowModernEntries(*lstSecondaryHashFunction, 0, On, SecondaryStartIndex);
+}
+
+QStringList TableSettingsGroup::MaxLoadFactorItems() const {
+  QStringList items;
+  for (int i = 0; i < lstMaxLoadFactor->count(); ++i) items << lstMaxLoadFactor->itemText(i);
+  return items;
+}
+
+std::string TableSettingsGroup::InitialSizeText() const {
+  return Bytes(lstInitialTableSize->currentText());
+}
+std::string TableSettingsGroup::MaxLoadFactorText() const {
+  return Bytes(lstMaxLoadFactor->currentText());
+}
+std::string TableSettingsGroup::GrowthFactorText() const {
+  return Bytes(lstGrowthFactor->currentText());
+}
+int TableSettingsGroup::PrimaryPosition() const { return lstPrimaryHashFunction->currentIndex(); }
+int TableSettingsGroup::SecondaryPosition() const {
+  return lstSecondaryHashFunction->currentIndex();
+}
+bool TableSettingsGroup::PackSelected() const { return radPack->isChecked(); }

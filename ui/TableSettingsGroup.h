@@ -1,0 +1,63 @@
+#pragma once
+// The table page's settings of the next table: initial size, maximum load
+// factor, growth factor, deletion policy and the two hash functions. They act
+// only at the next creation; Changed tells the page when one of them moves.
+//
+// The group owns its controls but is no widget of its own: they sit in the
+// panel's column, so that when the column is short of room (a probe path of
+// five lines) its layout takes the room from its largest items, the
+// statistics, and never squeezes the lists.
+
+#include <QObject>
+#include <QStringList>
+
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QVBoxLayout;
+class QWidget;
+
+class TableSettingsGroup : public QObject {
+  Q_OBJECT
+
+ public:
+  // Width of the function lists, and of the controls below them on the page.
+  static constexpr int ControlWidth = 157;
+
+  // The controls become Panel's, added to Column in order.
+  TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column);
+
+  // Items and start selections of the lists.
+  void FillLists();
+  // The modern functions at the end of both function lists, or not.
+  void ShowModernHashFunctions(bool On);
+  [[nodiscard]] QStringList MaxLoadFactorItems() const;
+
+  [[nodiscard]] std::string InitialSizeText() const;
+  [[nodiscard]] std::string MaxLoadFactorText() const;
+  [[nodiscard]] std::string GrowthFactorText() const;
+  [[nodiscard]] int PrimaryPosition() const;
+  [[nodiscard]] int SecondaryPosition() const;
+  [[nodiscard]] bool PackSelected() const;
+
+ signals:
+  void Changed();
+
+ private:
+  QLabel *lblInitialTableSize;
+  QComboBox *lstInitialTableSize;
+  QLabel *lblMaxLoadFactor;
+  QComboBox *lstMaxLoadFactor;
+  QLabel *lblGrowthFactor;
+  QComboBox *lstGrowthFactor;
+  QGroupBox *grpDeletionPolicy;
+  QRadioButton *radMark;
+  QRadioButton *radPack;
+  QLabel *lblPrimaryHashFunction;
+  QComboBox *lstPrimaryHashFunction;
+  QLabel *lblSecondaryHashFunction;
+  QComboBox *lstSecondaryHashFunction;
+};
