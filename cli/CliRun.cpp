@@ -161,8 +161,8 @@ bool RunHash(Session &S) {
 // line: the speed test reports no progress of its own.
 class SpeedProgressSink final : public LineSink {
  public:
-  SpeedProgressSink(LineSink &Inner, RunProgress &Progress, const std::vector<std::size_t> &Chosen)
-      : Inner(Inner), Progress(Progress), Chosen(Chosen) {
+  SpeedProgressSink(LineSink &Next, RunProgress &Steps, const std::vector<std::size_t> &Functions)
+      : Inner(Next), Progress(Steps), Chosen(Functions) {
     Step(0);
   }
   void AppendLine(std::string_view Line) override {

@@ -107,8 +107,8 @@ struct DistributionResult {
 class DistributionKeys {
  public:
   // Implicit: a store stands for its keys in file order.
-  DistributionKeys(const KeyStore &Store) noexcept : Store(&Store) {}  // NOLINT
-  explicit DistributionKeys(std::span<const char *const> Chosen) noexcept : Chosen(Chosen) {}
+  DistributionKeys(const KeyStore &All) noexcept : Store(&All) {}  // NOLINT
+  explicit DistributionKeys(std::span<const char *const> Some) noexcept : Chosen(Some) {}
 
   [[nodiscard]] std::size_t size() const noexcept {
     return Store != nullptr ? Store->size() : Chosen.size();

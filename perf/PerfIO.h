@@ -107,7 +107,7 @@ class RunProgress {
 // still repeat. Nothing is handed over through it.
 class StopFlag {
  public:
-  explicit StopFlag(const std::atomic<bool> &Flag) noexcept : Flag(&Flag) {}
+  explicit StopFlag(const std::atomic<bool> &Request) noexcept : Flag(&Request) {}
   [[nodiscard]] bool IsSet() const noexcept { return Flag->load(std::memory_order_relaxed); }
 
  private:
@@ -166,7 +166,7 @@ struct RunIO {
 // load factor of 0 ...). Checked before anything is written or changed.
 class RunSettingsError : public std::exception {
  public:
-  explicit RunSettingsError(std::string Message) : Message(std::move(Message)) {}
+  explicit RunSettingsError(std::string Text) : Message(std::move(Text)) {}
   [[nodiscard]] const char *what() const noexcept override { return Message.c_str(); }
 
  private:

@@ -229,7 +229,7 @@ KeyStore NumberedKeys(int N) {
 // it holds the work until the window has done what it does meanwhile.
 class GateSink final : public LineSink {
  public:
-  explicit GateSink(std::string Start) : Start(std::move(Start)) {}
+  explicit GateSink(std::string Prefix) : Start(std::move(Prefix)) {}
   LineSink *Next = nullptr;  // set by the work, on its thread
   void AppendLine(std::string_view Line) override {
     Next->AppendLine(Line);
