@@ -10,7 +10,10 @@
 #include "benchmarks/ui/WindowBenchMain.h"
 
 #include "page/PageOperations.h"
+#include "tests/ui/TablePageTestAccess.h"
 #include "ui/PageViewAdapter.h"
+#include "ui/SlotListView.h"
+#include "ui/SlotMapView.h"
 #include "ui/SlotwiseApplication.h"
 #include "ui/TablePage.h"
 
@@ -123,7 +126,7 @@ void AddKeyHighlighted(benchmark::State &State, ScaledPage &P) {
 // The map built from nothing and drawn, as after a create, a clear or an
 // adoption (the tally stays as it is: only the map is timed).
 void MapRebuild(benchmark::State &State, ScaledPage &P) {
-  PageViewAdapter view(P.Table);
+  PageViewAdapter view(TablePageTestAccess::Widgets(P.Table));
   for (auto _ : State) {
     P.Table.Page.MapStale = true;
     page::ShowSlotMap(P.Table.Page, view);

@@ -199,9 +199,10 @@ TEST_F(PerfWindow, EveryRunStartsStopsAndStartsAgainWhileStopping) {
         const bool going = other.Button == c.Button;
         EXPECT_EQ(other.Button->text(), going ? "Stop" : other.Caption);
         EXPECT_EQ(other.Button->isEnabled(), going);
-        if (!going)
+        if (!going) {
           EXPECT_TRUE(other.Button->toolTip().startsWith(QString("Not while ") + c.Running))
               << other.Button->toolTip().toStdString();
+        }
       }
       EXPECT_FALSE(Ui.btnLoadFile->isEnabled());
 
@@ -365,7 +366,7 @@ struct ReadGate {
 
 class GatedSource final : public ByteSource {
  public:
-  explicit GatedSource(std::shared_ptr<ReadGate> Gate) : Gate(std::move(Gate)) {}
+  explicit GatedSource(std::shared_ptr<ReadGate> gate) : Gate(std::move(gate)) {}
   ~GatedSource() override { Gate->Set(&ReadGate::SourceGone); }
   std::size_t Read(char *Buffer, std::size_t Size) override {
     Gate->Set(&ReadGate::Entered);

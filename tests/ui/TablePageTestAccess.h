@@ -8,4 +8,6 @@
 struct TablePageTestAccess {
   // Whether the listing is walking a probe path ("Animate probes").
   [[nodiscard]] static bool Animating(const TablePage &Page) { return Page.Ui.Walk->Running(); }
+  // The controls, for a view of the page outside it (the scale benchmark).
+  [[nodiscard]] static const TablePageWidgets &Widgets(const TablePage &Page) { return Page.Ui; }
 };
