@@ -196,6 +196,12 @@ bool RunSpeed(Session &S) {
 
 // --- distribution ------------------------------------------------------------------
 
+// The function whose step the run is in, as its progress names it.
+std::string FunctionLabel(const Session &S) {
+  const char *function = S.Progress.Read().Label;
+  return function != nullptr ? function : "";
+}
+
 // Runs Test over the keys of the options' file, turning the table's failures
 // into runs that cannot be done. Test returns nothing; the stop is read after.
 template <typename Test>
@@ -212,11 +218,13 @@ bool RunOverKeys(Session &S, const char *Activity, Test &&T) {
   } catch (const RunSettingsError &e) {
     throw RunFailure(e.what());
   } catch (const OAHashTableException &e) {
-    const char *function = S.Progress.Read().Label;
-    std::string message = name + ": " + (function != nullptr ? function : "") + ": " + e.what();
+    std::string message = name + ": " + FunctionLabel(S) + ": " + e.what();
     if (e.code() == OAHTErrorCode::DuplicateKey)
       message += " (--skip-duplicates tests the first distinct keys)";
     throw RunFailure(message);
+  } catch (const ConversionError &e) {
+    // "Reflexive" as the step reads keys as integers, as the window's table does.
+    throw RunFailure(name + ": " + FunctionLabel(S) + ": " + e.what());
   } catch (const std::bad_alloc &) {
     throw RunFailure(name + ": a table of " + std::to_string(slots) +
                      " slots does not fit in memory");
@@ -292,6 +300,16 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
           break;
       }
     } catch (const RunFailure &e) {
+      IO.Err << program << ": " << e.what() << '\n';
+      return ExitFailure;
+    } catch (const std::bad_alloc &) {
+      // A key or a table larger than the memory the process may have.
+      IO.Err << program << ": not enough memory for this run\n";
+      return ExitFailure;
+    } catch (const std::exception &e) {
+      IO.Err << program << ": " << e.what() << '\n';
+      return ExitFailure;
+    } catch (const OAHashTableException &e) {  // not a std::exception
       IO.Err << program << ": " << e.what() << '\n';
       return ExitFailure;
     }

@@ -338,6 +338,27 @@ TEST(CliFailure, RunsThatCannotBeDone) {
   }
 }
 
+// "Reflexive" as the step reads colliding keys as integers: a word ended the
+// program with an abort instead of the window's message and status 1.
+TEST(CliFailure, AStepThatCannotReadAKeyEndsTheRunWithItsMessage) {
+  TempFolder dir;
+  const std::string file = dir.Write("words.txt", "apple pear plum fig kiwi lime date sloe yuzu");
+  const std::vector<std::vector<std::string>> runs = {
+      {"distribution", file, "--function", "FNV", "--secondary", "Reflexive", "--load-factor", "1"},
+      {"sweep", file, "--function", "FNV", "--secondary", "Reflexive"},
+  };
+  CliRig rig;
+  for (const auto &args : runs) {
+    SCOPED_TRACE(args[0]);
+    const CliOutcome o = rig.Run(args);
+    EXPECT_EQ(o.Status, ExitFailure);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_TRUE(std::regex_match(
+        o.Err, std::regex("slotwise-cli: " + file + ": FNV: '[a-z]+' is not a valid integer value\n")))
+        << o.Err;
+  }
+}
+
 // Ctrl+C before the keys are read: no lines, and the status of an interrupt.
 TEST(CliStop, AStopBeforeTheRunEndsItWith130) {
   TempFolder dir;
