@@ -131,6 +131,7 @@ bool RunHash(Session &S) {
     } else {
       KeyStore keys;
       whole = LoadKeys(S, key, keys);
+      if (whole && keys.empty()) throw RunFailure("standard input: no keys");
       for (std::size_t k = 0; whole && k < keys.size(); ++k) {
         HashOne(S, results, keys.Key(k));
         whole = !S.Stop.IsSet();

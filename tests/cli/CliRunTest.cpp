@@ -219,6 +219,21 @@ TEST(CliHash, KeysFromStandardInputInTheirPlace) {
   EXPECT_EQ(o.Lines().size(), 8u);
 }
 
+// An input without keys is a run that cannot be done, as the manual says;
+// "hash -" with nothing on standard input exited 0.
+TEST(CliHash, StandardInputWithoutKeysEndsWithStatusOne) {
+  TempFolder dir;
+  const std::string blank = dir.Write("blank.txt", " \n\t\n");
+  CliRig rig;
+  rig.StdinFd = ::open(blank.c_str(), O_RDONLY);
+  ASSERT_GE(rig.StdinFd, 0);
+  const CliOutcome o = rig.Run({"hash", "a", "-"});
+  ::close(rig.StdinFd);
+  EXPECT_EQ(o.Status, ExitFailure);
+  EXPECT_EQ(o.Out, "");
+  EXPECT_EQ(o.Err, "slotwise-cli: standard input: no keys\n");
+}
+
 struct UsageCase {
   std::vector<std::string> Args;
   std::string Message;  // the first line after "slotwise-cli: "
