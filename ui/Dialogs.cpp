@@ -6,9 +6,17 @@
 
 Dialogs::~Dialogs() = default;
 
+std::unique_ptr<QMessageBox> ErrorBox(QWidget *parent, const QString &title,
+                                      const QString &text) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(),
+                                           QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  return box;
+}
+
 void QtDialogs::ShowError(QWidget *parent, const QString &title, const QString &text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-  box.exec();
+  ErrorBox(parent, title, text)->exec();
 }
 
 QString QtDialogs::GetOpenFileName(QWidget *parent) {

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 class Dialogs {
@@ -36,3 +39,8 @@ class QtDialogs : public Dialogs {
 // the caller keeps ownership of what it installs.
 Dialogs &AppDialogs();
 void SetAppDialogs(Dialogs *dialogs);
+
+// The box ShowError shows. Plain text: a message often quotes what was typed,
+// and "<b>5</b>" typed as a size must read as typed, not in bold.
+[[nodiscard]] std::unique_ptr<QMessageBox> ErrorBox(QWidget *parent, const QString &title,
+                                                    const QString &text);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -288,6 +290,16 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
     EXPECT_EQ(item->checkState(), Qt::Unchecked);
   }
   EXPECT_EQ(offered, catalogue.mid(3));
+}
+
+// An error box read its text as rich text: "<b>BIG</b>" typed as the initial
+// size showed in bold, and a "<" could swallow the rest of the message.
+TEST(WindowControls, ErrorBoxesShowTheirTextAsTyped) {
+  const QString typed = QStringLiteral("'<b>BIG</b> & <i' is not a valid integer value");
+  const std::unique_ptr<QMessageBox> box = ErrorBox(nullptr, QStringLiteral("Error"), typed);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text(), typed);
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
 }
 
 TEST(WindowControls, TypedComboTextStaysAsTyped) {
