@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need
-# (qt6-svg-dev also renders the icon; dpkg-dev's dpkg-shlibdeps finds the package's
+# (qt6-svg-dev also renders the icon; xvfb runs the layout tests on X11 too; dpkg-dev's dpkg-shlibdeps finds the package's
 # dependencies; desktop-file-utils checks its desktop entry).
 # Quiet when everything is already there.
 set -euo pipefail
@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxxhash-dev
   fonts-liberation
+  xvfb xauth
   dpkg-dev desktop-file-utils
 )
 

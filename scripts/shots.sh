@@ -14,6 +14,6 @@ cmake --build build --target slotwise_shots
 if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/slotwise_shots "$folder" "$@"
 else
-  QT_QPA_PLATFORM=offscreen build/tools/slotwise_shots "$folder" "$@"
+  QT_QPA_PLATFORM="offscreen:configfile=$root/tests/ui/OffscreenScreen.json" build/tools/slotwise_shots "$folder" "$@"
 fi
 echo "pictures in $folder/"

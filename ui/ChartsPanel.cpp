@@ -7,6 +7,9 @@
 #include "ui/charts/SpeedChart.h"
 
 ChartsPanel::ChartsPanel(QWidget *Parent) : QTabWidget(Parent) {
+  // Every tab in view: the panel is never narrower than its tabs.
+  setUsesScrollButtons(false);
+  setElideMode(Qt::ElideNone);
   setObjectName(QStringLiteral("pgeCharts"));
   setDocumentMode(true);
   Charts = {new ProbeCountsChart(this), new AverageProbesChart(this), new LoadSweepChart(this),

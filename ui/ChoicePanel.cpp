@@ -18,7 +18,6 @@ using namespace controls;
 ChoicePanel::ChoicePanel(QWidget *Parent) : QFrame(Parent) {
   setObjectName(QStringLiteral("pnlPerfLeft"));
   setFrameShape(QFrame::NoFrame);
-  setFixedWidth(205);
   auto *left = new QVBoxLayout(this);
   // Tight: the column's content is as tall as the page at the window's size.
   left->setContentsMargins(10, 3, 12, 2);
@@ -26,7 +25,8 @@ ChoicePanel::ChoicePanel(QWidget *Parent) : QFrame(Parent) {
 
   Label1 = Label(this, "Label1", "&Hash functions");
   lstPerfHashFunctions = Named(new QListWidget(this), "lstPerfHashFunctions");
-  lstPerfHashFunctions->setFixedSize(183, 173);
+  lstPerfHashFunctions->setMinimumWidth(183);
+  lstPerfHashFunctions->setFixedHeight(173);
   Label1->setBuddy(lstPerfHashFunctions);
   left->addWidget(Label1);
   left->addWidget(lstPerfHashFunctions);
@@ -56,10 +56,12 @@ void ChoicePanel::FillLists(const QStringList &MaxLoadFactors) {
       item->setCheckState(Qt::Unchecked);
     }
   }
-  // Every function in view without scrolling.
-  lstPerfHashFunctions->setFixedHeight(lstPerfHashFunctions->sizeHintForRow(0) *
-                                           lstPerfHashFunctions->count() +
-                                       2 * lstPerfHashFunctions->frameWidth());
+  // Every classic function in view without scrolling, in any font.
+  QListWidget *list = lstPerfHashFunctions;
+  const int classic = list->count();
+  FollowFont(list, [list, classic] {
+    list->setFixedHeight(list->sizeHintForRow(0) * classic + 2 * list->frameWidth());
+  });
   secondary->setCurrentIndex(0);
   grpDistribution->lstPerfMaxLoadFactor->addItems(MaxLoadFactors);
   grpDistribution->lstPerfMaxLoadFactor->setCurrentIndex(5);

@@ -2,14 +2,81 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolButton>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace controls {
+
+namespace {
+
+// The room a caption needs: its text with some air on each side, and a line
+// with air above and below. Both grow with the font.
+QSize CaptionRoom(const QFontMetrics &Metrics, QString Caption, bool Flat) {
+  Caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  // A flat tool button draws no bevel: half the air does.
+  const int air = Flat ? Metrics.height() / 2 : Metrics.height();
+  return {Metrics.horizontalAdvance(Caption) + air, Metrics.height() + air / 4 + 4};
+}
+
+// A button of a least size that grows with its caption.
+template <typename Base>
+class Fitted final : public Base {
+ public:
+  Fitted(QWidget *Parent, QSize Least) : Base(Parent), LeastSize(Least) {
+    Base::setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    return LeastSize.expandedTo(
+        CaptionRoom(Base::fontMetrics(), Base::text(), std::is_same_v<Base, QToolButton>));
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  QSize LeastSize;
+};
+
+// A container at least of a given size, larger where its content needs it.
+// (An explicit minimum size would let the layout squeeze the content.)
+template <typename Base>
+class AtLeast final : public Base {
+ public:
+  AtLeast(QWidget *Parent, QSize Least) : Base(Parent), LeastSize(Least) {}
+  QSize sizeHint() const override { return Base::sizeHint().expandedTo(LeastSize); }
+  QSize minimumSizeHint() const override {
+    return Base::minimumSizeHint().expandedTo(LeastSize);
+  }
+
+ private:
+  QSize LeastSize;
+};
+
+class FontFollower final : public QObject {
+ public:
+  FontFollower(QWidget *Widget, std::function<void()> Apply)
+      : QObject(Widget), Changed(std::move(Apply)) {
+    Widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (Event->type() == QEvent::FontChange) Changed();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  std::function<void()> Changed;
+};
+
+}  // namespace
 
 QFont SansFont(int Points) {
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -26,8 +93,8 @@ QFont FixedFont(int Points) {
   return font;
 }
 
-QFrame *Panel(QWidget *Parent, const char *Name, bool Lowered) {
-  auto *panel = Named(new QFrame(Parent), Name);
+QFrame *Panel(QWidget *Parent, const char *Name, bool Lowered, QSize Least) {
+  auto *panel = Named(new AtLeast<QFrame>(Parent, Least), Name);
   if (Lowered) {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -42,10 +109,29 @@ QLabel *Label(QWidget *Parent, const char *Name, const char *Text) {
 }
 
 QPushButton *Button(QWidget *Parent, const char *Name, const char *Text, int Width, int Height) {
-  auto *button = Named(new QPushButton(controls::Text(Text), Parent), Name);
-  button->setFixedSize(Width, Height);
+  auto *button = Named(new Fitted<QPushButton>(Parent, {Width, Height}), Name);
+  button->setText(controls::Text(Text));
   button->setAutoDefault(false);
   return button;
+}
+
+QToolButton *ToolButton(QWidget *Parent, const char *Name, const char *Text, int Width,
+                        int Height) {
+  auto *button = Named(new Fitted<QToolButton>(Parent, {Width, Height}), Name);
+  button->setText(controls::Text(Text));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return button;
+}
+
+void FitWidth(QComboBox *Box, int Width, int Characters) {
+  Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  Box->setMinimumContentsLength(Characters);
+  // An explicit minimum overrides the box's own: it takes the larger of both.
+  FollowFont(Box, [Box, Width] {
+    Box->setMinimumWidth(0);
+    Box->setMinimumWidth(std::max(Width, Box->minimumSizeHint().width()));
+  });
+  Box->setSizePolicy(QSizePolicy::Fixed, Box->sizePolicy().verticalPolicy());
 }
 
 QCheckBox *CheckBox(QWidget *Parent, const char *Name, const char *Text, bool Checked) {
@@ -78,11 +164,16 @@ QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int M
   spin->setRange(Minimum, Maximum);
   spin->setValue(Value);
   spin->setAlignment(Qt::AlignRight);
-  spin->setFixedWidth(46);
+  spin->setMinimumWidth(46);
   Edit = spin->findChild<QLineEdit *>();
   Edit->setObjectName(QLatin1String(EditName));
   Edit->setReadOnly(true);
   return spin;
+}
+
+void FollowFont(QWidget *Widget, std::function<void()> Apply) {
+  Apply();
+  new FontFollower(Widget, std::move(Apply));
 }
 
 QPlainTextEdit *Memo(QWidget *Parent, const char *Name, const QFont &Font, bool Wrap,

@@ -3,9 +3,11 @@
 // widgets that carry their objectName and the window's defaults from birth.
 
 #include <QFont>
+#include <QSize>
 #include <QLatin1String>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QCheckBox;
@@ -16,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QWidget;
 
 namespace controls {
@@ -31,18 +34,29 @@ W *Named(W *Widget, const char *Name) {
   return Widget;
 }
 
-// A lowered panel draws a sunken frame; the others none.
-QFrame *Panel(QWidget *Parent, const char *Name, bool Lowered);
+// A lowered panel draws a sunken frame; the others none. A panel is at least
+// Least, and larger where its content needs it.
+QFrame *Panel(QWidget *Parent, const char *Name, bool Lowered, QSize Least = {});
 QLabel *Label(QWidget *Parent, const char *Name, const char *Text);
+// Buttons are at least Width x Height, and larger where the font makes their
+// caption need more room (a higher font resolution, another platform's fonts).
 QPushButton *Button(QWidget *Parent, const char *Name, const char *Text, int Width, int Height);
+QToolButton *ToolButton(QWidget *Parent, const char *Name, const char *Text, int Width, int Height);
 QCheckBox *CheckBox(QWidget *Parent, const char *Name, const char *Text, bool Checked = false);
 QComboBox *ComboBox(QWidget *Parent, const char *Name, bool Editable);
+// A box at least Width pixels wide, and wide enough for about Characters
+// characters of its font.
+void FitWidth(QComboBox *Box, int Width, int Characters);
 void AddItems(QComboBox *Box, std::initializer_list<const char *> Items, int Selected);
 
 // A spinner whose own edit is the attached edit: it shows the position and
 // cannot be typed into, so only the arrows (mouse, arrow keys, wheel) move it.
 QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum, int Maximum,
                   int Value, QLineEdit *&Edit);
+
+// Calls Apply now and again whenever Widget's font changes: for sizes that are
+// worked out from a font.
+void FollowFont(QWidget *Widget, std::function<void()> Apply);
 
 QPlainTextEdit *Memo(QWidget *Parent, const char *Name, const QFont &Font, bool Wrap,
                      Qt::ScrollBarPolicy Horizontal, Qt::ScrollBarPolicy Vertical);

@@ -18,37 +18,17 @@
 
 using namespace controls;
 
-namespace {
-
-// Widens its widget, each time the layout narrows it, to its preferred width
-// or up to the parent's frame, whichever is less.
-class IntoRightMargin final : public QObject {
- public:
-  explicit IntoRightMargin(QWidget *Widget) : QObject(Widget) {}
-
-  bool eventFilter(QObject *Watched, QEvent *Event) override {
-    if (Event->type() == QEvent::Resize) {
-      auto *widget = static_cast<QWidget *>(Watched);
-      constexpr int Frame = 3;
-      const int room = widget->parentWidget()->width() - widget->x() - Frame;
-      const int wanted = std::min(widget->sizeHint().width(), room);
-      if (widget->width() < wanted) widget->resize(wanted, widget->height());
-    }
-    return false;
-  }
-};
-
-}  // namespace
 
 DistributionGroup::DistributionGroup(QWidget *Parent)
     : QGroupBox(controls::Text("Hash function distribution test"), Parent) {
   setObjectName(QStringLiteral("grpDistribution"));
-  setFixedSize(183, 320);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *dist = new QVBoxLayout(this);
   dist->setContentsMargins(8, 4, 8, 6);
-  dist->setSpacing(2);
+  // Tight: the page's column is as tall as the page at the window's size.
+  dist->setSpacing(1);
   lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
-  lstPerfMaxLoadFactor->setFixedWidth(71);
+  FitWidth(lstPerfMaxLoadFactor, 71, 5);
   Label4 = Label(this, "Label4", "&Max load factor:");
   Label4->setBuddy(lstPerfMaxLoadFactor);
   btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
@@ -60,9 +40,10 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addLayout(loadRow);
 
   lstPerfSecondaryHashFunction = ComboBox(this, "lstPerfSecondaryHashFunction", false);
+  FitWidth(lstPerfSecondaryHashFunction, 0, 21);  // "None (Linear probing)"
+  lstPerfSecondaryHashFunction->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Label5 = Label(this, "Label5", "&Secondary hash function");
   Label5->setBuddy(lstPerfSecondaryHashFunction);
-  dist->addSpacing(2);
   dist->addWidget(Label5);
   dist->addWidget(lstPerfSecondaryHashFunction);
 
@@ -71,7 +52,6 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   ledtKeysFilenameLabel->setBuddy(ledtKeysFilename);
   btnLoadFile = Button(this, "btnLoadFile", "...", 27, 25);
   btnLoadFile->setFont(SansFont(12));
-  dist->addSpacing(2);
   dist->addWidget(ledtKeysFilenameLabel);
   auto *fileRow = new QHBoxLayout;
   fileRow->setSpacing(2);
@@ -80,22 +60,21 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addLayout(fileRow);
 
   lstMaxKeys = ComboBox(this, "lstMaxKeys", true);
+  FitWidth(lstMaxKeys, 0, 10);
+  lstMaxKeys->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   AddItems(lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5);
   Label6 = Label(this, "Label6", "Max keys to &use");
   Label6->setBuddy(lstMaxKeys);
   // The sweep tests these keys at every load factor, so it sits by their count.
   btnSweepLoadFactors = Button(this, "btnSweepLoadFactors", "Sweep", 75, 25);
-  dist->addSpacing(2);
+  dist->addWidget(Label6);
   auto *keysRow = new QHBoxLayout;
-  keysRow->addWidget(Label6, 0, Qt::AlignBottom);
-  keysRow->addStretch();
+  keysRow->addWidget(lstMaxKeys, 1);
   keysRow->addWidget(btnSweepLoadFactors);
   dist->addLayout(keysRow);
-  dist->addWidget(lstMaxKeys);
   chkSkipDuplicates = CheckBox(this, "chkSkipDuplicates", "Skip duplicate keys");
   dist->addWidget(chkSkipDuplicates);
 
-  dist->addSpacing(6);
   chkDumpTable = CheckBox(this, "chkDumpTable", "Dump table (debugging)");
   chkShowDistributions = CheckBox(this, "chkShowDistributions", "Show distributions");
   chkIncludePercentages = CheckBox(this, "chkIncludePercentages", "Include percentages");
@@ -112,9 +91,6 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   }
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with uniform hashing");
   dist->addWidget(chkCompareUniform);
-  // The group's longest caption is wider than its column: it may use the
-  // group's right margin, whatever width the layout gives it.
-  chkCompareUniform->installEventFilter(new IntoRightMargin(chkCompareUniform));
   dist->addStretch();
 }
 

@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QEvent>
+#include <QStyle>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using namespace controls;
 
@@ -20,13 +23,15 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   setMovable(false);
   setFloatable(false);
   toggleViewAction()->setVisible(false);
-  setFixedHeight(29);
+  setMinimumHeight(29);
+  More = Named(new QToolBar(Parent), "barToolBarMore");
+  More->setMovable(false);
+  More->setFloatable(false);
+  More->toggleViewAction()->setVisible(false);
+  More->hide();
 
   auto toolButton = [this](const char *name, const char *text) {
-    auto *button = Named(new QToolButton(this), name);
-    button->setText(Text(text));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedSize(72, 21);
+    QToolButton *button = ToolButton(this, name, text, 72, 21);
     addWidget(button);
     return button;
   };
@@ -37,8 +42,7 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   btnSeparator2->setObjectName(QStringLiteral("btnSeparator2"));
   btnDeleteSelectedEntries = toolButton("btnDeleteSelectedEntries", "Delete entries");
 
-  pnlColumns = Panel(this, "pnlColumns", false);
-  pnlColumns->setFixedWidth(108);
+  pnlColumns = Panel(this, "pnlColumns", false, {108, 0});
   auto *columns = new QHBoxLayout(pnlColumns);
   columns->setContentsMargins(6, 0, 4, 0);
   columns->setSpacing(2);
@@ -58,8 +62,7 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
     addWidget(box);
   }
 
-  pnlFontSize = Panel(this, "pnlFontSize", false);
-  pnlFontSize->setFixedWidth(140);
+  pnlFontSize = Panel(this, "pnlFontSize", false, {140, 0});
   auto *fontSize = new QHBoxLayout(pnlFontSize);
   fontSize->setContentsMargins(6, 0, 4, 0);
   fontSize->setSpacing(4);
@@ -75,6 +78,8 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   chkModernHashFunctions = CheckBox(this, "chkModernHashFunctions", "Modern hash functions");
   chkModernHashFunctions->setContentsMargins(8, 0, 4, 0);
   addWidget(chkModernHashFunctions);
+
+  Items = actions();
 
   connect(btnAddSelectedKeys, &QToolButton::clicked, this, &MainToolBar::AddSelectedKeysClicked);
   connect(btnDeleteSelectedEntries, &QToolButton::clicked, this,
@@ -108,3 +113,59 @@ void MainToolBar::EnableTableTools(bool Enabled) {
 }
 
 void MainToolBar::EnableDeletion(bool Enabled) { btnDeleteSelectedEntries->setEnabled(Enabled); }
+
+void MainToolBar::resizeEvent(QResizeEvent *Event) {
+  QToolBar::resizeEvent(Event);
+  WrapSoon();
+}
+
+void MainToolBar::changeEvent(QEvent *Event) {
+  QToolBar::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) WrapSoon();
+}
+
+// Once the resizes of a layout pass are over: moving items between the rows
+// relays out the window.
+void MainToolBar::WrapSoon() {
+  if (WrapPending) return;
+  WrapPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        WrapPending = false;
+        Wrap();
+      },
+      Qt::QueuedConnection);
+}
+
+int MainToolBar::ItemWidth(QAction *Item) const {
+  const int spacing = style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, this);
+  if (Item->isSeparator())
+    return style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, this) + spacing;
+  const auto *holder = qobject_cast<QWidgetAction *>(Item);
+  const QWidget *widget = holder != nullptr ? holder->defaultWidget() : nullptr;
+  return (widget != nullptr ? widget->sizeHint().width() : 0) + spacing;
+}
+
+void MainToolBar::Wrap() {
+  // What the row's frame, margins and overflow button take.
+  const int frame = style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, this) +
+                    style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this);
+  const int extension = style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, this);
+  // The overflow button takes room only where something overflows.
+  int total = 0;
+  for (QAction *item : Items) total += ItemWidth(item);
+  int room = width() - 2 * frame - (total > width() - 2 * frame ? extension : 0);
+  qsizetype fit = 0;
+  while (fit < Items.size() && (room -= ItemWidth(Items[fit])) >= 0) ++fit;
+  // A separator does not end a row.
+  while (fit > 0 && fit < Items.size() && Items[fit - 1]->isSeparator()) --fit;
+  if (fit == actions().size()) return;
+
+  for (QAction *item : More->actions()) More->removeAction(item);
+  for (qsizetype i = fit; i < Items.size(); ++i) removeAction(Items[i]);
+  const QList<QAction *> first = actions();
+  for (qsizetype i = first.size(); i < fit; ++i) addAction(Items[i]);
+  for (qsizetype i = fit; i < Items.size(); ++i) More->addAction(Items[i]);
+  More->setVisible(fit < Items.size());
+}

@@ -6,6 +6,7 @@
 // handlers of its own: its controls' events leave as signals, and the window
 // wires them to the table page.
 
+#include <QList>
 #include <QToolBar>
 
 class QAction;
@@ -37,6 +38,13 @@ class MainToolBar : public QToolBar {
   // The tool that deletes entries, offered only where deletion is allowed.
   void EnableDeletion(bool Enabled);
 
+  // The row the items continue on, in order, when the window is too narrow
+  // for all of them (large fonts, a small screen); hidden while empty. The
+  // window places it under this one.
+  [[nodiscard]] QToolBar *Continuation() const { return More; }
+  // Splits the items between the two rows for the width this row has now.
+  void Wrap();
+
  signals:
   void AddSelectedKeysClicked();
   void DeleteSelectedEntriesClicked();
@@ -46,7 +54,18 @@ class MainToolBar : public QToolBar {
   void BoldToggled();
   void ModernHashFunctionsToggled();
 
+ protected:
+  void resizeEvent(QResizeEvent *Event) override;
+  void changeEvent(QEvent *Event) override;
+
  private:
+  void WrapSoon();
+  [[nodiscard]] int ItemWidth(QAction *Item) const;
+
+  QToolBar *More;
+  QList<QAction *> Items;  // every item of both rows, in order
+  bool WrapPending = false;
+
   QAction *btnSeparator1;
   QToolButton *btnAddSelectedKeys;
   QAction *btnSeparator2;

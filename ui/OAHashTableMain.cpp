@@ -56,7 +56,12 @@ TOAHashMain::TOAHashMain(QWidget *parent) : QMainWindow(parent) {
 
   barToolBar = new MainToolBar(this);
   addToolBar(Qt::TopToolBarArea, barToolBar);
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, barToolBar->Continuation());
   pgeMain = Named(new QTabWidget(this), "pgeMain");
+  // Every tab in view: the window is never narrower than its tabs.
+  pgeMain->setUsesScrollButtons(false);
+  pgeMain->setElideMode(Qt::ElideNone);
   setCentralWidget(pgeMain);
   // The pages show their progress in the status bar, so the bar exists before
   // the pages; it joins the window's layout after them.
@@ -127,16 +132,20 @@ void TOAHashMain::showEvent(QShowEvent *Event) {
       Qt::QueuedConnection);
 }
 
-// Outer size 1000 x 750 where the frame is known, centred on the screen.
+// Outer size 1000 x 750 where the frame is known, centred on the screen; no
+// larger than the screen's free area (a small laptop, a projector, a scaled
+// desktop), where the pages' columns scroll.
 void TOAHashMain::PlaceOnScreen() {
   QMargins frame;
   if (windowHandle() != nullptr) frame = windowHandle()->frameMargins();
-  resize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
   const QScreen *where = screen();
+  QSize outer(OuterWidth, OuterHeight);
+  if (where != nullptr) outer = outer.boundedTo(where->availableGeometry().size());
+  resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
   if (where == nullptr) return;
   const QRect available = where->availableGeometry();
-  move(available.x() + (available.width() - OuterWidth) / 2,
-       available.y() + (available.height() - OuterHeight) / 2);
+  move(available.x() + (available.width() - outer.width()) / 2,
+       available.y() + (available.height() - outer.height()) / 2);
 }
 
 // Closing ends the program: the performance page's long work is stopped and

@@ -8,6 +8,7 @@
 #include "perf/SweepRun.h"
 #include "ui/ChartsPanel.h"
 #include "ui/ChoicePanel.h"
+#include "ui/ColumnScroll.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/DistributionGroup.h"
@@ -68,7 +69,7 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
   lstPerfHashFunctions = Choice->lstPerfHashFunctions;
   grpPerformance = Choice->grpPerformance;
   grpDistribution = Choice->grpDistribution;
-  page->addWidget(Choice);
+  page->addWidget(new ColumnScroll(Choice, this));
   Results = new ResultsPanel(this);
   page->addWidget(Results, 1);
   Charted = std::make_unique<ChartedRecords>(Kept, *Results->pgeCharts, Tables);

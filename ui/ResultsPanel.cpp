@@ -10,7 +10,87 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 using namespace controls;
+
+namespace {
+
+constexpr int Gap = 8;
+
+// The buttons and ticks under the pane, in one row where the width allows,
+// else with the ticks on a second row: large fonts or a narrow window.
+class ButtonRows final : public QFrame {
+ public:
+  explicit ButtonRows(QWidget *Parent) : QFrame(Parent) {
+    setObjectName(QStringLiteral("pnlResultsBottom"));
+    setFrameShape(QFrame::NoFrame);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *column = new QVBoxLayout(this);
+    // One row of 25-pixel buttons makes the classic 41 pixels.
+    column->setContentsMargins(Gap, Gap, Gap, Gap);
+    column->setSpacing(Gap / 2);
+    First = new QHBoxLayout;
+    Second = new QHBoxLayout;
+    for (QHBoxLayout *row : {First, Second}) {
+      row->setSpacing(Gap);
+      column->addLayout(row);
+    }
+  }
+
+  void Place(std::initializer_list<QWidget *> Buttons, std::initializer_list<QWidget *> Ticks,
+             QWidget *Last) {
+    for (QWidget *button : Buttons) First->addWidget(button);
+    First->addSpacing(Gap);
+    TicksAt = First->count();
+    Ticks_.assign(Ticks.begin(), Ticks.end());
+    for (QWidget *tick : Ticks_) First->addWidget(tick);
+    First->addStretch();
+    First->addWidget(Last);
+    Second->addStretch();
+  }
+
+  // As narrow as the two-row arrangement allows, whichever is shown.
+  QSize minimumSizeHint() const override {
+    int ticks = 0;
+    for (QWidget *tick : Ticks_) ticks += tick->sizeHint().width() + Gap;
+    const int rest = OneRowWidth() - ticks;
+    return {std::max(rest, ticks + Gap), QFrame::minimumSizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *Event) override {
+    QFrame::resizeEvent(Event);
+    const bool oneRow = width() >= OneRowWidth();
+    if (oneRow == (Second->count() == 1)) return;
+    for (std::size_t i = 0; i < Ticks_.size(); ++i) {
+      QWidget *tick = Ticks_[i];
+      (oneRow ? Second : First)->removeWidget(tick);
+      if (oneRow)
+        First->insertWidget(TicksAt + static_cast<int>(i), tick);
+      else
+        Second->insertWidget(static_cast<int>(i), tick);
+    }
+  }
+
+ private:
+  // Every item side by side, with the gaps and the margins.
+  int OneRowWidth() const {
+    int width = 2 * Gap + Gap;  // margins, and the space before the ticks
+    for (QWidget *item : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      width += item->sizeHint().width() + Gap;
+    return width;
+  }
+
+  QHBoxLayout *First;
+  QHBoxLayout *Second;
+  int TicksAt = 0;
+  std::vector<QWidget *> Ticks_;
+};
+
+}  // namespace
 
 ResultsPanel::ResultsPanel(QWidget *Parent) : QFrame(Parent) {
   setObjectName(QStringLiteral("pnlResults"));
@@ -32,24 +112,15 @@ ResultsPanel::ResultsPanel(QWidget *Parent) : QFrame(Parent) {
   splResults->setStretchFactor(0, 1);
   splResults->setStretchFactor(1, 2);
   results->addWidget(splResults, 1);
-  pnlResultsBottom = controls::Panel(this, "pnlResultsBottom", false);
-  pnlResultsBottom->setFixedHeight(41);
-  auto *bottom = new QHBoxLayout(pnlResultsBottom);
-  bottom->setContentsMargins(8, 0, 8, 0);
-  bottom->setSpacing(8);
-  btnClearResults = Button(pnlResultsBottom, "btnClearResults", "C&lear output", 75, 25);
-  btnSaveResults = Button(pnlResultsBottom, "btnSaveResults", "Save results...", 90, 25);
-  btnSaveChart = Button(pnlResultsBottom, "btnSaveChart", "Save chart...", 90, 25);
-  btnFont = Button(pnlResultsBottom, "btnFont", "Font...", 75, 25);
-  chkWordWrap = CheckBox(pnlResultsBottom, "chkWordWrap", "Wrap text");
-  chkClearBetween = CheckBox(pnlResultsBottom, "chkClearBetween", "Clear before each run");
-  bottom->addWidget(btnClearResults);
-  bottom->addWidget(btnSaveResults);
-  bottom->addWidget(btnFont);
-  bottom->addSpacing(8);
-  bottom->addWidget(chkWordWrap);
-  bottom->addWidget(chkClearBetween);
-  bottom->addStretch();
-  bottom->addWidget(btnSaveChart);
+  auto *rows = new ButtonRows(this);
+  pnlResultsBottom = rows;
+  btnClearResults = Button(rows, "btnClearResults", "C&lear output", 75, 25);
+  btnSaveResults = Button(rows, "btnSaveResults", "Save results...", 90, 25);
+  btnSaveChart = Button(rows, "btnSaveChart", "Save chart...", 90, 25);
+  btnFont = Button(rows, "btnFont", "Font...", 75, 25);
+  chkWordWrap = CheckBox(rows, "chkWordWrap", "Wrap text");
+  chkClearBetween = CheckBox(rows, "chkClearBetween", "Clear before each run");
+  rows->Place({btnClearResults, btnSaveResults, btnFont}, {chkWordWrap, chkClearBetween},
+              btnSaveChart);
   results->addWidget(pnlResultsBottom);
 }

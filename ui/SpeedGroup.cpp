@@ -15,8 +15,9 @@ SpeedGroup::SpeedGroup(QWidget *Parent)
     : QGroupBox(controls::Text("Hash function performance test"), Parent) {
   setObjectName(QStringLiteral("grpPerformance"));
   // This group and the next gave the function list above the eleven pixels it
-  // needs to show every function without scrolling.
-  setFixedSize(183, 108);
+  // needs to show every function without scrolling: they are no taller than
+  // their fonts need.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *speed = new QGridLayout(this);
   // Narrow side margins: the detail's tick and its caption fit beside Start.
   speed->setContentsMargins(4, 2, 4, 3);
@@ -27,7 +28,9 @@ SpeedGroup::SpeedGroup(QWidget *Parent)
            {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
             "32768"},
            5);
+  FitWidth(lstKeyLength, 0, 5);
   lstIterations = ComboBox(this, "lstIterations", true);
+  FitWidth(lstIterations, 0, 8);
   AddItems(lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2);
   Label2 = Label(this, "Label2", "&Key length");
   Label2->setBuddy(lstKeyLength);

@@ -30,7 +30,9 @@ FigurePanel::FigurePanel(QWidget *Parent, const char *Name, int Height, const Ro
                          std::size_t Count)
     : QFrame(Parent) {
   setObjectName(QLatin1String(Name));
-  setFixedHeight(Height);
+  // At least as tall as the classic frame, taller where the font needs it.
+  setMinimumHeight(Height);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *grid = new QGridLayout(this);
   grid->setContentsMargins(6, 4, 10, 4);
   grid->setHorizontalSpacing(8);

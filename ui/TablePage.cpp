@@ -3,6 +3,7 @@
 #include "page/Legend.h"
 #include "page/PageOperations.h"
 #include "page/StaleSettings.h"
+#include "ui/ColumnScroll.h"
 #include "ui/Controls.h"
 #include "ui/MainToolBar.h"
 #include "ui/PageViewAdapter.h"
@@ -57,7 +58,7 @@ TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &Status
   page->setContentsMargins(2, 2, 2, 2);
   page->setSpacing(2);
   BuildSettingsPanel();
-  page->addWidget(Ui.pnlLeft);
+  page->addWidget(new ColumnScroll(Ui.pnlLeft, this));
   BuildListing();
   page->addWidget(Ui.lstKeys);
   page->addWidget(Ui.pnlHashTable, 1);
@@ -80,10 +81,9 @@ void TablePage::Run(Operation &&Op, More &&...Arguments) {
 // Settings, key operations and statistics.
 void TablePage::BuildSettingsPanel() {
   QFrame *left = Ui.pnlLeft = Panel(this, "pnlLeft", true);
-  left->setFixedWidth(181);
   auto *column = new QVBoxLayout(left);
   column->setContentsMargins(10, 6, 10, 4);
-  column->setSpacing(4);
+  column->setSpacing(3);
 
   QLabel *keyHash = Ui.lblKeyHash = Label(left, "lblKeyHash", "");
   {
@@ -91,13 +91,14 @@ void TablePage::BuildSettingsPanel() {
     palette.setColor(QPalette::WindowText, Qt::blue);
     keyHash->setPalette(palette);
   }
-  keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2);
+  FollowFont(keyHash, [keyHash] { keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2); });
   column->addWidget(keyHash);
   Ui.Settings = new TableSettingsGroup(*left, *column);
 
   column->addSpacing(4);
   const auto button = [&](QPushButton *&To, const char *Name, const char *Caption) {
     To = Button(left, Name, Caption, LeftControlWidth, 25);
+    To->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   };
   button(Ui.btnCreateHashTable, "btnCreateHashTable", "&Create hash table");
   button(Ui.btnClearTable, "btnClearTable", "Clear &table");
@@ -106,8 +107,10 @@ void TablePage::BuildSettingsPanel() {
   // Its place is kept while it is hidden, so nothing below moves when it comes.
   QLabel *changed = Ui.lblSettingsChanged = Label(left, "lblSettingsChanged", "");
   changed->setWordWrap(true);
-  changed->setFixedWidth(LeftControlWidth);
-  changed->setFixedHeight(2 * changed->fontMetrics().lineSpacing() + 2);
+  changed->setMinimumWidth(LeftControlWidth);
+  FollowFont(changed, [changed] {
+    changed->setFixedHeight(2 * changed->fontMetrics().lineSpacing() + 2);
+  });
   changed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   {
     QPalette palette = changed->palette();
@@ -120,7 +123,7 @@ void TablePage::BuildSettingsPanel() {
   changed->hide();
   column->addWidget(changed);
   Ui.edtAddDeleteKey = Named(new QLineEdit(Text("101001"), left), "edtAddDeleteKey");
-  Ui.edtAddDeleteKey->setFixedWidth(LeftControlWidth);
+  Ui.edtAddDeleteKey->setMinimumWidth(LeftControlWidth);
   column->addWidget(Ui.edtAddDeleteKey);
   button(Ui.btnAddKey, "btnAddKey", "Add &key");
   button(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key");
@@ -128,7 +131,7 @@ void TablePage::BuildSettingsPanel() {
   for (QPushButton *b : {Ui.btnAddKey, Ui.btnDeleteKey, Ui.btnFindKey}) column->addWidget(b);
   Ui.lblProbePath = Label(left, "lblProbePath", "");
   Ui.lblProbePath->setWordWrap(true);
-  Ui.lblProbePath->setFixedWidth(LeftControlWidth);
+  Ui.lblProbePath->setMinimumWidth(LeftControlWidth);
   column->addWidget(Ui.lblProbePath);
   Ui.chkAnimateProbes = CheckBox(left, "chkAnimateProbes", "Animate probes");
   column->addWidget(Ui.chkAnimateProbes);

@@ -33,7 +33,7 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
   auto settingRow = [&](int row, QLabel *&label, const char *labelName, const char *text,
                         QComboBox *&box, const char *boxName) {
     box = ComboBox(panel, boxName, true);
-    box->setFixedWidth(73);
+    FitWidth(box, 73, 5);
     label = Label(panel, labelName, text);
     label->setBuddy(box);
     sizes->addWidget(label, row, 0);
@@ -61,7 +61,8 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
                             QComboBox *&box, const char *boxName) {
     label = Label(panel, labelName, text);
     box = ComboBox(panel, boxName, false);
-    box->setFixedWidth(ControlWidth);
+    FitWidth(box, ControlWidth, 21);  // "None (Linear probing)"
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->setBuddy(box);
     Column.addWidget(label);
     Column.addWidget(box);

@@ -362,9 +362,12 @@ TEST(WindowControls, ShownWindowIsCentredAtItsOuterSize) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect frame = window.frameGeometry();
-  EXPECT_EQ(frame.size(), QSize(1000, 750));
   const QRect screen = window.screen()->availableGeometry();
-  if (screen.width() >= 1000 && screen.height() >= 750) {
+  // On a screen too small for it, the window takes the screen's free area, or
+  // the least it can be.
+  EXPECT_EQ(frame.size(),
+            QSize(1000, 750).boundedTo(screen.size()).expandedTo(window.minimumSizeHint()));
+  if (screen.width() >= frame.width() && screen.height() >= frame.height()) {
     EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
   }
