@@ -147,14 +147,15 @@ void SlotMapView::paintEvent(QPaintEvent *) {
     else
       painter.fillRect(QRect(r.left(), r.bottom() + 2 - bar, r.width() + 1, bar), PathColour);
   }
-  // The focus cell: a frame dotted in the text's colour over the background's,
-  // seen on a cell of any colour.
+  // The focus cell: a ring in the text's colour on its edge inside a ring in
+  // the background's around it, so that one of them stands out from any cell.
   if (hasFocus()) {
     const QRect r = RectOf(FocusCell());
-    const QRect frame = tiny ? QRect(r.center() - QPoint(4, 4), QSize(9, 9)) : r.adjusted(0, 0, -1, -1);
+    const QRect frame =
+        tiny ? QRect(r.center() - QPoint(4, 4), QSize(9, 9)) : r.adjusted(0, 0, -1, -1);
     painter.setPen(QPen(palette().color(QPalette::Base), 1));
-    painter.drawRect(frame);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(frame.adjusted(-1, -1, 1, 1));
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     painter.drawRect(frame);
   }
   // The slot a probe walk is at: a thick frame.
