@@ -23,11 +23,15 @@ namespace {
 // is when the control's state changes.
 using DisabledWhy = QString (*)(const QWidget &Window);
 
+// ToolTip null: the control gets its accessible name here, and no tooltip.
+// Spoken: the accessible name of a control that shows no caption and has no
+// label for it; the others are named by what they show.
 struct Explanation {
   const char *Name;
   const char *ToolTip;
   const char *WhatsThis = nullptr;
   DisabledWhy Why = nullptr;
+  const char *Spoken = nullptr;
 };
 
 template <typename W = QWidget>
@@ -133,6 +137,10 @@ constexpr const char *ResultsWhat =
     "would need at that load factor, and the measured average over it.</p>";
 
 const Explanation Explanations[] = {
+    // The window's parts.
+    {"barToolBar", nullptr, nullptr, nullptr, "Tool bar"},
+    {"pgeMain", nullptr, nullptr, nullptr, "Pages"},
+
     // Tool bar: everything but the ticks that steer the palette acts on the listing.
     {"btnAddSelectedKeys", "Adds the keys selected in the key palette (interactive page)", nullptr,
      NoTable},
@@ -143,10 +151,10 @@ const Explanation Explanations[] = {
     {"lblColumns", "Columns of the slot listing; 0: one column that scrolls (interactive page)"},
     {"spnDisplayColumns",
      "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
-     NoTable},
+     NoTable, "Columns"},
     {"edtDisplayColumns",
      "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
-     NoTable},
+     NoTable, "Columns"},
     {"chkHighlightKey",
      "After Add key and Find key, selects the key's line and scrolls to it (interactive page)"},
     {"chkOwnerDraw",
@@ -155,8 +163,10 @@ const Explanation Explanations[] = {
      "The palette offers 000000 to 001999 once it is filled again by Create hash table or\n"
      "Clear table (interactive page)"},
     {"Label7", "Font size in points of the slot listing and of the charts"},
-    {"spnFontSize", "Font size in points of the slot listing and of the charts"},
-    {"edtFontSize", "Font size in points of the slot listing and of the charts"},
+    {"spnFontSize", "Font size in points of the slot listing and of the charts", nullptr, nullptr,
+     "Font size"},
+    {"edtFontSize", "Font size in points of the slot listing and of the charts", nullptr, nullptr,
+     "Font size"},
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
     {"chkModernHashFunctions",
      "Adds six modern hash functions to the end of every function list, on both pages"},
@@ -200,7 +210,7 @@ const Explanation Explanations[] = {
     {"edtAddDeleteKey",
      "The key for Add key, Delete key and Find key; Return adds it.\n"
      "Keys are cut to 31 characters",
-     nullptr, NoTable},
+     nullptr, NoTable, "Key"},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
@@ -212,10 +222,11 @@ const Explanation Explanations[] = {
      nullptr, NoTable},
     {"imgSlotMap",
      "The whole table, slots left to right and row after row: a click or a drag takes the\n"
-     "listing there; point at a cell for its slots"},
+     "listing there; point at a cell for its slots",
+     nullptr, nullptr, "Slot map"},
 
     // Interactive page: statistics and expectations.
-    {"pnlStatistics", "The table's counters"},
+    {"pnlStatistics", "The table's counters", nullptr, nullptr, "Statistics"},
     {"lblProbes_", "Slots examined by every add, find and delete since the table was created"},
     {"lblProbes", "Slots examined by every add, find and delete since the table was created"},
     {"lblAveProbes_",
@@ -232,7 +243,8 @@ const Explanation Explanations[] = {
     {"lblItemCount", "Keys in the table"},
     {"lblLoadFactor_", "Item count \u00f7 table size"},
     {"lblLoadFactor", "Item count \u00f7 table size"},
-    {"pnlExpectations", "The table's search cost beside an ideal hash function's"},
+    {"pnlExpectations", "The table's search cost beside an ideal hash function's", nullptr,
+     nullptr, "Search cost"},
     {"lblSearchCost_", "The mean probes of the listing's keys: what finding each key now costs"},
     {"lblSearchCost", "The mean probes of the listing's keys: what finding each key now costs"},
     {"lblExpectedHit_", "What a successful search costs with uniform hashing at this load factor"},
@@ -241,8 +253,11 @@ const Explanation Explanations[] = {
     {"lblExpectedMiss", "What a failed search costs with uniform hashing at this load factor"},
 
     // Interactive page: palette and listing.
-    {"lstKeys", "Keys to add: a double click or Return adds the selected keys", PaletteWhat},
-    {"barLoadFactor", "How full the table is: item count against table size"},
+    {"lstKeys", "Keys to add: a double click or Return adds the selected keys", PaletteWhat,
+     nullptr, "Key palette"},
+    {"barLoadFactor", "How full the table is: item count against table size", nullptr, nullptr,
+     "Load factor"},
+    {"lstHashTable", nullptr, nullptr, nullptr, "Slot listing"},  // its tooltip is the legend
 
     // Status bar.
     {"lblOperation", "What the last operation on the table did"},
@@ -291,14 +306,14 @@ const Explanation Explanations[] = {
     {"chkCompareUniform",
      "Ends each line with what uniform hashing would cost and the measured cost over it",
      ResultsWhat},
-    {"mmoResults", "The tests' results, a line per function", ResultsWhat},
+    {"mmoResults", "The tests' results, a line per function", ResultsWhat, nullptr, "Results"},
     {"btnClearResults", "Empties the results"},
     {"btnFont", "Chooses the font of the results"},
     {"chkWordWrap", "Wraps long result lines at the pane's edge"},
     {"chkClearBetween", "Empties the results as each run starts"},
     {"btnSaveResults", "Saves the results of the runs as CSV or JSON", nullptr, NothingToSave},
     {"btnSaveChart", "Saves the chart in front as an image", nullptr, NothingToSave},
-    {"pgeCharts", "Charts of the last runs"},
+    {"pgeCharts", "Charts of the last runs", nullptr, nullptr, "Charts"},
     {"chtProbeCounts", "How many keys needed 1, 2, 3 \u2026 probes, by function"},
     {"chtAverageProbes", "Average probes per key, by function"},
     {"chtLoadSweep", "Average probes per key at each load factor of the sweep"},
@@ -355,6 +370,57 @@ QString ShortcutSuffix(const QWidget &Control) {
   return keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + QLatin1Char(')');
 }
 
+// A caption as it is heard: no mnemonic marker, no trailing colon.
+QString Plain(const QString &Caption) {
+  QString heard;
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == QLatin1Char('&') && i + 1 < Caption.size()) ++i;
+    heard += Caption[i];
+  }
+  heard = heard.trimmed();
+  if (heard.endsWith(QLatin1Char(':'))) heard.chop(1);
+  return heard.trimmed();
+}
+
+// What the control shows as its own caption; empty for a box or a view.
+QString CaptionOf(const QWidget &Control) {
+  if (const auto *button = qobject_cast<const QAbstractButton *>(&Control)) return button->text();
+  if (const auto *label = qobject_cast<const QLabel *>(&Control)) return label->text();
+  if (const auto *group = qobject_cast<const QGroupBox *>(&Control)) return group->title();
+  return {};
+}
+
+// The accessible name a control needs set: none for one with a caption,
+// which the toolkit reads as it is now (a button's Start or Stop); the text of
+// its label for a box; the tab's caption for a page of tabs; else Spoken. A
+// box's label is named too: screen readers name the box by it.
+QString SpokenName(const QWidget &Control, const char *Spoken) {
+  if (const auto *label = qobject_cast<const QLabel *>(&Control))
+    return label->buddy() != nullptr ? Plain(label->text()) : QString();
+  if (qobject_cast<const QAbstractButton *>(&Control) || qobject_cast<const QGroupBox *>(&Control))
+    return {};
+  for (const QLabel *label : Control.window()->findChildren<QLabel *>())
+    if (label->buddy() == &Control) return Plain(label->text());
+  for (const QWidget *up = Control.parentWidget(); up != nullptr; up = up->parentWidget()) {
+    const auto *tabs = qobject_cast<const QTabWidget *>(up);
+    if (tabs != nullptr && tabs->indexOf(&Control) >= 0)
+      return Plain(tabs->tabText(tabs->indexOf(&Control)));
+  }
+  return Spoken != nullptr ? QString::fromUtf8(Spoken) : QString();
+}
+
+// Names the control for assistive technology; its tooltip's text describes it
+// where that says more than the name.
+void Speak(QWidget &Control, const Explanation &E) {
+  const QString name = SpokenName(Control, E.Spoken);
+  if (!name.isEmpty()) Control.setAccessibleName(name);
+  QString about = E.ToolTip != nullptr ? QString::fromUtf8(E.ToolTip) : Control.toolTip();
+  about.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString heard = name.isEmpty() ? Plain(CaptionOf(Control)) : name;
+  if (!about.isEmpty() && about.compare(heard, Qt::CaseInsensitive) != 0)
+    Control.setAccessibleDescription(about);
+}
+
 // Keeps the tooltips of controls that can be disabled in step with their
 // state. Any change may alter another control's reason (whether there is a
 // table, which run is going), so every such tooltip is set again.
@@ -396,7 +462,7 @@ void Apply(QWidget &Window) {
   // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
   for (const Explanation &e : Explanations) {
     auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
-    if (control == nullptr) continue;
+    if (control == nullptr || e.ToolTip == nullptr) continue;
     control->setToolTip(QString::fromUtf8(e.ToolTip));
     if (e.WhatsThis != nullptr) control->setWhatsThis(QString::fromUtf8(e.WhatsThis));
   }
@@ -407,11 +473,14 @@ void Apply(QWidget &Window) {
   // Shift+F1 tells more.
   for (const Explanation &e : Explanations) {
     auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
-    if (control == nullptr) continue;
+    if (control == nullptr || e.ToolTip == nullptr) continue;
     QString tip = control->toolTip() + ShortcutSuffix(*control);
     if (e.WhatsThis != nullptr) tip += QStringLiteral("\nShift+F1, then a click: more about it");
     control->setToolTip(tip);
   }
+
+  for (const Explanation &e : Explanations)
+    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name))) Speak(*control, e);
 
   auto *states = new StateToolTips(Window);
   for (const Explanation &e : Explanations) {
@@ -427,6 +496,8 @@ void Apply(QWidget &Window) {
       const int tab = page != nullptr ? pages->indexOf(page) : -1;
       if (tab < 0) continue;
       QString tip = QString::fromUtf8(t.ToolTip);
+      page->setAccessibleName(Plain(pages->tabText(tab)));
+      page->setAccessibleDescription(tip);
       for (int number = 1; number <= 9; ++number)
         if (ShortcutTab(*pages, number) == tab) tip += QStringLiteral(" (Ctrl+%1)").arg(number);
       pages->setTabToolTip(tab, tip);

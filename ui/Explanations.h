@@ -17,7 +17,9 @@ namespace explain {
 // window does not have is skipped. A control that can be disabled gets a
 // tooltip that follows its state: while disabled, why and how to enable it.
 // A mnemonic (the "&K" of "Add &key", also a label's for its buddy) is added
-// to the tooltip as "(Alt+K)".
+// to the tooltip as "(Alt+K)". Every such control, and the tab pages, also get
+// an accessible name (the caption they show, their label's, or a short one of
+// the table's) and the tooltip's text as their accessible description.
 void Apply(QWidget &Window);
 
 // The tooltip of the keys file field as its text changes: the whole path of

@@ -1,5 +1,6 @@
 #include "ui/OAHashTableMain.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Controls.h"
 #include "ui/Explanations.h"
 #include "ui/MainToolBar.h"
@@ -75,6 +76,7 @@ TOAHashMain::TOAHashMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
   ConnectShortcuts();
   explain::Apply(*this);
+  a11y::SetTabOrder(*this);
 }
 
 // A run still going ends while every part it hands its results to exists.

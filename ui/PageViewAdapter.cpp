@@ -1,5 +1,6 @@
 #include "ui/PageViewAdapter.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
 #include "ui/MainToolBar.h"
 #include "page/PageText.h"
@@ -98,6 +99,7 @@ void PageViewAdapter::SetKeyHashText(const std::string &Text) {
 
 void PageViewAdapter::ShowOperation(const std::string &Text) {
   W.lblOperation->setText(Shown(Text));
+  a11y::AnnounceName(*W.lblOperation);
 }
 
 void PageViewAdapter::ShowSettingsNote(const std::string &Text) {

@@ -6,6 +6,7 @@
 #include "perf/KeysFile.h"
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
+#include "ui/Accessibility.h"
 #include "ui/ChartsPanel.h"
 #include "ui/ChoicePanel.h"
 #include "ui/ColumnScroll.h"
@@ -28,6 +29,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -39,6 +41,25 @@ namespace {
 
 void SetAllTicks(QListWidget *List, Qt::CheckState State) {
   for (int i = 0; i < List->count(); ++i) List->item(i)->setCheckState(State);
+}
+
+// What a screen reader hears as a run ends: which run, and the lines it wrote
+// from line First of the pane on.
+QString RunNews(RunKind Kind, const QPlainTextEdit &Pane, int First) {
+  const struct {
+    RunKind Kind;
+    const char *Name;
+  } names[] = {{RunKind::Speed, "Speed test"},
+               {RunKind::Distribution, "Distribution test"},
+               {RunKind::KeyLengthSweep, "Key-length sweep"},
+               {RunKind::Sweep, "Load-factor sweep"}};
+  QString news;
+  for (const auto &n : names)
+    if (n.Kind == Kind) news = QLatin1String(n.Name) + QStringLiteral(" ended.");
+  const QTextDocument &lines = *Pane.document();
+  for (QTextBlock line = lines.findBlockByNumber(First); line.isValid(); line = line.next())
+    if (!line.text().isEmpty()) news += QLatin1Char('\n') + line.text();
+  return news;
 }
 
 }  // namespace
@@ -264,8 +285,15 @@ void PerformancePage::StartOrStop(RunKind Kind) {
   Going = Kind;
   UpdateTestButtons();
   if (Results->chkClearBetween->isChecked()) ClearOutput();
+  // Each line appended is a line of its own, but the first in an empty pane.
+  const QTextDocument &pane = *Results->mmoResults->document();
+  const int first = pane.isEmpty() ? 0 : pane.blockCount();
   StartRun(
-      std::move(work), [this](std::exception_ptr Failure) { FinishTest(Failure); },
+      std::move(work),
+      [this, Kind, first](std::exception_ptr Failure) {
+        a11y::Announce(*Results->mmoResults, RunNews(Kind, *Results->mmoResults, first));
+        FinishTest(Failure);
+      },
       run->Activity != nullptr ? QString::fromLatin1(run->Activity) : QString());
 }
 

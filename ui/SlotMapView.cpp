@@ -1,7 +1,11 @@
 #include "ui/SlotMapView.h"
 
+#include "ui/Accessibility.h"
+
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +31,8 @@ SlotMapView::SlotMapView(QWidget *Parent) : QWidget(Parent) {
   setMinimumHeight(BandHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Tab and a click give it the focus: every slot is reachable from the keyboard too.
+  setFocusPolicy(Qt::StrongFocus);
   const QColor base = palette().color(QPalette::Active, QPalette::Base);
   Inks.Empty = {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
                 static_cast<std::uint8_t>(base.blue())};
@@ -77,6 +83,18 @@ void SlotMapView::FillCell(std::uint32_t Cell) {
 }
 
 QRect SlotMapView::RectOf(std::uint32_t Cell) const { return ToQRect(Map->RectOf(Cell)); }
+
+std::uint32_t SlotMapView::FocusCell() const {
+  if (Map == nullptr || Map->CellCount() == 0) return 0;
+  return std::min(Map->CellOfSlot(std::min(Focus, Map->Slots() - 1)), Map->CellCount() - 1);
+}
+
+// Screen readers hear the cell's slots and what they hold, as its tooltip tells.
+void SlotMapView::MoveFocus(std::uint32_t Cell) {
+  Focus = Map->FirstSlot(Cell);
+  update();
+  if (Tip) a11y::Announce(*this, QString::fromStdString(Tip(Cell)));
+}
 
 QRgb SlotMapView::CellColour(std::uint32_t Cell) const {
   if (Map == nullptr || Cell >= Map->CellCount()) return 0;
@@ -129,6 +147,17 @@ void SlotMapView::paintEvent(QPaintEvent *) {
     else
       painter.fillRect(QRect(r.left(), r.bottom() + 2 - bar, r.width() + 1, bar), PathColour);
   }
+  // The focus cell: a ring in the text's colour on its edge inside a ring in
+  // the background's around it, so that one of them stands out from any cell.
+  if (hasFocus()) {
+    const QRect r = RectOf(FocusCell());
+    const QRect frame =
+        tiny ? QRect(r.center() - QPoint(4, 4), QSize(9, 9)) : r.adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(palette().color(QPalette::Base), 1));
+    painter.drawRect(frame.adjusted(-1, -1, 1, 1));
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.drawRect(frame);
+  }
   // The slot a probe walk is at: a thick frame.
   if (Current >= 0 && static_cast<std::uint32_t>(Current) < Map->Slots()) {
     const QRect r = RectOf(Map->CellOfSlot(static_cast<std::uint32_t>(Current)));
@@ -153,7 +182,52 @@ bool SlotMapView::event(QEvent *Event) {
 }
 
 void SlotMapView::mousePressEvent(QMouseEvent *Event) {
-  if (Event->button() == Qt::LeftButton && Point) Point(Event->position().toPoint());
+  if (Event->button() != Qt::LeftButton) return;
+  // The keyboard goes on from the cell clicked.
+  if (Map != nullptr)
+    if (const auto cell = Map->CellAt(Event->position().toPoint().x(),
+                                      Event->position().toPoint().y()))
+      Focus = Map->FirstSlot(*cell);
+  if (Point) Point(Event->position().toPoint());
+}
+
+// Left and Right go one cell, Up and Down one row of cells, Home and End to
+// the first and the last; Enter takes the listing to the focus cell.
+void SlotMapView::keyPressEvent(QKeyEvent *Event) {
+  if (Map == nullptr || Map->CellCount() == 0) return QWidget::keyPressEvent(Event);
+  const std::uint32_t cell = FocusCell();
+  const std::uint32_t last = Map->CellCount() - 1;
+  const auto row = static_cast<std::uint32_t>(std::max(Map->Columns(), 1));
+  switch (Event->key()) {
+    case Qt::Key_Left:
+      return MoveFocus(cell > 0 ? cell - 1 : 0);
+    case Qt::Key_Right:
+      return MoveFocus(std::min(cell + 1, last));
+    case Qt::Key_Up:
+      return MoveFocus(cell >= row ? cell - row : cell);
+    case Qt::Key_Down:
+      return MoveFocus(cell + row <= last ? cell + row : cell);
+    case Qt::Key_Home:
+      return MoveFocus(0);
+    case Qt::Key_End:
+      return MoveFocus(last);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (Point) Point(RectOf(cell).center());
+      return;
+    default:
+      return QWidget::keyPressEvent(Event);
+  }
+}
+
+void SlotMapView::focusInEvent(QFocusEvent *Event) {
+  QWidget::focusInEvent(Event);
+  update();
+}
+
+void SlotMapView::focusOutEvent(QFocusEvent *Event) {
+  QWidget::focusOutEvent(Event);
+  update();
 }
 
 void SlotMapView::mouseMoveEvent(QMouseEvent *Event) {

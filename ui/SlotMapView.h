@@ -2,7 +2,9 @@
 // The slot map's band above the slot listing. It draws the page's map (a
 // summary per cell, see page/SlotMap.h) into a picture of its own size, redraws
 // only the cells a key operation changed, and on top of the picture frames the
-// lines the listing shows and marks the slots of the last probe path.
+// lines the listing shows and marks the slots of the last probe path. With
+// the keyboard's focus it shows a focus cell: the arrow keys, Home and End
+// move it, and Enter acts as a click on it.
 
 #include "page/SlotMap.h"
 
@@ -36,8 +38,12 @@ class SlotMapView : public QWidget {
 
   void SetTipSource(TipSource Source) { Tip = std::move(Source); }
   void SetShownSource(ShownSource Source) { Shown = std::move(Source); }
-  // Called with the point of a press, and of every move while a button is held.
+  // Called with the point of a press, and of every move while a button is
+  // held; Enter calls it with the focus cell's centre.
   void SetPointHook(PointHook Hook) { Point = std::move(Hook); }
+
+  // The first slot of the focus cell.
+  [[nodiscard]] std::uint32_t FocusSlot() const noexcept { return Focus; }
 
   // The colour a cell is drawn in now; for tests.
   [[nodiscard]] QRgb CellColour(std::uint32_t Cell) const;
@@ -54,6 +60,9 @@ class SlotMapView : public QWidget {
   void paintEvent(QPaintEvent *Event) override;
   void mousePressEvent(QMouseEvent *Event) override;
   void mouseMoveEvent(QMouseEvent *Event) override;
+  void keyPressEvent(QKeyEvent *Event) override;
+  void focusInEvent(QFocusEvent *Event) override;
+  void focusOutEvent(QFocusEvent *Event) override;
   void resizeEvent(QResizeEvent *Event) override;
   void changeEvent(QEvent *Event) override;
 
@@ -61,12 +70,16 @@ class SlotMapView : public QWidget {
   void FillCell(std::uint32_t Cell);
   void Redraw();
   QRect RectOf(std::uint32_t Cell) const;
+  // The focus cell, kept below the table's size as tables change.
+  [[nodiscard]] std::uint32_t FocusCell() const;
+  void MoveFocus(std::uint32_t Cell);
 
   const page::SlotMap *Map = nullptr;
   page::MapInks Inks;
   QImage Cells;  // the cells alone, as large as the band they were laid out for
   std::vector<std::uint32_t> Marked;  // slots of the last probe path
   int Current = -1;                   // slot of the probe walk
+  std::uint32_t Focus = 0;            // a slot: it stays put as the band is laid out again
   TipSource Tip;
   ShownSource Shown;
   PointHook Point;

@@ -40,6 +40,7 @@ FigurePanel::FigurePanel(QWidget *Parent, const char *Name, int Height, const Ro
   for (std::size_t i = 0; i < Count && i < Values.size(); ++i) {
     QLabel *caption = Label(this, Rows[i].CaptionName, Rows[i].Caption);
     Values[i] = Label(this, Rows[i].ValueName, "");
+    Captions[i] = caption->text();
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(caption, static_cast<int>(i), 0);
@@ -53,7 +54,10 @@ FigurePanel::FigurePanel(QWidget *Parent, const char *Name, int Height, const Ro
 }
 
 void FigurePanel::SetValue(std::size_t Position, const std::string &Text) {
-  Values.at(Position)->setText(QString::fromStdString(Text));
+  QLabel *value = Values.at(Position);
+  value->setText(QString::fromStdString(Text));
+  // A number alone says nothing to a screen reader: it hears "Probes: 12".
+  value->setAccessibleName(Captions.at(Position) + QLatin1Char(' ') + value->text());
 }
 
 StatisticsPanel::StatisticsPanel(QWidget *Parent)

@@ -7,6 +7,7 @@
 #include "page/PageView.h"
 
 #include <QFrame>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -29,6 +30,7 @@ class FigurePanel : public QFrame {
 
  private:
   std::array<QLabel *, 6> Values{};
+  std::array<QString, 6> Captions{};  // heard before each value
 };
 
 class StatisticsPanel : public FigurePanel {

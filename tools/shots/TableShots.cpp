@@ -180,6 +180,17 @@ void SlotMapScene(Shot &S) {
   ui.TypeKey(longest);
   Click(Find<QPushButton>(S.W, "btnFindKey"));
   save("map-linear");
+  // The keyboard's focus cell, three cells on and a row down.
+  S.W.activateWindow();
+  if (!QTest::qWaitForWindowActive(&S.W)) throw std::runtime_error("the window is not active");
+  map->setFocus();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+    QTest::keyClick(map, key);
+  save("map-focus");
+  const QImage band = map->grab().toImage();
+  band.copy(0, 0, 80, band.height())
+      .scaled(640, band.height() * 8)
+      .save(S.Dir + "/map-focus-x8.png");
 
   size->setCurrentText("16801819");
   loadFactor->setCurrentText("0.800");

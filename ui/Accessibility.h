@@ -1,0 +1,62 @@
+#pragma once
+// The window for the keyboard and for assistive technology, beyond the names
+// and descriptions the explanations give: the order Tab visits the controls
+// of the tool bar and of each working page, and the news a screen reader is
+// told about where the user is not looking.
+
+#include <QString>
+
+class QAccessibleEvent;
+
+#include <span>
+
+class QWidget;
+
+namespace a11y {
+
+// Controls by objectName in the order Tab visits them: as they are seen, top
+// to bottom and left to right, column by column.
+inline constexpr const char *ToolBarOrder[] = {
+    "btnAddSelectedKeys", "btnDeleteSelectedEntries", "spnDisplayColumns",
+    "chkHighlightKey",    "chkOwnerDraw",             "chkUseSequentialKeys",
+    "spnFontSize",        "chkBold",                  "chkModernHashFunctions",
+};
+inline constexpr const char *TablePageOrder[] = {
+    // The settings column.
+    "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
+    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "btnCreateHashTable", "btnClearTable",
+    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
+    // The key palette, then the map above the listing.
+    "lstKeys", "imgSlotMap", "lstHashTable",
+};
+inline constexpr const char *PerformancePageOrder[] = {
+    // The functions and both tests' groups.
+    "lstPerfHashFunctions", "btnSelectAll", "btnClearAll", "lstKeyLength", "lstIterations",
+    "chkDetailedTiming", "btnStartPerformanceTest", "btnSweepKeyLengths", "lstPerfMaxLoadFactor",
+    "btnStartDistributionTest", "lstPerfSecondaryHashFunction", "ledtKeysFilename", "btnLoadFile",
+    "btnSweepLoadFactors", "lstMaxKeys", "chkSkipDuplicates", "chkDumpTable",
+    "chkShowDistributions", "chkIncludePercentages", "chkShowProbeNumber", "chkCompareUniform",
+    // The results, the charts, and the row under them.
+    "mmoResults", "pgeCharts", "chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",
+    "chtSpeedSweep", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
+    "chkClearBetween", "btnSaveChart",
+};
+
+// Chains Tab through the tool bar, the page tabs ("pgeMain"), then each
+// working page in the orders above. A name the window lacks is skipped.
+void SetTabOrder(QWidget &Window);
+
+// Source's name now reads the news (a status sentence): screen readers are
+// told that it changed.
+void AnnounceName(QWidget &Source);
+// News about Source that its name does not carry (a run's results, the cell
+// the slot map's focus is on), told as a change of its value.
+void Announce(QWidget &Source, const QString &News);
+
+// Sees every announcement before the toolkit does, which passes them on only
+// while assistive technology listens (never on the offscreen platform): for
+// tests. Returns the one seen before; null for none.
+using Witness = void (*)(QAccessibleEvent &Event);
+Witness SetWitness(Witness Seen) noexcept;
+
+}  // namespace a11y
