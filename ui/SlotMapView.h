@@ -6,6 +6,7 @@
 
 #include "page/SlotMap.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -42,6 +43,7 @@ class SlotMapView : public QWidget {
   // The colour a cell is drawn in now; for tests.
   [[nodiscard]] QRgb CellColour(std::uint32_t Cell) const;
   [[nodiscard]] bool IsMarked(std::uint32_t Cell) const;
+  // In device pixels, with the band's device pixel ratio.
   [[nodiscard]] const QImage &Picture() const { return Cells; }
 
   QSize sizeHint() const override { return {400, BandHeight}; }
@@ -58,13 +60,17 @@ class SlotMapView : public QWidget {
   void changeEvent(QEvent *Event) override;
 
  private:
+  // The map's and the path's colours for the palette shown.
+  void TakeInks();
   void FillCell(std::uint32_t Cell);
+  void Render();
   void Redraw();
   QRect RectOf(std::uint32_t Cell) const;
 
   const page::SlotMap *Map = nullptr;
   page::MapInks Inks;
-  QImage Cells;  // the cells alone, as large as the band they were laid out for
+  QColor PathColour;  // the listing frames the probe path's lines in it too
+  QImage Cells;  // the cells alone, as large as the band they were laid out for, in device pixels
   std::vector<std::uint32_t> Marked;  // slots of the last probe path
   int Current = -1;                   // slot of the probe walk
   TipSource Tip;
