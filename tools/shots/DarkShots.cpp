@@ -83,6 +83,7 @@ void DarkScene(Shot &S) {
 
   // Every palette key in a table of 1,009 slots, drawn in the probe counts' inks.
   Find<QComboBox>(S.W, "lstInitialTableSize")->setCurrentText("1009");
+  Find<QComboBox>(S.W, "lstPrimaryHashFunction")->setCurrentIndex(12);  // FNV: every probe count
   Click(Find<QPushButton>(S.W, "btnCreateHashTable"));
   auto *palette = Find<QListWidget>(S.W, "lstKeys");
   palette->selectAll();
