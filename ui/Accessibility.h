@@ -34,7 +34,7 @@ inline constexpr const char *PerformancePageOrder[] = {
     "lstPerfHashFunctions", "btnSelectAll", "btnClearAll", "lstKeyLength", "lstIterations",
     "chkDetailedTiming", "btnStartPerformanceTest", "btnSweepKeyLengths", "lstPerfMaxLoadFactor",
     "btnStartDistributionTest", "lstPerfSecondaryHashFunction", "ledtKeysFilename", "btnLoadFile",
-    "btnSweepLoadFactors", "lstMaxKeys", "chkSkipDuplicates", "chkDumpTable",
+    "lstMaxKeys", "btnSweepLoadFactors", "chkSkipDuplicates", "chkDumpTable",
     "chkShowDistributions", "chkIncludePercentages", "chkShowProbeNumber", "chkCompareUniform",
     // The results, the charts, and the row under them.
     "mmoResults", "pgeCharts", "chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",

@@ -8,6 +8,9 @@ ColumnScroll::ColumnScroll(QWidget *Column, QWidget *Parent) : QScrollArea(Paren
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  // Tab goes to the column's controls, not to the area around them; the area
+  // scrolls to the control that takes the focus.
+  setFocusPolicy(Qt::NoFocus);
   // The page's colour shows through, as it did behind the bare column.
   viewport()->setAutoFillBackground(false);
   setWidget(Column);

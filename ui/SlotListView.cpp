@@ -1,5 +1,7 @@
 #include "ui/SlotListView.h"
 
+#include "ui/PaletteInks.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,7 +93,9 @@ void SlotListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
   }
   if (View->IsFramed(index.row())) {
     painter->save();
-    painter->setPen(QPen(QColor(230, 120, 0), 1));
+    const page::Rgb ground = inks::ToRgb(option.palette.color(QPalette::Base));
+    painter->setPen(
+        QPen(inks::ToColour(page::PathInkFor(inks::KindOf(option.palette), ground)), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     painter->restore();

@@ -1,6 +1,7 @@
 #include "ui/SlotMapView.h"
 
 #include "ui/Accessibility.h"
+#include "ui/PaletteInks.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -16,12 +17,18 @@
 
 namespace {
 
-// The listing frames the probe path's lines in this colour too.
-const QColor PathColour(230, 120, 0);
-
 // Between and beyond the cells: a shade darker than the panel, so that empty
-// cells stand out from it.
-QColor Surround(const QPalette &Palette) { return Palette.color(QPalette::Window).darker(108); }
+// cells stand out from it; in a dark palette, whose base is darker than its
+// panels, a shade lighter.
+QColor Surround(const QPalette &Palette) {
+  const QColor window = Palette.color(QPalette::Window);
+  return inks::KindOf(Palette) == page::PaletteKind::Dark ? window.lighter(135)
+                                                          : window.darker(108);
+}
+
+// Device pixels from 0 to a logical coordinate: cell edges fall on whole
+// device pixels, so that cells stay sharp at any scale.
+int Device(int Logical, qreal Ratio) { return qRound(Logical * Ratio); }
 
 QRect ToQRect(const page::CellRect &R) { return {R.X, R.Y, R.Width, R.Height}; }
 
@@ -33,9 +40,14 @@ SlotMapView::SlotMapView(QWidget *Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Tab and a click give it the focus: every slot is reachable from the keyboard too.
   setFocusPolicy(Qt::StrongFocus);
-  const QColor base = palette().color(QPalette::Active, QPalette::Base);
-  Inks.Empty = {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
-                static_cast<std::uint8_t>(base.blue())};
+  TakeInks();
+}
+
+void SlotMapView::TakeInks() {
+  const page::Rgb base = inks::ToRgb(palette().color(QPalette::Active, QPalette::Base));
+  const page::PaletteKind kind = inks::KindOf(palette());
+  Inks = page::MapInksFor(kind, base);
+  PathColour = inks::ToColour(page::PathInkFor(kind, base));
 }
 
 void SlotMapView::ShowMap(const page::SlotMap &M) {
@@ -62,23 +74,36 @@ void SlotMapView::SetCurrentSlot(int Slot) {
 }
 
 void SlotMapView::Redraw() {
-  Cells = QImage(size().expandedTo({1, 1}), QImage::Format_RGB32);
+  Render();
+  update();
+}
+
+// The picture has the band's size in device pixels, so that a scaled screen
+// shows it pixel for pixel instead of blowing it up.
+void SlotMapView::Render() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize logical = size().expandedTo({1, 1});
+  Cells = QImage(Device(logical.width(), ratio), Device(logical.height(), ratio),
+                 QImage::Format_RGB32);
+  Cells.setDevicePixelRatio(ratio);
   Cells.fill(Surround(palette()));
   if (Map != nullptr)
     for (std::uint32_t cell = 0; cell < Map->CellCount(); ++cell) FillCell(cell);
-  update();
 }
 
 // A cell outside the picture belongs to a layout for another size of the band:
 // the relayout that follows a resize draws it again.
 void SlotMapView::FillCell(std::uint32_t Cell) {
   const page::CellRect r = Map->RectOf(Cell);
-  if (r.X + r.Width > Cells.width() || r.Y + r.Height > Cells.height()) return;
+  const qreal ratio = Cells.devicePixelRatio();
+  const int left = Device(r.X, ratio), right = Device(r.X + r.Width, ratio);
+  const int top = Device(r.Y, ratio), bottom = Device(r.Y + r.Height, ratio);
+  if (right > Cells.width() || bottom > Cells.height()) return;
   const page::Rgb c = page::CellColour(Map->Cell(Cell), Map->SlotsIn(Cell), Inks);
   const QRgb colour = qRgb(c.R, c.G, c.B);
-  for (int y = r.Y; y < r.Y + r.Height; ++y) {
+  for (int y = top; y < bottom; ++y) {
     auto *line = reinterpret_cast<QRgb *>(Cells.scanLine(y));
-    std::fill(line + r.X, line + r.X + r.Width, colour);
+    std::fill(line + left, line + right, colour);
   }
 }
 
@@ -99,7 +124,9 @@ void SlotMapView::MoveFocus(std::uint32_t Cell) {
 QRgb SlotMapView::CellColour(std::uint32_t Cell) const {
   if (Map == nullptr || Cell >= Map->CellCount()) return 0;
   const QRect r = RectOf(Cell);
-  return Cells.valid(r.topLeft()) ? Cells.pixel(r.topLeft()) : 0;
+  const qreal ratio = Cells.devicePixelRatio();
+  const QPoint corner(Device(r.left(), ratio), Device(r.top(), ratio));
+  return Cells.valid(corner) ? Cells.pixel(corner) : 0;
 }
 
 bool SlotMapView::IsMarked(std::uint32_t Cell) const {
@@ -110,9 +137,11 @@ bool SlotMapView::IsMarked(std::uint32_t Cell) const {
 }
 
 void SlotMapView::paintEvent(QPaintEvent *) {
+  // Moved to a screen of another scale: the picture follows.
+  if (!qFuzzyCompare(Cells.devicePixelRatio(), devicePixelRatioF())) Render();
   QPainter painter(this);
   painter.fillRect(rect(), Surround(palette()));
-  painter.drawImage(0, 0, Cells);
+  painter.drawImage(QPointF(0, 0), Cells);
   if (Map == nullptr || Map->CellCount() == 0) return;
   // Cells of a pixel or two get marks larger than themselves, or they would
   // not be seen.
@@ -242,9 +271,7 @@ void SlotMapView::resizeEvent(QResizeEvent *Event) {
 void SlotMapView::changeEvent(QEvent *Event) {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::PaletteChange) {
-    const QColor base = palette().color(QPalette::Active, QPalette::Base);
-    Inks.Empty = {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
-                  static_cast<std::uint8_t>(base.blue())};
+    TakeInks();
     Redraw();
   }
 }

@@ -8,6 +8,7 @@
 
 #include "page/SlotMap.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ class SlotMapView : public QWidget {
   // The colour a cell is drawn in now; for tests.
   [[nodiscard]] QRgb CellColour(std::uint32_t Cell) const;
   [[nodiscard]] bool IsMarked(std::uint32_t Cell) const;
+  // In device pixels, with the band's device pixel ratio.
   [[nodiscard]] const QImage &Picture() const { return Cells; }
 
   QSize sizeHint() const override { return {400, BandHeight}; }
@@ -67,7 +69,10 @@ class SlotMapView : public QWidget {
   void changeEvent(QEvent *Event) override;
 
  private:
+  // The map's and the path's colours for the palette shown.
+  void TakeInks();
   void FillCell(std::uint32_t Cell);
+  void Render();
   void Redraw();
   QRect RectOf(std::uint32_t Cell) const;
   // The focus cell, kept below the table's size as tables change.
@@ -76,7 +81,8 @@ class SlotMapView : public QWidget {
 
   const page::SlotMap *Map = nullptr;
   page::MapInks Inks;
-  QImage Cells;  // the cells alone, as large as the band they were laid out for
+  QColor PathColour;  // the listing frames the probe path's lines in it too
+  QImage Cells;  // the cells alone, as large as the band they were laid out for, in device pixels
   std::vector<std::uint32_t> Marked;  // slots of the last probe path
   int Current = -1;                   // slot of the probe walk
   std::uint32_t Focus = 0;            // a slot: it stays put as the band is laid out again

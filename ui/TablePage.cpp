@@ -6,6 +6,7 @@
 #include "ui/ColumnScroll.h"
 #include "ui/Controls.h"
 #include "ui/MainToolBar.h"
+#include "ui/PaletteInks.h"
 #include "ui/PageViewAdapter.h"
 #include "ui/ProbeWalk.h"
 #include "ui/SlotListView.h"
@@ -42,8 +43,6 @@ constexpr int LeftControlWidth = TableSettingsGroup::ControlWidth;
 // A resize of the window comes as many small steps: the map of a large table
 // is laid out again once they pause.
 constexpr int MapLayoutDelayMs = 50;
-
-QColor Colour(const page::Rgb &C) { return {C.R, C.G, C.B}; }
 
 }  // namespace
 
@@ -86,11 +85,7 @@ void TablePage::BuildSettingsPanel() {
   column->setSpacing(3);
 
   QLabel *keyHash = Ui.lblKeyHash = Label(left, "lblKeyHash", "");
-  {
-    QPalette palette = keyHash->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    keyHash->setPalette(palette);
-  }
+  inks::KeepTextInk(keyHash, {0, 0, 255});
   FollowFont(keyHash, [keyHash] { keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2); });
   column->addWidget(keyHash);
   Ui.Settings = new TableSettingsGroup(*left, *column);
@@ -112,10 +107,8 @@ void TablePage::BuildSettingsPanel() {
     changed->setFixedHeight(2 * changed->fontMetrics().lineSpacing() + 2);
   });
   changed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  inks::KeepTextInk(changed, {176, 0, 0});
   {
-    QPalette palette = changed->palette();
-    palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    changed->setPalette(palette);
     QSizePolicy policy = changed->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     changed->setSizePolicy(policy);
@@ -353,24 +346,26 @@ void TablePage::lstHashTableDrawItem(int Line, QPainter *Painter, const QRect &R
   if (Line < 0) return;
   const auto line = static_cast<std::size_t>(Line);
   const QPalette &colours = Ui.lstHashTable->palette();
+  // The light palette's inks, or lighter ones that read on a dark base.
+  const inks::ListingInks &lineInks = inks::ListingInksFor(colours);
   QColor ink(0, 0, 0);
   QColor background = colours.color(QPalette::Active, QPalette::Base);
   switch (page::InkOfLine(Page, line, Selected)) {
     case page::LineInk::Selected:
-      ink = QColor(255, 255, 255);
+      ink = lineInks.Selected;
       background = colours.color(QPalette::Active, QPalette::Highlight);
       break;
     case page::LineInk::Black:
-      ink = Colour(page::ProbeInks[0]);
+      ink = lineInks.Probes[0];
       break;
     case page::LineInk::Blue:
-      ink = Colour(page::ProbeInks[1]);
+      ink = lineInks.Probes[1];
       break;
     case page::LineInk::Red:
-      ink = Colour(page::ProbeInks[2]);
+      ink = lineInks.Probes[2];
       break;
     case page::LineInk::Grey:
-      ink = Colour(page::ProbeInks[3]);
+      ink = lineInks.Probes[3];
       break;
   }
   std::string text;

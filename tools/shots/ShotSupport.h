@@ -78,6 +78,7 @@ void ModernScene(Shot &S);
 void ExplanationsScene(Shot &S);
 void PerformanceScene(Shot &S);
 void ChartsScene(Shot &S);
+void DarkScene(Shot &S);
 void DetailedRunScene(Shot &S);
 void SweepScene(Shot &S);
 

@@ -33,6 +33,7 @@ constexpr std::array Scenes = {
     Scene{"charts", shots::ChartsScene},
     Scene{"detailed", shots::DetailedRunScene},
     Scene{"sweep", shots::SweepScene},
+    Scene{"dark", shots::DarkScene},
 };
 
 bool Wanted(const Scene &S, int argc, char **argv) {

@@ -63,6 +63,11 @@ void KeyLengthChart::SetFontSize(int Points) {
   LayOutLegend();
 }
 
+void KeyLengthChart::PaletteChanged() {
+  RunChart::PaletteChanged();
+  LayOutLegend();
+}
+
 void KeyLengthChart::LayOutLegend() {
   QChart *plotted = chart();
   delete Legend;
@@ -99,6 +104,7 @@ void KeyLengthChart::LayOutLegend() {
     box->setPen(QPen(line->color().darker(130)));
     auto *name = new QGraphicsSimpleTextItem(line->name());
     name->setFont(font);
+    if (DarkText.isValid()) name->setBrush(DarkText);
     name->setPos(x + marker + 6, y + (row - metrics.height()) / 2.0);
     Legend->addToGroup(box);
     Legend->addToGroup(name);

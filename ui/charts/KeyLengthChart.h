@@ -21,6 +21,9 @@ class KeyLengthChart final : public RunChart {
   [[nodiscard]] bool HasData() const override;
   void SetFontSize(int Points) override;
 
+ protected:
+  void PaletteChanged() override;
+
  private:
   // A line holds bytes per ns; the ns per call of its points are kept beside it.
   struct Line {

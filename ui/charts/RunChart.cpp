@@ -1,17 +1,25 @@
 #include "ui/charts/RunChart.h"
 
 #include "ui/Controls.h"
+#include "ui/PaletteInks.h"
 
 #include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 
 #include <QBuffer>
+#include <QEvent>
 #include <QCursor>
 #include <QGraphicsLayout>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QToolTip>
+#include <QtCharts/QXYSeries>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +29,28 @@ QChart *NewChart() {
   chart->layout()->setContentsMargins(0, 0, 0, 0);
   chart->setBackgroundRoundness(0);
   return chart;
+}
+
+// What Of shows under a light palette: kept on it (as Name) the first time,
+// before a dark palette changes it.
+template <typename T>
+T LightValue(QObject *Of, const char *Name, const T &Now) {
+  const QVariant kept = Of->property(Name);
+  if (kept.isValid()) return kept.value<T>();
+  Of->setProperty(Name, QVariant::fromValue(Now));
+  return Now;
+}
+
+QColor Mixed(const QColor &A, const QColor &B, double ShareOfA) {
+  const auto mix = [&](int X, int Y) {
+    return static_cast<int>(std::lround(X * ShareOfA + Y * (1.0 - ShareOfA)));
+  };
+  return {mix(A.red(), B.red()), mix(A.green(), B.green()), mix(A.blue(), B.blue())};
+}
+
+// Lines and bars stand out from the ground at 3:1, as graphics need to.
+QColor Standing(const QColor &Light, const QColor &Ground) {
+  return inks::ToColour(page::Lifted(inks::ToRgb(Light), inks::ToRgb(Ground), 3.0));
 }
 
 }  // namespace
@@ -48,6 +78,55 @@ void RunChart::ApplyFont() {
     axis->setTitleFont(font);
   }
   chart()->setTitleFont(title);
+  ApplyInks();
+}
+
+void RunChart::ApplyInks() {
+  const QPalette &colours = palette();
+  const bool dark = inks::KindOf(colours) == page::PaletteKind::Dark;
+  const QColor ground = colours.color(QPalette::Active, QPalette::Base);
+  DarkText = dark ? inks::ToColour(page::Lifted(inks::ToRgb(colours.color(QPalette::Text)),
+                                                inks::ToRgb(ground)))
+                  : QColor();
+  const QColor grid = Mixed(DarkText, ground, 0.3), line = Mixed(DarkText, ground, 0.6);
+  QChart *c = chart();
+  const QBrush background = LightValue(c, "lightBackground", c->backgroundBrush());
+  c->setBackgroundBrush(dark ? QBrush(ground) : background);
+  const QBrush title = LightValue(c, "lightTitle", c->titleBrush());
+  c->setTitleBrush(dark ? QBrush(DarkText) : title);
+  QLegend *legend = c->legend();
+  const QColor labels = LightValue(legend, "lightLabels", legend->labelColor());
+  legend->setLabelColor(dark ? DarkText : labels);
+  for (QAbstractAxis *axis : c->axes()) {
+    const QColor text = LightValue(axis, "lightLabels", axis->labelsColor());
+    const QBrush heading = LightValue(axis, "lightTitle", axis->titleBrush());
+    const QColor lines = LightValue(axis, "lightGrid", axis->gridLineColor());
+    const QColor minor = LightValue(axis, "lightMinorGrid", axis->minorGridLineColor());
+    const QColor edge = LightValue(axis, "lightLine", axis->linePenColor());
+    axis->setLabelsColor(dark ? DarkText : text);
+    axis->setTitleBrush(dark ? QBrush(DarkText) : heading);
+    axis->setGridLineColor(dark ? grid : lines);
+    axis->setMinorGridLineColor(dark ? Mixed(DarkText, ground, 0.15) : minor);
+    axis->setLinePenColor(dark ? line : edge);
+  }
+  for (QAbstractSeries *series : c->series()) {
+    if (auto *xy = qobject_cast<QXYSeries *>(series)) {
+      const QColor own = LightValue(xy, "lightInk", xy->color());
+      xy->setColor(dark ? Standing(own, ground) : own);
+    } else if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
+      for (QBarSet *set : bars->barSets()) {
+        const QColor own = LightValue(set, "lightInk", set->color());
+        const QColor border = LightValue(set, "lightBorder", set->borderColor());
+        set->setColor(dark ? Standing(own, ground) : own);
+        set->setBorderColor(dark ? Standing(own, ground) : border);
+      }
+    }
+  }
+}
+
+void RunChart::changeEvent(QEvent *Event) {
+  QChartView::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange) PaletteChanged();
 }
 
 void RunChart::ShowTip(const QString &Text) { QToolTip::showText(QCursor::pos(), Text, this); }

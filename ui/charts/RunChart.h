@@ -5,6 +5,7 @@
 #include "perf/RunResults.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QtCharts/QChartView>
 
@@ -33,11 +34,21 @@ class RunChart : public QChartView {
   [[nodiscard]] QByteArray Image(const QString &Format);
 
  protected:
-  // Axis, legend and title texts in the size last set.
+  // Axis, legend and title texts in the size last set, and the chart's
+  // colours for the palette (new axes and series come through here too).
   void ApplyFont();
+  // The chart's own colours in a light palette; in a dark one a dark ground,
+  // texts that keep 4.5:1 on it and series lightened until they stand out.
+  void ApplyInks();
+  // The palette changed; a chart that draws texts of its own draws them again.
+  virtual void PaletteChanged() { ApplyInks(); }
+  void changeEvent(QEvent *Event) override;
   void ShowTip(const QString &Text);
 
   int FontPoints = 10;
+  // The texts' colour in a dark palette; invalid in a light one, whose texts
+  // keep the chart's own colours.
+  QColor DarkText;
 
  private:
   RunKind Drawn;
