@@ -43,6 +43,8 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   btnDeleteSelectedEntries = toolButton("btnDeleteSelectedEntries", "Delete entries");
 
   pnlColumns = Panel(this, "pnlColumns", false, {108, 0});
+  // Its width, not a share of a row's spare room when the items wrap.
+  pnlColumns->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto *columns = new QHBoxLayout(pnlColumns);
   columns->setContentsMargins(6, 0, 4, 0);
   columns->setSpacing(2);
@@ -63,6 +65,7 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   }
 
   pnlFontSize = Panel(this, "pnlFontSize", false, {140, 0});
+  pnlFontSize->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto *fontSize = new QHBoxLayout(pnlFontSize);
   fontSize->setContentsMargins(6, 0, 4, 0);
   fontSize->setSpacing(4);

@@ -44,7 +44,6 @@ SpeedGroup::SpeedGroup(QWidget *Parent)
   // The detail's tick shares the row of Start, the sweep's button has one of
   // its own: the page's left column has little height to spare.
   chkDetailedTiming = CheckBox(this, "chkDetailedTiming", "Detailed timing");
-  chkDetailedTiming->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
   btnSweepKeyLengths = Button(this, "btnSweepKeyLengths", "Sweep key lengths", 110, 25);
   auto *startRow = new QHBoxLayout;
   startRow->setSpacing(0);

@@ -79,6 +79,7 @@ void ExplanationsScene(Shot &S);
 void PerformanceScene(Shot &S);
 void ChartsScene(Shot &S);
 void DarkScene(Shot &S);
+void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
 void SweepScene(Shot &S);
 

@@ -34,6 +34,7 @@ constexpr std::array Scenes = {
     Scene{"detailed", shots::DetailedRunScene},
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
+    Scene{"fit", shots::FitScene},
 };
 
 bool Wanted(const Scene &S, int argc, char **argv) {
