@@ -26,7 +26,9 @@ std::optional<double> UniformExpectation(const RunRecord &Run,
 
 std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                          const FunctionRecord &Figures) noexcept {
-  if (Run.Kind != RunKind::Speed || !(Figures.Seconds > 0.0)) return std::nullopt;
+  if (Run.Kind != RunKind::Speed) return std::nullopt;
+  if (Figures.PerCall && Figures.PerCall->MedianNs > 0.0) return Figures.PerCall->BytesPerNs();
+  if (!(Figures.Seconds >= ShortestChartedSeconds)) return std::nullopt;
   return static_cast<double>(Run.KeyLength) * static_cast<double>(Figures.Extent.Done) /
          (Figures.Seconds * 1e9);
 }

@@ -93,7 +93,11 @@ struct RunRecord {
 [[nodiscard]] std::optional<double> UniformExpectation(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
-// Speed: key length x calls / seconds / 1e9; none when no time was measured.
+// Speed in bytes per ns: the per-call timing's where there is one; else key
+// length x calls / seconds / 1e9, but only for a time of 0.1 s or more, which
+// the millisecond clock gives to 1 %. None for a shorter time: a figure worked
+// out from a time rounded to 0 or 1 ms would mislead.
+inline constexpr double ShortestChartedSeconds = 0.1;
 [[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 

@@ -222,14 +222,19 @@ TEST(ResultsJson, NamesAreEscaped) {
   EXPECT_NE(json.find(R"("secondary_function": "a\"b\\c\n\u0001")"), std::string::npos) << json;
 }
 
-// The speed chart's figure: key length x calls / seconds, in bytes per ns.
-// Catches the planned calls used for a stopped function, or a division by a
-// time of 0.
+// The speed chart's figure: key length x calls / seconds, in bytes per ns, or
+// the per-call timing's. Catches the planned calls used for a stopped
+// function, a division by a time of 0, and a figure worked out from a time
+// the millisecond clock rounded (0.000 or 0.001 s).
 TEST(RunResults, BytesPerNanosecond) {
   const RunRecord run = SpeedRun({});
-  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 1000, 1000)), 256.0 * 1000 / 1e6);
-  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 500, 1000)), 256.0 * 500 / 1e6);
-  EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", 0.0, 1000, 1000)).has_value());
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.1, 1000, 1000)), 256.0 * 1000 / 1e8);
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.25, 500, 1000)), 256.0 * 500 / 2.5e8);
+  for (const double rounded : {0.0, 0.001, 0.099})
+    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", rounded, 1000, 1000)).has_value()) << rounded;
+  FunctionRecord timed = Timed("a", 0.0, 1000, 1000);
+  timed.PerCall = CallFigures{256, 128.0, 100.0, 200.0, {7, 7, false}};
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, timed), 2.0);
   EXPECT_FALSE(BytesPerNanosecond(TableRun(RunKind::Sweep, "x", {}), Timed("a", 1.0, 1, 1)));
 }
 
