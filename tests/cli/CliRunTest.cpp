@@ -374,6 +374,26 @@ TEST(CliFailure, AStepThatCannotReadAKeyEndsTheRunWithItsMessage) {
   }
 }
 
+// A table that cannot be made names its function: the message read
+// "keys.txt: : Insufficient memory to create table.". The memory is held by a
+// table of the test's own, so the run's passes the sizing check first.
+TEST(CliFailure, ATableThatCannotBeMadeNamesItsFunction) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  const auto blocker =
+      NewDistributionTable(SimpleHash, nullptr, DistributionSizedFor(50000, 0.5));
+  SetSlotMemoryLimit(GetSlotMemoryInUse() + 1);
+  CliRig rig;
+  for (const char *command : {"distribution", "sweep"}) {
+    SCOPED_TRACE(command);
+    const CliOutcome o = rig.Run({command, file, "--function", "FNV"});
+    EXPECT_EQ(o.Status, ExitFailure);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "slotwise-cli: " + file + ": FNV: Insufficient memory to create table.\n");
+  }
+  SetSlotMemoryLimit(0);
+}
+
 // Ctrl+C before the keys are read: no lines, and the status of an interrupt.
 TEST(CliStop, AStopBeforeTheRunEndsItWith130) {
   TempFolder dir;
