@@ -9,6 +9,7 @@
 #include "cli/HashOutput.h"
 #include "perf/KeysFile.h"
 #include "cli/ProgressBar.h"
+#include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
@@ -273,7 +274,9 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   try {
     options = ParseCommandLine(Args);
   } catch (const UsageError &e) {
-    IO.Err << program << ": " << e.what() << "\nTry '" << program
+    // Messages quote what was typed: escaped, so that each stays one line and
+    // no escape sequence reaches the terminal.
+    IO.Err << program << ": " << MessageText(e.what()) << "\nTry '" << program
            << " --help' for more information.\n";
     return ExitUsage;
   }
@@ -301,17 +304,17 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
           break;
       }
     } catch (const RunFailure &e) {
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     } catch (const std::bad_alloc &) {
       // A key or a table larger than the memory the process may have.
       IO.Err << program << ": not enough memory for this run\n";
       return ExitFailure;
     } catch (const std::exception &e) {
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     } catch (const OAHashTableException &e) {  // not a std::exception
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     }
   }

@@ -3,16 +3,24 @@
 #include "perf/Format.h"
 #include "core/HashFunctions.h"
 #include "perf/RunResults.h"
+#include "cli/Utf8Text.h"
 
 #include <cstdio>
 
 namespace {
 
-// Keys are any bytes, not UTF-8: each byte above 127 goes out as its Latin-1
-// character, so that the document stays valid JSON.
-std::string JsonBytes(const std::string &Text) {
+// A JSON string of Text: valid UTF-8 as it is, and U+FFFD for each byte
+// outside a valid sequence (HashJson gives such a key's bytes in hex too).
+std::string JsonText(std::string_view Text) {
   std::string out = "\"";
-  for (const char c : Text) {
+  for (std::size_t at = 0; at < Text.size();) {
+    const std::size_t length = Utf8SequenceAt(Text, at);
+    const char c = Text[at];
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -21,14 +29,24 @@ std::string JsonBytes(const std::string &Text) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
       out += escaped;
-    } else if (byte < 0x80) {
-      out += c;
-    } else {  // the byte as its Latin-1 character, in UTF-8
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      out.append(Text.substr(at, length));
     }
+    at += length;
   }
   return out + '"';
+}
+
+std::string HexBytes(std::string_view Bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * Bytes.size());
+  for (const char c : Bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
+  }
+  return hex;
 }
 
 }  // namespace
@@ -58,11 +76,13 @@ std::string HashJson(const HashTableResults &Results) {
   for (std::size_t i = 0; i < Results.Keys.size(); ++i) {
     const HashedKey &k = Results.Keys[i];
     json += i == 0 ? "\n" : ",\n";
-    json += "    {\"key\": " + JsonBytes(k.Key) + ", \"slots\": {";
+    json += "    {\"key\": " + JsonText(k.Key);
+    if (!IsValidUtf8(k.Key)) json += ", \"key_hex\": \"" + HexBytes(k.Key) + '"';
+    json += ", \"slots\": {";
     for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f) {
       json += f == 0 ? "" : ", ";
       json +=
-          JsonBytes(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
+          JsonText(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
     }
     json += "}}";
   }

@@ -25,6 +25,7 @@ struct HashTableResults {
 // "key,function,slot" rows after that header; fields quoted as RFC 4180 asks.
 [[nodiscard]] std::string HashCsv(const HashTableResults &Results);
 // {"table_size": N, "keys": [{"key": "...", "slots": {"<function>": slot, ...}}, ...]}.
-// A key's bytes above 127 are written as the characters U+0080 to U+00FF, as
-// the window shows a byte, so that any key gives valid JSON.
+// Keys are bytes: valid UTF-8 is written as it is; a key that is not valid
+// UTF-8 has U+FFFD for each byte outside a valid sequence, and "key_hex", its
+// bytes in hex, after "key", so that any key gives valid JSON and none is lost.
 [[nodiscard]] std::string HashJson(const HashTableResults &Results);

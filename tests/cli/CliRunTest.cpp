@@ -394,6 +394,40 @@ TEST(CliFailure, ATableThatCannotBeMadeNamesItsFunction) {
   SetSlotMemoryLimit(0);
 }
 
+// Messages quote what was typed: a line feed broke the one-line message and an
+// escape sequence reached the terminal. Control characters (C0, DEL, C1) and
+// bytes outside UTF-8 are shown escaped; valid UTF-8 as it is.
+TEST(CliFailure, MessagesShowControlCharactersEscaped) {
+  TempFolder dir;
+  const std::string missing = (dir.Path / "k\teys\r\xff.txt").string();
+  const std::string shown = (dir.Path / "k\\teys\\r\\xff.txt").string();
+  const std::string hint = "\nTry 'slotwise-cli --help' for more information.";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;  // after "slotwise-cli: ", before the last line feed
+  };
+  const std::vector<Case> cases = {
+      {{"speed", "--iterations", "1\n2"},
+       ExitUsage,
+       "--iterations '1\\n2': '1\\n2' is not a valid integer value" + hint},
+      {{"fr\x1b[31mob"}, ExitUsage, "unknown subcommand 'fr\\x1b[31mob'" + hint},
+      {{"speed", "--b\xc3\xa9\x07"}, ExitUsage, "unknown option '--b\xc3\xa9\\x07'" + hint},
+      {{"distribution", missing}, ExitFailure, shown + ": No such file or directory"},
+      {{"hash", "--function", "Reflexive", "--", "caf\xc3\xa9\x7f\xc2\x9b\x9b\xc0\xaf"},
+       ExitFailure,
+       "Reflexive: 'caf\xc3\xa9\\x7f\\xc2\\x9b\\x9b\\xc0\\xaf' is not a valid integer value"},
+  };
+  CliRig rig;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Err);
+    const CliOutcome o = rig.Run(c.Args);
+    EXPECT_EQ(o.Status, c.Status);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "slotwise-cli: " + c.Err + "\n");
+  }
+}
+
 // Ctrl+C before the keys are read: no lines, and the status of an interrupt.
 TEST(CliStop, AStopBeforeTheRunEndsItWith130) {
   TempFolder dir;
