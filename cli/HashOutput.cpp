@@ -51,41 +51,59 @@ std::string HexBytes(std::string_view Bytes) {
 
 }  // namespace
 
+std::string HashTextKey(const std::vector<std::size_t> &Functions, const HashedKey &Key) {
+  std::string text = "Key: " + Key.Key + '\n';
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f)
+    text += Format("%18s: %u", HashCatalogue[Functions[f]].Name, Key.Slots[f]) + '\n';
+  return text;
+}
+
+std::string HashCsvKey(const std::vector<std::size_t> &Functions, const HashedKey &Key) {
+  std::string csv;
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f)
+    csv += CsvField(Key.Key) + ',' + CsvField(HashCatalogue[Functions[f]].Name) + ',' +
+           std::to_string(Key.Slots[f]) + '\n';
+  return csv;
+}
+
+std::string HashJsonStart(std::uint32_t TableSize) {
+  return "{\n  \"table_size\": " + std::to_string(TableSize) + ",\n  \"keys\": [";
+}
+
+std::string HashJsonKey(const std::vector<std::size_t> &Functions, const HashedKey &Key,
+                        bool First) {
+  std::string json = First ? "\n" : ",\n";
+  json += "    {\"key\": " + JsonText(Key.Key);
+  if (!IsValidUtf8(Key.Key)) json += ", \"key_hex\": \"" + HexBytes(Key.Key) + '"';
+  json += ", \"slots\": {";
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f) {
+    json += f == 0 ? "" : ", ";
+    json += JsonText(HashCatalogue[Functions[f]].Name) + ": " + std::to_string(Key.Slots[f]);
+  }
+  return json + "}}";
+}
+
+std::string HashJsonEnd(bool AnyKeys) { return AnyKeys ? "\n  ]\n}\n" : "]\n}\n"; }
+
 std::vector<std::string> HashTextLines(const HashTableResults &Results) {
   std::vector<std::string> lines;
   for (const HashedKey &k : Results.Keys) {
-    lines.push_back("Key: " + k.Key);
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f)
-      lines.push_back(Format("%18s: %u", HashCatalogue[Results.Functions[f]].Name, k.Slots[f]));
+    const std::string text = HashTextKey(Results.Functions, k);
+    for (std::size_t from = 0, to; (to = text.find('\n', from)) != std::string::npos; from = to + 1)
+      lines.push_back(text.substr(from, to - from));
   }
   return lines;
 }
 
 std::string HashCsv(const HashTableResults &Results) {
-  std::string csv = "key,function,slot\n";
-  for (const HashedKey &k : Results.Keys)
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f)
-      csv += CsvField(k.Key) + ',' + CsvField(HashCatalogue[Results.Functions[f]].Name) + ',' +
-             std::to_string(k.Slots[f]) + '\n';
+  std::string csv(HashCsvHeader);
+  for (const HashedKey &k : Results.Keys) csv += HashCsvKey(Results.Functions, k);
   return csv;
 }
 
 std::string HashJson(const HashTableResults &Results) {
-  std::string json =
-      "{\n  \"table_size\": " + std::to_string(Results.TableSize) + ",\n  \"keys\": [";
-  for (std::size_t i = 0; i < Results.Keys.size(); ++i) {
-    const HashedKey &k = Results.Keys[i];
-    json += i == 0 ? "\n" : ",\n";
-    json += "    {\"key\": " + JsonText(k.Key);
-    if (!IsValidUtf8(k.Key)) json += ", \"key_hex\": \"" + HexBytes(k.Key) + '"';
-    json += ", \"slots\": {";
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f) {
-      json += f == 0 ? "" : ", ";
-      json +=
-          JsonText(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
-    }
-    json += "}}";
-  }
-  json += Results.Keys.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return json;
+  std::string json = HashJsonStart(Results.TableSize);
+  for (std::size_t i = 0; i < Results.Keys.size(); ++i)
+    json += HashJsonKey(Results.Functions, Results.Keys[i], i == 0);
+  return json + HashJsonEnd(!Results.Keys.empty());
 }

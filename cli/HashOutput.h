@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct HashedKey {
@@ -18,6 +19,17 @@ struct HashTableResults {
   std::vector<std::size_t> Functions;  // catalogue entries
   std::vector<HashedKey> Keys;
 };
+
+// Each view in parts, for a run that writes each key's result as it comes:
+// a key's text lines (each ended), CSV rows and JSON object (after the first,
+// with its comma), and the JSON document's start and end.
+[[nodiscard]] std::string HashTextKey(const std::vector<std::size_t> &Functions, const HashedKey &Key);
+inline constexpr std::string_view HashCsvHeader = "key,function,slot\n";
+[[nodiscard]] std::string HashCsvKey(const std::vector<std::size_t> &Functions, const HashedKey &Key);
+[[nodiscard]] std::string HashJsonStart(std::uint32_t TableSize);
+[[nodiscard]] std::string HashJsonKey(const std::vector<std::size_t> &Functions, const HashedKey &Key,
+                                      bool First);
+[[nodiscard]] std::string HashJsonEnd(bool AnyKeys);
 
 // "Key: <key>", then "%18s: <slot>" per function, as the distribution lines
 // align names.

@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -217,6 +222,87 @@ TEST(CliHash, KeysFromStandardInputInTheirPlace) {
     if (line.rfind("Key: ", 0) == 0) keys.push_back(line.substr(5));
   EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(o.Lines().size(), 8u);
+}
+
+// Standard output as the test reads it while a run writes it: buffered as
+// a stream is, so that only what the run flushes (or overflows) is seen.
+class WatchedOutput final : public std::streambuf {
+ public:
+  WatchedOutput() { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
+  bool WaitFor(const std::string &Text) {
+    std::unique_lock lock(Mutex);
+    return Arrived.wait_for(lock, std::chrono::seconds(20),
+                            [&] { return Seen.find(Text) != std::string::npos; });
+  }
+  std::string Text() {
+    std::lock_guard lock(Mutex);
+    return Seen;
+  }
+
+ protected:
+  int sync() override {
+    {
+      std::lock_guard lock(Mutex);
+      Seen.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    }
+    setp(Buffer.data(), Buffer.data() + Buffer.size());
+    Arrived.notify_all();
+    return 0;
+  }
+  int_type overflow(int_type C) override {
+    sync();
+    if (!traits_type::eq_int_type(C, traits_type::eof())) sputc(traits_type::to_char_type(C));
+    return traits_type::not_eof(C);
+  }
+
+ private:
+  std::array<char, 1 << 16> Buffer{};
+  std::mutex Mutex;
+  std::condition_variable Arrived;
+  std::string Seen;
+};
+
+// "hash -" held every key and result until its input ended: 9 MB of keys took
+// 4 GB, and Ctrl+C went unheard. Each key's result must come out while the
+// input is still open, and a stop must end the run there.
+TEST(CliHash, StandardInputIsHashedAsItArrives) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  auto feed = [&](const std::string &Bytes) {
+    ASSERT_EQ(::write(pipeFds[1], Bytes.data(), Bytes.size()),
+              static_cast<ssize_t>(Bytes.size()));
+  };
+  WatchedOutput watched;
+  std::ostream out(&watched);
+  std::ostringstream err;
+  std::atomic<bool> stop{false};
+  CliIO io{out, err, stop};
+  io.StdinFd = pipeFds[0];
+  int status = -1;
+  std::thread run([&] {
+    const std::vector<std::string> args = {"hash", "--function", "FNV", "--size", "101",
+                                           "first", "-"};
+    status = RunCli(args, io);
+  });
+  feed("alpha beta\n");
+  EXPECT_TRUE(watched.WaitFor("Key: beta\n               FNV: " +
+                              std::to_string(FNVHash("beta", 101)) + "\n"))
+      << watched.Text();
+  // Many blocks: each block's results come out before the next is read.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "key" + std::to_string(i) + '\n';
+  feed(many);
+  EXPECT_TRUE(watched.WaitFor("Key: key19999\n")) << "while the input is still open";
+  stop = true;
+  feed("late\n");  // wakes the read, as the signal does in the program
+  run.join();
+  ::close(pipeFds[1]);
+  ::close(pipeFds[0]);
+  EXPECT_EQ(status, ExitStopped);
+  EXPECT_EQ(err.str(), "");
+  const std::string text = watched.Text();
+  EXPECT_EQ(text.rfind("Key: first\n", 0), 0u) << "the keys in their order";
+  EXPECT_EQ(text.find("Key: late"), std::string::npos) << "nothing hashed after the stop";
 }
 
 // An input without keys is a run that cannot be done, as the manual says;
@@ -425,6 +511,25 @@ TEST(CliFailure, MessagesShowControlCharactersEscaped) {
     EXPECT_EQ(o.Status, c.Status);
     EXPECT_EQ(o.Out, "");
     EXPECT_EQ(o.Err, "slotwise-cli: " + c.Err + "\n");
+  }
+}
+
+// Output that cannot be written names the cause: a full disk read
+// "Unknown error". /dev/full fails every write with ENOSPC.
+TEST(CliFailure, OutputThatCannotBeWrittenNamesTheCause) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"hash", "--function", "FNV", "key"},
+        std::vector<std::string>{"speed", "--function", "FNV", "--iterations", "10", "--format",
+                                 "json"}}) {
+    SCOPED_TRACE(args[0]);
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    std::ostringstream err;
+    std::atomic<bool> stop{false};
+    CliIO io{full, err, stop};
+    EXPECT_EQ(RunCli(args, io), ExitFailure);
+    EXPECT_EQ(err.str(),
+              "slotwise-cli: standard output: cannot be written: No space left on device\n");
   }
 }
 
