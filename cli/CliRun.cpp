@@ -14,6 +14,7 @@
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -183,6 +184,7 @@ class HashStream {
 // out, each block's results flushed before the next read waits, and only the
 // key being read held. False when a stop came first.
 bool HashStandardInput(Session &S, HashStream &Out) {
+  static constexpr const char *LongKey = "standard input: a key does not fit in memory";
   FdSource source(S.IO.StdinFd, S.Stop);
   const std::size_t longest = DefaultKeysMemoryLimit();
   std::vector<char> block(std::size_t{1} << 16);
@@ -202,13 +204,21 @@ bool HashStandardInput(Session &S, HashStream &Out) {
       throw RunFailure(std::string("standard input: ") + e.what());
     }
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = block[i];
-      if (!IsKeySeparator(static_cast<unsigned char>(c))) {
-        key += c;
-        if (key.size() > longest) throw RunFailure("standard input: a key does not fit in memory");
-        continue;
+    const char *p = block.data();
+    const char *const end = p + got;
+    while (p < end) {
+      const char *const sep =
+          std::find_if(p, end, [](char c) { return IsKeySeparator(static_cast<unsigned char>(c)); });
+      if (sep != p) {  // a key, or its part in this block
+        if (key.size() + static_cast<std::size_t>(sep - p) > longest) throw RunFailure(LongKey);
+        try {
+          key.append(p, sep);
+        } catch (const std::bad_alloc &) {
+          throw RunFailure(LongKey);
+        }
       }
+      if (sep == end) break;
+      p = sep + 1;
       if (key.empty()) continue;
       if (S.Stop.IsSet()) return false;
       keyDone();
@@ -278,7 +288,14 @@ bool RunSpeed(Session &S) {
   SteadyClock clock;
   SpeedTestIO io{{sink, S.Stop, S.Progress, S.Results()}, clock};
   ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Speed test", "functions", S.IO.Columns);
-  RunPerformanceTest(functions, S.Options.Speed, io);
+  try {
+    RunPerformanceTest(functions, S.Options.Speed, io);
+  } catch (const std::bad_alloc &) {
+    // The timed key is the run's one large allocation.
+    const std::string length = std::to_string(S.Options.Speed.KeyLength);
+    throw RunFailure("--key-length " + length + ": a key of " + length +
+                     " bytes does not fit in memory");
+  }
   S.Export();
   return !S.Stop.IsSet();
 }
