@@ -207,8 +207,8 @@ bool HashStandardInput(Session &S, HashStream &Out) {
     const char *p = block.data();
     const char *const end = p + got;
     while (p < end) {
-      const char *const sep =
-          std::find_if(p, end, [](char c) { return IsKeySeparator(static_cast<unsigned char>(c)); });
+      const char *const sep = std::find_if(
+          p, end, [](char c) { return IsKeySeparator(static_cast<unsigned char>(c)); });
       if (sep != p) {  // a key, or its part in this block
         if (key.size() + static_cast<std::size_t>(sep - p) > longest) throw RunFailure(LongKey);
         try {

@@ -84,26 +84,3 @@ std::string HashJsonKey(const std::vector<std::size_t> &Functions, const HashedK
 }
 
 std::string HashJsonEnd(bool AnyKeys) { return AnyKeys ? "\n  ]\n}\n" : "]\n}\n"; }
-
-std::vector<std::string> HashTextLines(const HashTableResults &Results) {
-  std::vector<std::string> lines;
-  for (const HashedKey &k : Results.Keys) {
-    const std::string text = HashTextKey(Results.Functions, k);
-    for (std::size_t from = 0, to; (to = text.find('\n', from)) != std::string::npos; from = to + 1)
-      lines.push_back(text.substr(from, to - from));
-  }
-  return lines;
-}
-
-std::string HashCsv(const HashTableResults &Results) {
-  std::string csv(HashCsvHeader);
-  for (const HashedKey &k : Results.Keys) csv += HashCsvKey(Results.Functions, k);
-  return csv;
-}
-
-std::string HashJson(const HashTableResults &Results) {
-  std::string json = HashJsonStart(Results.TableSize);
-  for (std::size_t i = 0; i < Results.Keys.size(); ++i)
-    json += HashJsonKey(Results.Functions, Results.Keys[i], i == 0);
-  return json + HashJsonEnd(!Results.Keys.empty());
-}

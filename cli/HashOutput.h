@@ -14,30 +14,25 @@ struct HashedKey {
   std::vector<std::uint32_t> Slots;  // one per function, in the functions' order
 };
 
-struct HashTableResults {
-  std::uint32_t TableSize = 0;
-  std::vector<std::size_t> Functions;  // catalogue entries
-  std::vector<HashedKey> Keys;
-};
-
-// Each view in parts, for a run that writes each key's result as it comes:
-// a key's text lines (each ended), CSV rows and JSON object (after the first,
-// with its comma), and the JSON document's start and end.
-[[nodiscard]] std::string HashTextKey(const std::vector<std::size_t> &Functions, const HashedKey &Key);
-inline constexpr std::string_view HashCsvHeader = "key,function,slot\n";
-[[nodiscard]] std::string HashCsvKey(const std::vector<std::size_t> &Functions, const HashedKey &Key);
-[[nodiscard]] std::string HashJsonStart(std::uint32_t TableSize);
-[[nodiscard]] std::string HashJsonKey(const std::vector<std::size_t> &Functions, const HashedKey &Key,
-                                      bool First);
-[[nodiscard]] std::string HashJsonEnd(bool AnyKeys);
+// Each view written a key at a time, so that a run writes each key's result
+// as it comes (a stream of keys need not end).
 
 // "Key: <key>", then "%18s: <slot>" per function, as the distribution lines
-// align names.
-[[nodiscard]] std::vector<std::string> HashTextLines(const HashTableResults &Results);
+// align names; each line ended.
+[[nodiscard]] std::string HashTextKey(const std::vector<std::size_t> &Functions,
+                                      const HashedKey &Key);
+
 // "key,function,slot" rows after that header; fields quoted as RFC 4180 asks.
-[[nodiscard]] std::string HashCsv(const HashTableResults &Results);
-// {"table_size": N, "keys": [{"key": "...", "slots": {"<function>": slot, ...}}, ...]}.
+inline constexpr std::string_view HashCsvHeader = "key,function,slot\n";
+[[nodiscard]] std::string HashCsvKey(const std::vector<std::size_t> &Functions,
+                                     const HashedKey &Key);
+
+// {"table_size": N, "keys": [{"key": "...", "slots": {"<function>": slot, ...}}, ...]}:
+// the start, each key's object (after the first, with its comma), the end.
 // Keys are bytes: valid UTF-8 is written as it is; a key that is not valid
 // UTF-8 has U+FFFD for each byte outside a valid sequence, and "key_hex", its
 // bytes in hex, after "key", so that any key gives valid JSON and none is lost.
-[[nodiscard]] std::string HashJson(const HashTableResults &Results);
+[[nodiscard]] std::string HashJsonStart(std::uint32_t TableSize);
+[[nodiscard]] std::string HashJsonKey(const std::vector<std::size_t> &Functions,
+                                      const HashedKey &Key, bool First);
+[[nodiscard]] std::string HashJsonEnd(bool AnyKeys);

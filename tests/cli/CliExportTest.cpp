@@ -74,13 +74,13 @@ TEST(CliHashExport, JsonKeysAreUtf8WithInvalidBytesReplacedAndGivenInHex) {
       {"caf\xc3\xa9", QStringLiteral(u"caf\u00e9"), {}},
       {"\xf0\x9f\x94\x91", QString::fromUtf8("\xf0\x9f\x94\x91"), {}},
       {"caf\xe9", "caf" + bad, "636166e9"},
-      {"\xc0\xaf", bad + bad, "c0af"},                 // an overlong "/"
-      {"\xed\xa0\x80z", bad + bad + bad + "z", "eda0807a"},  // a surrogate
-      {"a\xe2\x82", "a" + bad + bad, "61e282"},        // a cut sequence
+      {"\xc0\xaf", bad + bad, "c0af"},                          // an overlong "/"
+      {"\xed\xa0\x80z", bad + bad + bad + "z", "eda0807a"},     // a surrogate
+      {"a\xe2\x82", "a" + bad + bad, "61e282"},                 // a cut sequence
       {"\xf4\x90\x80\x80", bad + bad + bad + bad, "f4908080"},  // above U+10FFFF
   };
-  std::vector<std::string> args = {"hash",   "--size", "101", "--function", "FNV",
-                                   "--format", "json", "--"};
+  std::vector<std::string> args = {"hash", "--size",   "101",  "--function",
+                                   "FNV",  "--format", "json", "--"};
   for (const Case &c : cases) args.push_back(c.Key);
   CliRig rig;
   const CliOutcome o = rig.Run(args);
@@ -95,8 +95,7 @@ TEST(CliHashExport, JsonKeysAreUtf8WithInvalidBytesReplacedAndGivenInHex) {
     EXPECT_EQ(entry["key"].toString(), c.Text);
     EXPECT_EQ(entry.contains("key_hex"), !c.Hex.isEmpty());
     EXPECT_EQ(entry["key_hex"].toString(), c.Hex);
-    EXPECT_EQ(entry["slots"].toObject()["FNV"].toInteger(),
-              FNVHash(c.Key.c_str(), 101));
+    EXPECT_EQ(entry["slots"].toObject()["FNV"].toInteger(), FNVHash(c.Key.c_str(), 101));
   }
 }
 

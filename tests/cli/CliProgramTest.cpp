@@ -156,10 +156,10 @@ TEST(CliProgram, AKeyLargerThanTheMemoryEndsWithStatusOne) {
             "memory\n");
 
   // One key of 250 MB on standard input, where hash holds the key being read.
-  const Finished hash = RunProgram(
-      {"hash", "-"},
-      {"/bin/sh", "-c", "ulimit -v 150000 && head -c 250000000 /dev/zero | tr '\\0' a | \"$@\"",
-       "sh"});
+  const Finished hash =
+      RunProgram({"hash", "-"},
+                 {"/bin/sh", "-c",
+                  "ulimit -v 150000 && head -c 250000000 /dev/zero | tr '\\0' a | \"$@\"", "sh"});
   EXPECT_EQ(hash.Status, 1);
   EXPECT_EQ(hash.Out, "");
   EXPECT_EQ(hash.Err, "slotwise-cli: standard input: a key does not fit in memory\n");

@@ -269,8 +269,7 @@ TEST(CliHash, StandardInputIsHashedAsItArrives) {
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   auto feed = [&](const std::string &Bytes) {
-    ASSERT_EQ(::write(pipeFds[1], Bytes.data(), Bytes.size()),
-              static_cast<ssize_t>(Bytes.size()));
+    ASSERT_EQ(::write(pipeFds[1], Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
   };
   WatchedOutput watched;
   std::ostream out(&watched);
@@ -280,13 +279,13 @@ TEST(CliHash, StandardInputIsHashedAsItArrives) {
   io.StdinFd = pipeFds[0];
   int status = -1;
   std::thread run([&] {
-    const std::vector<std::string> args = {"hash", "--function", "FNV", "--size", "101",
-                                           "first", "-"};
+    const std::vector<std::string> args = {"hash", "--function", "FNV", "--size",
+                                           "101",  "first",      "-"};
     status = RunCli(args, io);
   });
   feed("alpha beta\n");
-  EXPECT_TRUE(watched.WaitFor("Key: beta\n               FNV: " +
-                              std::to_string(FNVHash("beta", 101)) + "\n"))
+  EXPECT_TRUE(watched.WaitFor(
+      "Key: beta\n               FNV: " + std::to_string(FNVHash("beta", 101)) + "\n"))
       << watched.Text();
   // Many blocks: each block's results come out before the next is read.
   std::string many;
@@ -466,8 +465,7 @@ TEST(CliFailure, AStepThatCannotReadAKeyEndsTheRunWithItsMessage) {
 TEST(CliFailure, ATableThatCannotBeMadeNamesItsFunction) {
   TempFolder dir;
   const std::string file = dir.Write("keys.txt", SmallKeys);
-  const auto blocker =
-      NewDistributionTable(SimpleHash, nullptr, DistributionSizedFor(50000, 0.5));
+  const auto blocker = NewDistributionTable(SimpleHash, nullptr, DistributionSizedFor(50000, 0.5));
   SetSlotMemoryLimit(GetSlotMemoryInUse() + 1);
   CliRig rig;
   for (const char *command : {"distribution", "sweep"}) {

@@ -503,9 +503,9 @@ TEST(RunDistributionOneFunction, ProgressNamesTheFunctionWhileItsTableIsMade) {
   static_cast<void>(RunDistribution(SimpleHash, "Simple", nullptr, keys, settings, rig.IO, 1, 2));
   ASSERT_EQ(rig.Progress.Read().Done, 1000u);
   const SlotMemoryHeld held;
-  EXPECT_THROW(static_cast<void>(
-                   RunDistribution(FNVHash, "FNV", nullptr, keys, settings, rig.IO, 2, 2)),
-               OAHashTableException);
+  EXPECT_THROW(
+      static_cast<void>(RunDistribution(FNVHash, "FNV", nullptr, keys, settings, rig.IO, 2, 2)),
+      OAHashTableException);
   const WorkProgress p = rig.Progress.Read();
   EXPECT_EQ(p.Done, 0u);
   EXPECT_EQ(p.Total, 1000u);

@@ -849,7 +849,8 @@ TEST(WriteWholeFileTest, ARefusedWriteNamesItsCause) {
   ASSERT_TRUE(dir.isValid());
   const QString name = dir.filePath("out.csv");
   ASSERT_EQ(WriteWholeFile(name, "old"), QString());
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {};
+  struct sigaction before {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
