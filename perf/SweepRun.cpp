@@ -66,8 +66,10 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
       }
       const double factor = SweepLoadFactor(point);
       const DistributionSettings settings = DistributionSizedFor(count, factor);
-      auto table = NewDistributionTable(function.Function, secondary.Function, settings);
       ++step;
+      // As in the distribution test: the point's progress while its table is made.
+      IO.Progress.BeginStep(count, step, std::max(step, steps), function.Name);
+      auto table = NewDistributionTable(function.Function, secondary.Function, settings);
       const DistributionResult result =
           InsertKeys(*table, keys, count, IO, function.Name, step, std::max(step, steps));
       table.reset();

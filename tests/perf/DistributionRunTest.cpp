@@ -492,3 +492,24 @@ TEST(RunDistributionTestTest, RecordsTheRunAndEachFunction) {
               ReportLine("Simple", run.Functions[0].Average, {}, 7, {}).substr(0, 25));
   }
 }
+
+// While a function's table is being made, the progress is already that
+// function's, at 0 of its keys: it showed the step before at 100% (or the
+// keys file's bytes), and a failed creation was reported under no name.
+TEST(RunDistributionOneFunction, ProgressNamesTheFunctionWhileItsTableIsMade) {
+  const auto keys = NumberedKeys(1000);
+  const DistributionSettings settings = ParseDistributionSettings("1000", "0.5", keys.size());
+  DistributionRig rig;
+  static_cast<void>(RunDistribution(SimpleHash, "Simple", nullptr, keys, settings, rig.IO, 1, 2));
+  ASSERT_EQ(rig.Progress.Read().Done, 1000u);
+  const SlotMemoryHeld held;
+  EXPECT_THROW(
+      static_cast<void>(RunDistribution(FNVHash, "FNV", nullptr, keys, settings, rig.IO, 2, 2)),
+      OAHashTableException);
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 0u);
+  EXPECT_EQ(p.Total, 1000u);
+  EXPECT_EQ(p.Step, 2);
+  EXPECT_EQ(p.Steps, 2);
+  EXPECT_STREQ(p.Label, "FNV");
+}

@@ -145,4 +145,22 @@ TEST(RunLoadFactorSweepTest, KeyCountIsCheckedAtTheLowestLoad) {
   EXPECT_THROW(static_cast<void>(ParseSweepKeyCount("200000000", 200000000)), RunSettingsError);
 }
 
+// A point's table is made under that point's progress: the keys file's
+// bytes at 100% stood there while the first table was made.
+TEST(RunLoadFactorSweepTest, ProgressNamesThePointWhileItsTableIsMade) {
+  const KeyStore keys = ManyKeys(50);
+  SweepRig rig;
+  rig.Ticks.Tick("RS");
+  rig.Progress.BeginStep(4096);  // as the keys file's reading leaves it
+  rig.Progress.SetDone(4096);
+  const SlotMemoryHeld held;
+  EXPECT_THROW(RunLoadFactorSweep(keys, 50, false, 0, rig.IO), OAHashTableException);
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 0u);
+  EXPECT_EQ(p.Total, 50u);
+  EXPECT_EQ(p.Step, 1);
+  EXPECT_EQ(p.Steps, SweepPoints);
+  EXPECT_STREQ(p.Label, "RS");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "perf/KeysFile.h"
 #include "core/OAHashTable.h"
 #include "page/PageText.h"
+#include "ui/PerfAdapters.h"
 #include "ui/PerformancePage.h"
 #include "perf/RunResults.h"
 #include "ui/TablePage.h"
@@ -46,7 +47,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -835,6 +839,36 @@ TEST_F(PerfWindow, ChartsFollowTheFontSize) {
     for (QAbstractAxis *axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), 14);
     EXPECT_EQ(chart->legend()->font().pointSize(), 14);
   }
+}
+
+// A write the file system refuses part-way names its cause: a full disk read
+// "Unknown error". A limit on file sizes refuses writes the same way (EFBIG),
+// with no disk to fill; the file that was there stays as it was.
+TEST(WriteWholeFileTest, ARefusedWriteNamesItsCause) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath("out.csv");
+  ASSERT_EQ(WriteWholeFile(name, "old"), QString());
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{4096, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  // Smaller than Qt's buffer (refused on commit), and larger (refused on write).
+  std::vector<QString> reasons;
+  for (const qsizetype size : {6000, 200000})
+    reasons.push_back(WriteWholeFile(name, QByteArray(size, 'x')));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+  for (const QString &reason : reasons)
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+  QFile kept(name);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "old");
 }
 
 }  // namespace
