@@ -110,7 +110,7 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
 
   std::string csv =
       "run number,kind of run,function,keys,table size,load factor,secondary function,"
-      "average probes,uniform expectation,most probes,seconds";
+      "average probes,ideal expectation,most probes,seconds";
   for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
   csv += '\n';
 
@@ -183,7 +183,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
                 ", \"table_size\": " + std::to_string(f.TableSize) +
                 ", \"load_factor\": " + JsonNumber(f.LoadFactor()) +
                 ", \"average_probes\": " + JsonNumber(f.Average) +
-                ", \"uniform_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
+                ", \"ideal_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
                 ", \"most_probes\": " + std::to_string(f.MostProbes()) + ", \"probe_counts\": [";
         for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p)
           json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);

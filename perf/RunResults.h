@@ -89,7 +89,7 @@ struct RunRecord {
 };
 
 // The expected probes of an ideal function for Figures' load factor and the
-// run's kind of probing; none for a speed run or a load of 1 or more.
+// run's kind of probing; none for a speed run or a load above 0.99.
 [[nodiscard]] std::optional<double> UniformExpectation(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
@@ -107,7 +107,7 @@ inline constexpr double ShortestChartedSeconds = 0.1;
 
 // Runs numbered from 1 in list order. CSV: a header row, then one row per
 // function of every run: run number, kind of run, function, keys, table size,
-// load factor, secondary function, average probes, uniform expectation, most
+// load factor, secondary function, average probes, ideal expectation, most
 // probes, seconds, then the keys that needed 1, 2, ... probes up to the most
 // of any row. A field a kind of run does not have is empty. A key-length
 // sweep's row has the key length as its table size (the sweep hashes into a

@@ -13,7 +13,7 @@ std::uint32_t ParseSweepKeyCount(std::string_view MaxKeysText, std::size_t Loade
 std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
                       std::optional<double> Uniform) {
   const std::string expected = Uniform ? Format("%.3f", *Uniform) : std::string("\u2013");
-  return Format("LF %.2f %14.*s: %.3f (uniform %s)", LoadFactor, static_cast<int>(Name.size()),
+  return Format("LF %.2f %14.*s: %.3f (ideal %s)", LoadFactor, static_cast<int>(Name.size()),
                 Name.data(), Average, expected.c_str());
 }
 

@@ -167,7 +167,7 @@ TEST(CliRunExport, SpeedAndSweepJsonParse) {
   const CliOutcome csv = rig.Run({"speed", "--format", "csv", "--iterations", "10"});
   EXPECT_EQ(csv.Lines().at(0),
             "run number,kind of run,function,keys,table size,load factor,secondary function,"
-            "average probes,uniform expectation,most probes,seconds");
+            "average probes,ideal expectation,most probes,seconds");
   EXPECT_EQ(csv.Lines().size(), 14u);
 }
 

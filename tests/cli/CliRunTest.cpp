@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -91,6 +92,23 @@ TEST(CliDistribution, TextIsThePagesLinesForTheSameSettings) {
   ASSERT_EQ(page.size(), 6u);
   EXPECT_NE(page[1].find("Count: 12, "), std::string::npos) << page[1];
   EXPECT_NE(page[3].find('['), std::string::npos) << "percentages shown: " << page[3];
+}
+
+// "--ideal" is "--uniform" by the name the window now gives it: catches an
+// alias that is accepted but sets nothing, or lines still saying "uniform".
+TEST(CliDistribution, IdealIsAnotherNameForUniform) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  const CliOutcome ideal = rig.Run({"distribution", file, "--function", "FNV", "--ideal"});
+  const CliOutcome uniform = rig.Run({"distribution", file, "--function", "FNV", "--uniform"});
+  ASSERT_EQ(ideal.Status, ExitSuccess) << ideal.Err;
+  EXPECT_EQ(ideal.Lines(), uniform.Lines());
+  const std::vector<std::string> lines = ideal.Lines();
+  EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string &Line) {
+    return Line.find("; ideal ") != std::string::npos && Line.find("ratio") != std::string::npos;
+  })) << ideal.Out;
+  EXPECT_NE(rig.Run({"--help"}).Out.find("--ideal"), std::string::npos);
 }
 
 // A duplicate ends the window's run with the table's error; the command line
@@ -358,6 +376,7 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
       {{"sweep", "f", "--load-factor", "0.5"}, "option '--load-factor' does not apply to sweep"},
       {{"sweep", "--max-keys", "x", "f"}, "--max-keys 'x': 'x' is not a valid integer value"},
       {{"speed", "--uniform"}, "option '--uniform' does not apply to speed"},
+      {{"sweep", "f", "--ideal"}, "option '--ideal' does not apply to sweep"},
       {{"distribution", "f", "--percentages"}, "option '--percentages' needs '--distributions'"},
       {{"distribution"}, "distribution needs a FILE, or - for standard input"},
       {{"sweep"}, "sweep needs a FILE, or - for standard input"},

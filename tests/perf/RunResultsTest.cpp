@@ -75,7 +75,7 @@ RunRecord TableRun(RunKind Kind, std::string Secondary, std::vector<FunctionReco
 
 const std::string Header =
     "run number,kind of run,function,keys,table size,load factor,secondary function,"
-    "average probes,uniform expectation,most probes,seconds";
+    "average probes,ideal expectation,most probes,seconds";
 
 // Each case would catch a column out of place, a row of one kind filled with
 // another kind's fields, probe columns not padded to the widest distribution,
@@ -161,8 +161,8 @@ TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
       "kind": "distribution",
       "settings": {"keys": 4, "table_size": 8, "load_factor": 0.5, "secondary_function": "DJB2", "probing": "double", "duplicates_skipped": 1},
       "functions": [
-        {"name": "Simple", "keys": 4, "planned_keys": 5, "table_size": 8, "load_factor": 0.5, "average_probes": 1.5, "uniform_expectation": 1.3862943611198906, "most_probes": 3, "probe_counts": [3, 0, 1], "stopped": true},
-        {"name": "FNV", "keys": 0, "planned_keys": 0, "table_size": 0, "load_factor": 0, "average_probes": 0, "uniform_expectation": 1, "most_probes": 0, "probe_counts": [], "stopped": false}
+        {"name": "Simple", "keys": 4, "planned_keys": 5, "table_size": 8, "load_factor": 0.5, "average_probes": 1.5, "ideal_expectation": 1.3862943611198906, "most_probes": 3, "probe_counts": [3, 0, 1], "stopped": true},
+        {"name": "FNV", "keys": 0, "planned_keys": 0, "table_size": 0, "load_factor": 0, "average_probes": 0, "ideal_expectation": 1, "most_probes": 0, "probe_counts": [], "stopped": false}
       ]
     },
     {
@@ -214,6 +214,18 @@ TEST(ResultsJson, TimePerCallOfADetailedRunAndAKeyLengthSweep) {
   // clang-format on
   EXPECT_EQ(ResultsJson(runs), expected);
   EXPECT_FALSE(UniformExpectation(runs[1], runs[1].Functions[0]));
+}
+
+// Past a load of 0.99 the formulas are far from a finite table's cost: both
+// exports leave the expectation out (100 keys in 101 slots).
+TEST(ResultsExport, NoIdealExpectationPastNinetyNinePercent) {
+  const std::vector<RunRecord> runs = {
+      TableRun(RunKind::Sweep, "None (Linear probing)", {Probed("FNV", 101, 100, 2.0, {50, 50})})};
+  const std::string csv = ResultsCsv(runs);
+  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,50,50\n"), std::string::npos) << csv;
+  const std::string json = ResultsJson(runs);
+  EXPECT_NE(json.find("\"average_probes\": 2, \"ideal_expectation\": null,"), std::string::npos)
+      << json;
 }
 
 // Catches a control character or quote in a name making the JSON invalid.

@@ -25,9 +25,9 @@ using SweepRig = DistributionRig;
 
 // The line of the example, and the dash at a load with no expectation.
 TEST(SweepLines, Format) {
-  EXPECT_EQ(SweepLine(0.5, "FNV", 1.503, 1.5), "LF 0.50            FNV: 1.503 (uniform 1.500)");
+  EXPECT_EQ(SweepLine(0.5, "FNV", 1.503, 1.5), "LF 0.50            FNV: 1.503 (ideal 1.500)");
   EXPECT_EQ(SweepLine(0.95, "Universal (Fast)", 12345.6789, std::nullopt),
-            "LF 0.95 Universal (Fast): 12345.679 (uniform \u2013)");
+            "LF 0.95 Universal (Fast): 12345.679 (ideal \u2013)");
   std::vector<std::string> factors;
   for (int k = 0; k < SweepPoints; ++k) factors.push_back(SweepLine(SweepLoadFactor(k), "", 0, 0));
   EXPECT_EQ(factors.front().substr(0, 7), "LF 0.05");

@@ -34,6 +34,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 
 #include <chrono>
@@ -663,9 +664,9 @@ TEST_F(PerfWindow, ProbeCountsChartHoldsTheSharesOfTheRun) {
   for (const int line : {3, 4}) {
     const QString name = out[line].section(':', 0, 0).trimmed();
     SCOPED_TRACE(name.toStdString());
-    // "<name>: <average> (1:c 2:c 0 4:c); uniform <u>, ratio <r>"
+    // "<name>: <average> (1:c 2:c 0 4:c); ideal <u>, ratio <r>"
     const QRegularExpression shape(
-        R"(^ *[\w ]+: \d+\.\d{3} \(([^)]*)\); uniform (\d+\.\d{3}), ratio (\d+\.\d{2})$)");
+        R"(^ *[\w ]+: \d+\.\d{3} \(([^)]*)\); ideal (\d+\.\d{3}), ratio (\d+\.\d{2})$)");
     const QRegularExpressionMatch m = shape.match(out[line]);
     ASSERT_TRUE(m.hasMatch()) << out[line].toStdString();
     QList<QPointF> want;
@@ -696,7 +697,7 @@ TEST_F(PerfWindow, ProbeCountsChartHoldsTheSharesOfTheRun) {
   ASSERT_EQ(measured->count(), 2);
   // Drawn from the top: the first function is the last bar.
   EXPECT_DOUBLE_EQ(measured->at(1), kept[0].Functions[0].Average);
-  EXPECT_EQ(QString::number(uniform->at(1), 'f', 3), out[3].section("uniform ", 1).left(5));
+  EXPECT_EQ(QString::number(uniform->at(1), 'f', 3), out[3].section("ideal ", 1).left(5));
 }
 
 // Catches a sweep that misses load factors or functions, puts two functions
@@ -739,6 +740,17 @@ TEST_F(PerfWindow, SweepFillsTheLoadFactorChart) {
     }
   }
   EXPECT_EQ(chart->series().size(), 4) << "two functions and the two uniform curves";
+  // The dashed yardsticks are named in the legend, not only in the axis title.
+  Ui.pgeCharts->setCurrentIndex(2);  // "Load factors": its legend in view
+  QApplication::processEvents();
+  for (const char *ideal : {"ideal, linear probing", "ideal, double hashing"}) {
+    SCOPED_TRACE(ideal);
+    QLineSeries *curve = SeriesNamed(chart, QLatin1String(ideal));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->pen().style(), Qt::DashLine);
+    ASSERT_EQ(chart->legend()->markers(curve).size(), 1);
+    EXPECT_TRUE(chart->legend()->markers(curve).front()->isVisible());
+  }
 }
 
 // Saving: each format from the data kept, and a place that cannot be
