@@ -26,7 +26,10 @@ void ChartsPanel::BeginRun(const RunRecord &Run) {
 
 void ChartsPanel::AddFunction(const RunRecord &Run, const FunctionRecord &Figures) {
   for (RunChart *chart : Charts)
-    if (chart->Draws(Run.Kind)) chart->Add(Run, Figures);
+    if (chart->Draws(Run.Kind)) {
+      chart->Add(Run, Figures);
+      chart->FitLegend();
+    }
   emit ContentChanged();
 }
 

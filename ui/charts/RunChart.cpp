@@ -96,7 +96,7 @@ void RunChart::FitLegend() {
   if (names == 0 || room <= 0) return;
   constexpr int Smallest = 6;
   QFont font = controls::SansFont(FontPoints);
-  while (font.pointSize() > Smallest && names * 1.45 * QFontMetricsF(font).height() > room)
+  while (font.pointSize() > Smallest && names * 1.6 * QFontMetricsF(font).height() > room)
     font.setPointSize(font.pointSize() - 1);
   if (legend->font() != font) legend->setFont(font);
 }

@@ -23,6 +23,10 @@ class RunChart : public QChartView {
   virtual void Begin(const RunRecord &Run);
   // Figures, the function of Run measured last, joins the chart.
   virtual void Add(const RunRecord &Run, const FunctionRecord &Figures) = 0;
+  // The legend's names in a smaller size where the chart is too short for all
+  // of them in the size set: Qt would leave out the last ones. Also after
+  // every Add, which may bring a name.
+  void FitLegend();
   // Nothing drawn (the output was cleared).
   virtual void Clear() = 0;
   [[nodiscard]] virtual bool HasData() const = 0;
@@ -51,9 +55,6 @@ class RunChart : public QChartView {
   QColor DarkText;
 
  private:
-  // The legend's names in a smaller size where the chart is too short for all
-  // of them in the size set: Qt would leave out the last ones.
-  void FitLegend();
 
   RunKind Drawn;
   QString Title;
