@@ -272,7 +272,9 @@ void PerformancePage::btnClearAllClick() { SetAllTicks(lstPerfHashFunctions, Qt:
 
 void PerformancePage::StartOrStop(RunKind Kind) {
   if (Going == Kind) {  // its button reads "Stop"
-    Runner.RequestStop();
+    // Waits for the run's end and shows its closing lines before the buttons
+    // come back: idle buttons with the lines still to come looked finished.
+    StopWork();
     Going.reset();
     UpdateTestButtons();
     return;

@@ -50,8 +50,8 @@ class PerformancePage : public QWidget {
   ~PerformancePage() override;
 
   // --- State -------------------------------------------------------------------
-  // The run whose button reads "Stop"; none from the click on it, also while
-  // the stopped run is still ending (WorkRunning), and during a keys load.
+  // The run whose button reads "Stop"; none once a click on it has stopped the
+  // run and shown its last lines, and during a keys load.
   [[nodiscard]] std::optional<RunKind> RunningKind() const noexcept { return Going; }
   // How the key-length sweep times each point (shorter in tests).
   CallTimingSettings KeyLengthSweepTiming;
@@ -68,7 +68,7 @@ class PerformancePage : public QWidget {
   [[nodiscard]] const std::vector<RunRecord> &KeptResults() const noexcept { return Kept.Runs; }
 
   // A test or keys load is under way on its thread, or its end has not yet
-  // been shown (also after a Stop click, until the work has noticed it).
+  // been shown.
   [[nodiscard]] bool WorkRunning() const noexcept { return Runner.Busy(); }
 
   // --- Start-up ------------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -142,7 +143,7 @@ TEST_F(PerfWindow, StopClickedWhileTheRunGoes) {
     sawRunning = Ui.btnStartPerformanceTest->text() == "Stop" &&
                  !Ui.btnStartDistributionTest->isEnabled() && !Ui.btnLoadFile->isEnabled();
     Click(Ui.btnStartPerformanceTest);
-    // Idle at once, before the interrupted run has ended.
+    // Idle at once, the interrupted run ended and its lines shown.
     EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
   });
   WaitUntilIdle(W);
@@ -219,6 +220,38 @@ TEST_F(PerfWindow, EveryRunStartsStopsAndStartsAgainWhileStopping) {
     const QStringList out = Output();
     EXPECT_EQ(out.count("Done."), 2) << out.join('\n').toStdString();
     EXPECT_EQ(out.last(), "Done.");
+  }
+}
+
+// The closing lines of a stopped run are in the pane by the time its button
+// reads its caption again: the button came back first, and under load the
+// lines followed visibly later. Checked straight after the click, before
+// any queued delivery could run.
+TEST_F(PerfWindow, AStoppedRunsClosingLinesComeBeforeItsButtonReadsStartAgain) {
+  QByteArray keys;
+  for (int i = 0; i < 200000; ++i) keys += "k" + QByteArray::number(i) + "\n";
+  Load(WriteFile("many.txt", keys));
+  Click(Ui.btnSelectAll);
+  Ui.lstIterations->setEditText("10000000");
+  Ui.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
+  const std::pair<QPushButton *, const char *> runs[] = {
+      {Ui.btnStartPerformanceTest, "Start"},
+      {Ui.btnStartDistributionTest, "Start"},
+      {Ui.btnSweepLoadFactors, "Sweep"},
+      {Ui.btnSweepKeyLengths, "Sweep key lengths"},
+  };
+  for (const auto &[button, caption] : runs) {
+    SCOPED_TRACE(caption);
+    Click(Ui.btnClearResults);
+    Click(button);
+    QTest::qWait(20);  // the run is under way
+    Click(button);     // Stop
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_FALSE(W.Performance().WorkRunning());
+    const QStringList out = Output();
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.last(), "Done.") << out.join('\n').toStdString();
+    ExpectIdle();
   }
 }
 
