@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -425,12 +426,23 @@ void PerformancePage::SaveFile(const QString &FileName, const QByteArray &Bytes)
       QStringLiteral("Unable to write file:\n\n") + FileName + QStringLiteral("\n\n") + reason);
 }
 
-void PerformancePage::btnSaveResultsClick() {
+bool PerformancePage::ChooseSaveName(const QString &Filters, const QStringList &Suffixes,
+                                     QString &Name, QString &Format) {
   QString filter;
-  QString name = AppDialogs().GetSaveFileName(
-      window(), QStringLiteral("Text (*.txt);;CSV (*.csv);;JSON (*.json)"), filter);
-  if (name.isEmpty()) return;
-  const QString format = SaveFormat(name, filter, {"txt", "csv", "json"});
+  Name = AppDialogs().GetSaveFileName(window(), Filters, filter);
+  if (Name.isEmpty()) return false;
+  const QString typed = Name;
+  Format = SaveFormat(Name, filter, Suffixes);
+  // The dialog asked about the name as typed; the file with the extension
+  // added is another one, perhaps there too.
+  return Name == typed || !QFileInfo::exists(Name) || AppDialogs().ConfirmReplace(window(), Name);
+}
+
+void PerformancePage::btnSaveResultsClick() {
+  QString name, format;
+  if (!ChooseSaveName(QStringLiteral("Text (*.txt);;CSV (*.csv);;JSON (*.json)"),
+                      {"txt", "csv", "json"}, name, format))
+    return;
   QByteArray bytes;
   if (format == QLatin1String("csv"))
     bytes = QByteArray::fromStdString(ResultsCsv(Kept.Runs));
@@ -442,11 +454,10 @@ void PerformancePage::btnSaveResultsClick() {
 }
 
 void PerformancePage::btnSaveChartClick() {
-  QString filter;
-  QString name = AppDialogs().GetSaveFileName(
-      window(), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), filter);
-  if (name.isEmpty()) return;
-  const QString format = SaveFormat(name, filter, {"png", "svg"});
+  QString name, format;
+  if (!ChooseSaveName(QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), {"png", "svg"}, name,
+                      format))
+    return;
   SaveFile(name, Results->pgeCharts->CurrentImage(format));
 }
 

@@ -135,6 +135,10 @@ class PerformancePage : public QWidget {
   void SyncRunControls();
   // The pane, the kept results and the charts emptied together.
   void ClearOutput();
+  // Asks for a name to save under in one of Suffixes' formats: false when the
+  // user cancels, or keeps the existing file that the extension added names.
+  bool ChooseSaveName(const QString &Filters, const QStringList &Suffixes, QString &Name,
+                      QString &Format);
   // Writes Bytes to the file the user named; an error box if it cannot.
   void SaveFile(const QString &FileName, const QByteArray &Bytes);
   // Starts Work on the runner. Activity non-empty: a progress indicator with

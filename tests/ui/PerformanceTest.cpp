@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -859,6 +861,72 @@ TEST_F(PerfWindow, SavingResultsAndCharts) {
 }
 
 // The charts' texts follow the tool bar's font size.
+// A name typed without an extension gets it after the dialog's own check for
+// an existing file: the file so named is not replaced without asking. Catches
+// a silent overwrite, a question where the dialog already asked, and a
+// refusal that writes anyway.
+TEST_F(PerfWindow, AnAddedExtensionAsksBeforeReplacingAFile) {
+  Load(WriteFile("keys.txt", NumberedKeys(50)));
+  Tick("DJB2");
+  ClickAndWait(Ui.btnStartDistributionTest);
+  Ui.pgeCharts->setCurrentIndex(1);
+  struct Case {
+    QPushButton *Button;
+    const char *Typed, *Filter, *Existing;
+  };
+  const Case cases[] = {
+      {Ui.btnSaveResults, "noext", "CSV (*.csv)", "noext.csv"},
+      {Ui.btnSaveChart, "picture", "PNG image (*.png)", "picture.png"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const QString existing = WriteFile(QLatin1String(c.Existing), "old");
+    Fake.SaveAnswer = Dir.filePath(QLatin1String(c.Typed));
+    Fake.SaveFilter = QLatin1String(c.Filter);
+    for (const bool replace : {false, true}) {
+      Fake.ReplaceAsked.clear();
+      Fake.ReplaceConfirmed = replace;
+      Click(c.Button);
+      EXPECT_EQ(Fake.ReplaceAsked, QStringList{existing});
+      QFile saved(existing);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+      EXPECT_EQ(saved.readAll() == "old", !replace);
+    }
+    // Named in full, the dialog has asked already; a new name needs no question.
+    for (const QString &name : {existing, Dir.filePath(QLatin1String(c.Typed) + QString("2"))}) {
+      Fake.ReplaceAsked.clear();
+      Fake.SaveAnswer = name;
+      Click(c.Button);
+      EXPECT_TRUE(Fake.ReplaceAsked.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(Dir.filePath(QLatin1String(c.Typed) + QStringLiteral("2.") +
+                                               QFileInfo(QLatin1String(c.Existing)).suffix())));
+  }
+  EXPECT_TRUE(Fake.Errors.empty());
+}
+
+// The toolkit's own save dialog adds the chosen filter's extension to a bare
+// name itself, so its question about an existing file is about the file written.
+TEST(RealSaveDialog, AddsTheFiltersExtensionToABareName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QtDialogs real;
+  QString suffix;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(dir.filePath("noext"));
+    static_cast<QDialog *>(dialog)->accept();  // as its Save button does
+  });
+  QString filter;
+  const QString name =
+      real.GetSaveFileName(nullptr, QStringLiteral("CSV (*.csv);;JSON (*.json)"), filter);
+  EXPECT_EQ(suffix, "csv");
+  EXPECT_EQ(name, dir.filePath("noext.csv"));
+  EXPECT_EQ(filter, "CSV (*.csv)");
+}
+
 TEST_F(PerfWindow, ChartsFollowTheFontSize) {
   Ui.spnFontSize->setValue(14);
   for (const char *name :
