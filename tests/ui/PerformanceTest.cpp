@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -925,6 +926,31 @@ TEST(RealSaveDialog, AddsTheFiltersExtensionToABareName) {
   EXPECT_EQ(suffix, "csv");
   EXPECT_EQ(name, dir.filePath("noext.csv"));
   EXPECT_EQ(filter, "CSV (*.csv)");
+}
+
+// New lines scroll into view: those of a second run, also after a click in
+// the pane or with the first page in front while it ran (the run leaves its
+// table there); unless the user has scrolled up to read, where the pane stays.
+TEST_F(PerfWindow, NewOutputScrollsIntoViewUnlessTheUserScrolledUp) {
+  Load(WriteFile("keys.txt", NumberedKeys(50)));
+  Click(Ui.btnSelectAll);
+  Ui.chkShowDistributions->setChecked(true);
+  QScrollBar *bar = Ui.mmoResults->verticalScrollBar();
+  for (const bool elsewhere : {false, true, false}) {
+    SCOPED_TRACE(elsewhere ? "the first page in front" : "this page in front");
+    Click(Ui.btnStartDistributionTest);
+    if (elsewhere) Ui.pgeMain->setCurrentIndex(0);
+    WaitUntilIdle(W);
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+    ASSERT_GT(bar->maximum(), 0) << "more lines than the pane shows";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A click in the lines shown puts the text cursor there, not at the end.
+    QTest::mouseClick(Ui.mmoResults->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  bar->setValue(bar->maximum() / 2);  // reading
+  const int reading = bar->value();
+  ClickAndWait(Ui.btnStartDistributionTest);
+  EXPECT_EQ(bar->value(), reading);
 }
 
 TEST_F(PerfWindow, ChartsFollowTheFontSize) {
