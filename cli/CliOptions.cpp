@@ -27,7 +27,7 @@ struct OptionInfo {
   unsigned Commands;
 };
 
-constexpr std::array<OptionInfo, 17> Options = {{
+constexpr std::array<OptionInfo, 18> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -43,6 +43,7 @@ constexpr std::array<OptionInfo, 17> Options = {{
     {"--percentages", false, ForDistribution},
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
+    {"--ideal", false, ForDistribution},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -253,7 +254,7 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Report.IncludePercentages = true;
     } else if (name == "--skip-duplicates") {
       o.SkipDuplicates = true;
-    } else if (name == "--uniform") {
+    } else if (name == "--uniform" || name == "--ideal") {
       o.CompareUniform = true;
     }
   }
@@ -306,7 +307,7 @@ std::string HelpText() {
       "                         [--detailed]\n"
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
-      "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--uniform]\n"
+      "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--ideal]\n"
       "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--secondary NAME] [--skip-duplicates]\n"
       "\n"
@@ -319,7 +320,7 @@ std::string HelpText() {
       "  distribution  inserts the keys of FILE into a table per function and\n"
       "                reports the probes; - reads the keys from standard input\n"
       "  sweep         the distribution test of each function at the load factors\n"
-      "                0.05, 0.10 ... 0.95, against uniform hashing\n"
+      "                0.05, 0.10 ... 0.95, against an ideal hash function\n"
       "\n"
       "Options:\n"
       "  --function NAME    a hash function, by the name the window shows (any case);\n"
@@ -337,7 +338,9 @@ std::string HelpText() {
       "  --probe-numbers    with --distributions: each count after its probe number\n"
       "  --percentages      with --distributions: share and running share of keys\n"
       "  --skip-duplicates  distribution, sweep: test the first distinct keys\n"
-      "  --uniform          distribution: each average against uniform hashing\n"
+      "  --ideal, --uniform distribution: each average against an ideal hash\n"
+      "                     function's (Knuth's for linear probing, uniform\n"
+      "                     hashing's for double hashing; none above load 0.99)\n"
       "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"

@@ -9,10 +9,12 @@
 #include "cli/HashOutput.h"
 #include "perf/KeysFile.h"
 #include "cli/ProgressBar.h"
+#include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -107,7 +109,14 @@ bool LoadKeys(Session &S, const std::string &File, KeyStore &Keys) {
 
 // --- hash --------------------------------------------------------------------------
 
-void HashOne(Session &S, HashTableResults &Results, std::string_view Key) {
+// Why standard output took no more, from the errno its failed write left.
+std::string OutputFailure(int Errno) {
+  std::string message = "standard output: cannot be written";
+  if (Errno != 0) message += std::string(": ") + std::strerror(Errno);
+  return message;
+}
+
+HashedKey HashOne(const Session &S, std::string_view Key) {
   HashedKey hashed{std::string(Key), {}};
   // The slot the table would start from: it hashes the key as it keeps it.
   const std::string stored(StoredKey(hashed.Key.c_str()));
@@ -119,40 +128,129 @@ void HashOne(Session &S, HashTableResults &Results, std::string_view Key) {
       throw RunFailure(std::string(f.Name) + ": " + error.what());
     }
   }
-  Results.Keys.push_back(std::move(hashed));
+  return hashed;
+}
+
+// Hash's results in the chosen format as they come, held until Flush: a run
+// that fails before its first flush leaves standard output empty.
+class HashStream {
+ public:
+  HashStream(const CliOptions &Chosen, std::ostream &Stream) : Options(Chosen), Out(Stream) {}
+
+  void Write(const HashedKey &Key) {
+    Start();
+    switch (Options.Format) {
+      case OutputFormat::Text:
+        Pending += HashTextKey(Options.Functions, Key);
+        break;
+      case OutputFormat::Csv:
+        Pending += HashCsvKey(Options.Functions, Key);
+        break;
+      case OutputFormat::Json:
+        Pending += HashJsonKey(Options.Functions, Key, Written == 0);
+        break;
+    }
+    ++Written;
+  }
+  // Ends the document; a stopped run's is whole too, as far as it went.
+  void Finish() {
+    Start();
+    if (Options.Format == OutputFormat::Json) Pending += HashJsonEnd(Written != 0);
+    Flush();
+  }
+  void Flush() {
+    errno = 0;
+    Out << Pending;
+    Out.flush();
+    Pending.clear();
+    if (!Out) throw RunFailure(OutputFailure(errno));
+  }
+
+ private:
+  void Start() {
+    if (Started) return;
+    Started = true;
+    if (Options.Format == OutputFormat::Csv) Pending += HashCsvHeader;
+    if (Options.Format == OutputFormat::Json) Pending += HashJsonStart(Options.TableSize);
+  }
+  const CliOptions &Options;
+  std::ostream &Out;
+  std::string Pending;
+  std::size_t Written = 0;
+  bool Started = false;
+};
+
+// Hashes the keys of standard input as they are read: one key in, one result
+// out, each block's results flushed before the next read waits, and only the
+// key being read held. False when a stop came first.
+bool HashStandardInput(Session &S, HashStream &Out) {
+  static constexpr const char *LongKey = "standard input: a key does not fit in memory";
+  FdSource source(S.IO.StdinFd, S.Stop);
+  const std::size_t longest = DefaultKeysMemoryLimit();
+  std::vector<char> block(std::size_t{1} << 16);
+  std::string key;
+  bool any = false;
+  auto keyDone = [&] {
+    Out.Write(HashOne(S, key));
+    key.clear();
+    any = true;
+  };
+  for (;;) {
+    if (S.Stop.IsSet()) return false;
+    std::size_t got = 0;
+    try {
+      got = source.Read(block.data(), block.size());
+    } catch (const KeysFileError &e) {
+      throw RunFailure(std::string("standard input: ") + e.what());
+    }
+    if (got == 0) break;
+    const char *p = block.data();
+    const char *const end = p + got;
+    while (p < end) {
+      const char *const sep = std::find_if(
+          p, end, [](char c) { return IsKeySeparator(static_cast<unsigned char>(c)); });
+      if (sep != p) {  // a key, or its part in this block
+        if (key.size() + static_cast<std::size_t>(sep - p) > longest) throw RunFailure(LongKey);
+        try {
+          key.append(p, sep);
+        } catch (const std::bad_alloc &) {
+          throw RunFailure(LongKey);
+        }
+      }
+      if (sep == end) break;
+      p = sep + 1;
+      if (key.empty()) continue;
+      if (S.Stop.IsSet()) return false;
+      keyDone();
+    }
+    if (any) Out.Flush();
+  }
+  if (S.Stop.IsSet()) return false;
+  if (!key.empty()) keyDone();
+  if (!any) throw RunFailure("standard input: no keys");
+  return true;
 }
 
 bool RunHash(Session &S) {
-  HashTableResults results{S.Options.TableSize, S.Options.Functions, {}};
+  // The keys on the command line are hashed first: one that a function cannot
+  // read ends the run before any output.
+  std::vector<HashedKey> given;
+  for (const std::string &key : S.Options.Keys)
+    if (key != "-") given.push_back(HashOne(S, key));
+  HashStream out(S.Options, S.IO.Out);
+  std::size_t next = 0;
   bool whole = true;
   for (const std::string &key : S.Options.Keys) {
-    if (key != "-") {
-      HashOne(S, results, key);
-    } else {
-      KeyStore keys;
-      whole = LoadKeys(S, key, keys);
-      if (whole && keys.empty()) throw RunFailure("standard input: no keys");
-      for (std::size_t k = 0; whole && k < keys.size(); ++k) {
-        HashOne(S, results, keys.Key(k));
-        whole = !S.Stop.IsSet();
-      }
-    }
+    if (key != "-")
+      out.Write(given[next++]);
+    else
+      whole = HashStandardInput(S, out);
     if (!whole || S.Stop.IsSet()) {
       whole = false;
       break;
     }
   }
-  switch (S.Options.Format) {
-    case OutputFormat::Text:
-      for (const std::string &line : HashTextLines(results)) S.Output.AppendLine(line);
-      break;
-    case OutputFormat::Csv:
-      S.Document = HashCsv(results);
-      break;
-    case OutputFormat::Json:
-      S.Document = HashJson(results);
-      break;
-  }
+  out.Finish();
   return whole;
 }
 
@@ -190,7 +288,14 @@ bool RunSpeed(Session &S) {
   SteadyClock clock;
   SpeedTestIO io{{sink, S.Stop, S.Progress, S.Results()}, clock};
   ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Speed test", "functions", S.IO.Columns);
-  RunPerformanceTest(functions, S.Options.Speed, io);
+  try {
+    RunPerformanceTest(functions, S.Options.Speed, io);
+  } catch (const std::bad_alloc &) {
+    // The timed key is the run's one large allocation.
+    const std::string length = std::to_string(S.Options.Speed.KeyLength);
+    throw RunFailure("--key-length " + length + ": a key of " + length +
+                     " bytes does not fit in memory");
+  }
   S.Export();
   return !S.Stop.IsSet();
 }
@@ -273,7 +378,9 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   try {
     options = ParseCommandLine(Args);
   } catch (const UsageError &e) {
-    IO.Err << program << ": " << e.what() << "\nTry '" << program
+    // Messages quote what was typed: escaped, so that each stays one line and
+    // no escape sequence reaches the terminal.
+    IO.Err << program << ": " << MessageText(e.what()) << "\nTry '" << program
            << " --help' for more information.\n";
     return ExitUsage;
   }
@@ -301,29 +408,30 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
           break;
       }
     } catch (const RunFailure &e) {
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     } catch (const std::bad_alloc &) {
       // A key or a table larger than the memory the process may have.
       IO.Err << program << ": not enough memory for this run\n";
       return ExitFailure;
     } catch (const std::exception &e) {
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     } catch (const OAHashTableException &e) {  // not a std::exception
-      IO.Err << program << ": " << e.what() << '\n';
+      IO.Err << program << ": " << MessageText(e.what()) << '\n';
       return ExitFailure;
     }
   }
 
   // A stopped run's lines and records are the window's for the same stop:
   // marked as partial.
+  errno = 0;  // what a failed write leaves names the cause
   if (options.Format == OutputFormat::Text)
     for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
   IO.Out << s.Document;
   IO.Out.flush();
   if (!IO.Out) {
-    IO.Err << program << ": standard output: cannot be written\n";
+    IO.Err << program << ": " << OutputFailure(errno) << '\n';
     return ExitFailure;
   }
   return whole ? ExitSuccess : ExitStopped;

@@ -2,7 +2,8 @@
 // slotwise-cli's runs: the command line read, the subcommand run on the
 // calling thread with the window's own logic, and its lines written to
 // standard output once it has ended, so that a run that fails half-way
-// leaves no output that looks like a result.
+// leaves no output that looks like a result. "hash -" alone writes as it
+// reads: its input may never end.
 
 #include <atomic>
 #include <ostream>

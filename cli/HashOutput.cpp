@@ -3,16 +3,24 @@
 #include "perf/Format.h"
 #include "core/HashFunctions.h"
 #include "perf/RunResults.h"
+#include "cli/Utf8Text.h"
 
 #include <cstdio>
 
 namespace {
 
-// Keys are any bytes, not UTF-8: each byte above 127 goes out as its Latin-1
-// character, so that the document stays valid JSON.
-std::string JsonBytes(const std::string &Text) {
+// A JSON string of Text: valid UTF-8 as it is, and U+FFFD for each byte
+// outside a valid sequence (HashJson gives such a key's bytes in hex too).
+std::string JsonText(std::string_view Text) {
   std::string out = "\"";
-  for (const char c : Text) {
+  for (std::size_t at = 0; at < Text.size();) {
+    const std::size_t length = Utf8SequenceAt(Text, at);
+    const char c = Text[at];
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -21,51 +29,58 @@ std::string JsonBytes(const std::string &Text) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
       out += escaped;
-    } else if (byte < 0x80) {
-      out += c;
-    } else {  // the byte as its Latin-1 character, in UTF-8
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      out.append(Text.substr(at, length));
     }
+    at += length;
   }
   return out + '"';
 }
 
-}  // namespace
-
-std::vector<std::string> HashTextLines(const HashTableResults &Results) {
-  std::vector<std::string> lines;
-  for (const HashedKey &k : Results.Keys) {
-    lines.push_back("Key: " + k.Key);
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f)
-      lines.push_back(Format("%18s: %u", HashCatalogue[Results.Functions[f]].Name, k.Slots[f]));
+std::string HexBytes(std::string_view Bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * Bytes.size());
+  for (const char c : Bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
   }
-  return lines;
+  return hex;
 }
 
-std::string HashCsv(const HashTableResults &Results) {
-  std::string csv = "key,function,slot\n";
-  for (const HashedKey &k : Results.Keys)
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f)
-      csv += CsvField(k.Key) + ',' + CsvField(HashCatalogue[Results.Functions[f]].Name) + ',' +
-             std::to_string(k.Slots[f]) + '\n';
+}  // namespace
+
+std::string HashTextKey(const std::vector<std::size_t> &Functions, const HashedKey &Key) {
+  std::string text = "Key: " + Key.Key + '\n';
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f)
+    text += Format("%18s: %u", HashCatalogue[Functions[f]].Name, Key.Slots[f]) + '\n';
+  return text;
+}
+
+std::string HashCsvKey(const std::vector<std::size_t> &Functions, const HashedKey &Key) {
+  std::string csv;
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f)
+    csv += CsvField(Key.Key) + ',' + CsvField(HashCatalogue[Functions[f]].Name) + ',' +
+           std::to_string(Key.Slots[f]) + '\n';
   return csv;
 }
 
-std::string HashJson(const HashTableResults &Results) {
-  std::string json =
-      "{\n  \"table_size\": " + std::to_string(Results.TableSize) + ",\n  \"keys\": [";
-  for (std::size_t i = 0; i < Results.Keys.size(); ++i) {
-    const HashedKey &k = Results.Keys[i];
-    json += i == 0 ? "\n" : ",\n";
-    json += "    {\"key\": " + JsonBytes(k.Key) + ", \"slots\": {";
-    for (std::size_t f = 0; f < Results.Functions.size() && f < k.Slots.size(); ++f) {
-      json += f == 0 ? "" : ", ";
-      json +=
-          JsonBytes(HashCatalogue[Results.Functions[f]].Name) + ": " + std::to_string(k.Slots[f]);
-    }
-    json += "}}";
-  }
-  json += Results.Keys.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return json;
+std::string HashJsonStart(std::uint32_t TableSize) {
+  return "{\n  \"table_size\": " + std::to_string(TableSize) + ",\n  \"keys\": [";
 }
+
+std::string HashJsonKey(const std::vector<std::size_t> &Functions, const HashedKey &Key,
+                        bool First) {
+  std::string json = First ? "\n" : ",\n";
+  json += "    {\"key\": " + JsonText(Key.Key);
+  if (!IsValidUtf8(Key.Key)) json += ", \"key_hex\": \"" + HexBytes(Key.Key) + '"';
+  json += ", \"slots\": {";
+  for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f) {
+    json += f == 0 ? "" : ", ";
+    json += JsonText(HashCatalogue[Functions[f]].Name) + ": " + std::to_string(Key.Slots[f]);
+  }
+  return json + "}}";
+}
+
+std::string HashJsonEnd(bool AnyKeys) { return AnyKeys ? "\n  ]\n}\n" : "]\n}\n"; }

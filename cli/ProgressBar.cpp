@@ -61,8 +61,13 @@ ProgressBar::~ProgressBar() {
   if (Drawn) Err << "\r\033[K" << std::flush;
 }
 
-void ProgressBar::Draw() {
-  Err << '\r' << ProgressBarText(Progress.Read(), Activity, Units, Columns) << "\033[K"
-      << std::flush;
-  Drawn = true;
+void ProgressBar::Draw() noexcept {
+  // An exception would end the program from this thread; a bar that cannot
+  // be drawn (no memory left by the run) is simply not drawn.
+  try {
+    Err << '\r' << ProgressBarText(Progress.Read(), Activity, Units, Columns) << "\033[K"
+        << std::flush;
+    Drawn = true;
+  } catch (...) {
+  }
 }

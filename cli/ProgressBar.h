@@ -29,7 +29,7 @@ class ProgressBar {
   ProgressBar &operator=(const ProgressBar &) = delete;
 
  private:
-  void Draw();
+  void Draw() noexcept;
 
   std::ostream &Err;
   const RunProgress &Progress;

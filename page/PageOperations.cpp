@@ -103,6 +103,7 @@ void ShowNoTable(PageState &State, PageView &View) {
   View.ResetListing();
   InitPageTexts(View);
   View.ShowExpectations({});
+  View.ShowIdealTip(IdealTip(std::nullopt));
   View.ShowProbePath({}, {});
   State.Map.Layout(0, 0, 0);
   View.ShowSlotMap(State.Map);
@@ -242,6 +243,7 @@ void ShowExpectations(PageState &State, PageView &View) {
     State.TallyStale = false;
   }
   View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
+  View.ShowIdealTip(IdealTip(State.CurrentTable->GetStats().SecondaryHashFunc == nullptr));
 }
 
 void ShowSlotMap(PageState &State, PageView &View) {

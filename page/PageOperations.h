@@ -40,7 +40,7 @@ void ShowSlotMap(PageState &State, PageView &View);
 // A click or drag at a pixel of the map: the listing goes to the first slot of
 // the cell there.
 void ClickSlotMap(const PageState &State, PageView &View, int X, int Y);
-// The uniform-hashing expectations at the table's load factor and its search
+// The ideal expectations at the table's load factor and its search
 // cost; counts the table's slots afresh when the tally is stale.
 void ShowExpectations(PageState &State, PageView &View);
 

@@ -147,6 +147,22 @@ std::string UniformMissText(double Alpha, bool Linear) {
   return probes ? TwoDecimals(*probes) : NoValue;
 }
 
+std::string IdealTip(std::optional<bool> Linear) {
+  const std::string linear =
+      "Linear probing: \u00bd(1 + 1/(1 \u2212 \u03b1)) and "
+      "\u00bd(1 + 1/(1 \u2212 \u03b1)\u00b2) (Knuth)";
+  const std::string twice =
+      "Double hashing: (1/\u03b1) ln(1/(1 \u2212 \u03b1)) and 1/(1 \u2212 \u03b1) "
+      "(uniform hashing)";
+  std::string tip =
+      "Ideal hit and miss: what a perfectly random hash function gives with this probing\n";
+  if (!Linear || *Linear) tip += linear + '\n';
+  if (!Linear || !*Linear) tip += twice + '\n';
+  return tip +
+         "Above a load factor of 0.99 they show \u2013: the formulas hold as a table grows\n"
+         "without bound, and are far from what a nearly full table of this size costs";
+}
+
 std::string SearchCostText(const ProbeTally &Tally) {
   if (Tally.Occupied == 0) return NoValue;
   return TwoDecimals(static_cast<double>(Tally.ProbeSum) / static_cast<double>(Tally.Occupied));

@@ -49,11 +49,15 @@ namespace page {
 // reference page's table of expected probes shows them. Value at least 0.
 [[nodiscard]] std::string TwoDecimals(double Value);
 
-// Expected probes of a successful (hit) and an unsuccessful (miss) search under
-// uniform hashing at load factor Alpha, for linear probing or double hashing;
-// "1.00" at 0 and "–" from 1 on.
+// Expected probes of a successful (hit) and an unsuccessful (miss) search with
+// an ideal hash function at load factor Alpha, for linear probing or double
+// hashing; "1.00" at 0 and "–" above 0.99.
 [[nodiscard]] std::string UniformHitText(double Alpha, bool Linear);
 [[nodiscard]] std::string UniformMissText(double Alpha, bool Linear);
+// The tooltip of the ideal rows: what they are, the formulas of the table's
+// probing (Linear; both pairs while there is no table), and why a nearly full
+// table shows "–".
+[[nodiscard]] std::string IdealTip(std::optional<bool> Linear);
 // The mean probe count of the occupied slots; "–" without any.
 [[nodiscard]] std::string SearchCostText(const ProbeTally &Tally);
 [[nodiscard]] ExpectationTexts ExpectationsOf(const OAHTCounters &Counters,

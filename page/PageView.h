@@ -34,7 +34,7 @@ struct StatisticsTexts {
   bool operator==(const StatisticsTexts &) const = default;
 };
 
-// What uniform hashing would cost at the table's load factor, and what a
+// What an ideal hash function would cost at the table's load factor, and what a
 // successful search costs in the table as it is.
 struct ExpectationTexts {
   std::string UniformHit;
@@ -66,6 +66,8 @@ class PageView {
   virtual void EnableControls(PageControls Group, bool Enabled) = 0;
   virtual void ShowStatistics(const StatisticsTexts &Texts) = 0;
   virtual void ShowExpectations(const ExpectationTexts &Texts) = 0;
+  // The tooltip of the ideal rows, which names the formulas of the table's probing.
+  virtual void ShowIdealTip(const std::string &Tip) = 0;
   // The slots the last key operation examined, as text and as lines to frame.
   virtual void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) = 0;
   virtual void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) = 0;

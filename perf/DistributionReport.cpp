@@ -57,6 +57,6 @@ std::string ExpansionsLine(std::uint32_t Expansions) {
 }
 
 std::string UniformComparison(double Measured, std::optional<double> Expected) {
-  if (!Expected) return "; uniform \u2013";
-  return Format("; uniform %.3f, ratio %.2f", *Expected, Measured / *Expected);
+  if (!Expected) return "; ideal \u2013";
+  return Format("; ideal %.3f, ratio %.2f", *Expected, Measured / *Expected);
 }

@@ -36,6 +36,6 @@ struct ReportOptions {
 // "Expansions: <n>", written only when the table grew.
 [[nodiscard]] std::string ExpansionsLine(std::uint32_t Expansions);
 
-// "; uniform <expected, 3 decimals>, ratio <measured / expected, 2 decimals>";
-// "; uniform \u2013" (an en dash, UTF-8) without an expectation.
+// "; ideal <expected, 3 decimals>, ratio <measured / expected, 2 decimals>";
+// "; ideal \u2013" (an en dash, UTF-8) without an expectation.
 [[nodiscard]] std::string UniformComparison(double Measured, std::optional<double> Expected);

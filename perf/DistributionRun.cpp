@@ -142,6 +142,9 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
                                    DistributionIO &IO, int Step, int Steps) {
   if (IO.Results) IO.Results->HandOver({nullptr, Function, Secondary});
 
+  // The step begins before its table is made: a large one takes a while, and
+  // a failure to make it is reported under the step's name.
+  IO.Progress.BeginStep(Settings.KeyCount, Step, Steps, Name);
   auto table = NewDistributionTable(Function, Secondary, Settings);
   DistributionResult result = InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
 

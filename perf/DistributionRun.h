@@ -72,7 +72,7 @@ struct DistributionControls {
   std::atomic<bool> ShowProbeNumbers{false};   // these two once per function
   std::atomic<bool> IncludePercentages{false};
   std::atomic<bool> DumpTable{false};  // read as each function ends
-  // Each function's line ends with the uniform-hashing expectation and the
+  // Each function's line ends with the ideal function's expectation and the
   // ratio to it; read as each function ends.
   std::atomic<bool> CompareUniform{false};
 
@@ -143,10 +143,10 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
 // Tests one function: announces its table to the results, builds it, inserts
 // the keys, appends its lines, then hands the table over (with "Dump table"
 // ticked) or destroys it. A failing insertion propagates; the table under
-// construction is destroyed and no line is written. With "Compare with uniform hashing" ticked the line (its
-// distribution included) ends with UniformComparison at the load the keys
-// inserted reached. A stop before the last key ends the line with
-// " (stopped after K of N keys)". Name outlives the run: the progress shows it.
+// construction is destroyed and no line is written. With "Compare with an
+// ideal hash function" ticked the line (its distribution included) ends with
+// UniformComparison at the load the keys inserted reached. A stop before the
+// last key ends the line with " (stopped after K of N keys)". Name outlives the run: the progress shows it.
 DistributionResult RunDistribution(HashFunction Function, const char *Name, HashFunction Secondary,
                                    DistributionKeys Keys, const DistributionSettings &Settings,
                                    DistributionIO &IO, int Step = 0, int Steps = 0);

@@ -26,7 +26,9 @@ std::optional<double> UniformExpectation(const RunRecord &Run,
 
 std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                          const FunctionRecord &Figures) noexcept {
-  if (Run.Kind != RunKind::Speed || !(Figures.Seconds > 0.0)) return std::nullopt;
+  if (Run.Kind != RunKind::Speed) return std::nullopt;
+  if (Figures.PerCall && Figures.PerCall->MedianNs > 0.0) return Figures.PerCall->BytesPerNs();
+  if (!(Figures.Seconds >= ShortestChartedSeconds)) return std::nullopt;
   return static_cast<double>(Run.KeyLength) * static_cast<double>(Figures.Extent.Done) /
          (Figures.Seconds * 1e9);
 }
@@ -108,7 +110,7 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
 
   std::string csv =
       "run number,kind of run,function,keys,table size,load factor,secondary function,"
-      "average probes,uniform expectation,most probes,seconds,stopped,iterations,"
+      "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
       "planned iterations,planned keys";
   for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
   csv += '\n';
@@ -189,7 +191,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
                 ", \"table_size\": " + std::to_string(f.TableSize) +
                 ", \"load_factor\": " + JsonNumber(f.LoadFactor()) +
                 ", \"average_probes\": " + JsonNumber(f.Average) +
-                ", \"uniform_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
+                ", \"ideal_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
                 ", \"most_probes\": " + std::to_string(f.MostProbes()) + ", \"probe_counts\": [";
         for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p)
           json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);

@@ -89,11 +89,15 @@ struct RunRecord {
 };
 
 // The expected probes of an ideal function for Figures' load factor and the
-// run's kind of probing; none for a speed run or a load of 1 or more.
+// run's kind of probing; none for a speed run or a load above 0.99.
 [[nodiscard]] std::optional<double> UniformExpectation(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
-// Speed: key length x calls / seconds / 1e9; none when no time was measured.
+// Speed in bytes per ns: the per-call timing's where there is one; else key
+// length x calls / seconds / 1e9, but only for a time of 0.1 s or more, which
+// the millisecond clock gives to 1 %. None for a shorter time: a figure worked
+// out from a time rounded to 0 or 1 ms would mislead.
+inline constexpr double ShortestChartedSeconds = 0.1;
 [[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
@@ -103,7 +107,7 @@ struct RunRecord {
 
 // Runs numbered from 1 in list order. CSV: a header row, then one row per
 // function of every run: run number, kind of run, function, keys, table size,
-// load factor, secondary function, average probes, uniform expectation, most
+// load factor, secondary function, average probes, ideal expectation, most
 // probes, seconds, stopped ("true" for a measurement a stop cut short),
 // iterations and planned iterations (speed: calls; key-length sweep:
 // repetitions), planned keys (distribution and sweep), then the keys that

@@ -13,7 +13,7 @@ std::uint32_t ParseSweepKeyCount(std::string_view MaxKeysText, std::size_t Loade
 std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
                       std::optional<double> Uniform) {
   const std::string expected = Uniform ? Format("%.3f", *Uniform) : std::string("\u2013");
-  return Format("LF %.2f %14.*s: %.3f (uniform %s)", LoadFactor, static_cast<int>(Name.size()),
+  return Format("LF %.2f %14.*s: %.3f (ideal %s)", LoadFactor, static_cast<int>(Name.size()),
                 Name.data(), Average, expected.c_str());
 }
 
@@ -66,8 +66,10 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
       }
       const double factor = SweepLoadFactor(point);
       const DistributionSettings settings = DistributionSizedFor(count, factor);
-      auto table = NewDistributionTable(function.Function, secondary.Function, settings);
       ++step;
+      // As in the distribution test: the point's progress while its table is made.
+      IO.Progress.BeginStep(count, step, std::max(step, steps), function.Name);
+      auto table = NewDistributionTable(function.Function, secondary.Function, settings);
       const DistributionResult result =
           InsertKeys(*table, keys, count, IO, function.Name, step, std::max(step, steps));
       table.reset();

@@ -2,7 +2,7 @@
 // The load-factor sweep: the distribution test of every ticked function at
 // the load factors 0.05, 0.10, ... 0.95, one line and one record per function
 // and load factor, so the measured averages can be set against the curves of
-// uniform hashing.
+// an ideal hash function.
 
 #include "perf/DistributionRun.h"
 #include "perf/KeyStore.h"
@@ -24,7 +24,7 @@ inline constexpr int SweepPoints = 19;
 [[nodiscard]] std::uint32_t ParseSweepKeyCount(std::string_view MaxKeysText,
                                                std::size_t LoadedKeyCount);
 
-// "LF 0.50            FNV: 1.503 (uniform 1.500)"; "(uniform \u2013)" without an
+// "LF 0.50            FNV: 1.503 (ideal 1.500)"; "(ideal \u2013)" without an
 // expectation.
 [[nodiscard]] std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
                                     std::optional<double> Uniform);

@@ -2,7 +2,7 @@
 // The performance page's charts, drawn from the runs' records as each
 // function's figures arrive: the probe distribution and the averages of the
 // last distribution test, the averages of the last load-factor sweep against
-// the uniform-hashing curves, the throughput of the last speed test, and the
+// the ideal curves, the throughput of the last speed test, and the
 // throughput by key length of the last key-length sweep. Each is a RunChart
 // of its own (ui/charts/), one per tab.
 

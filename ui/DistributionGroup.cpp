@@ -89,7 +89,7 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
     indented->addWidget(box);
     dist->addLayout(indented);
   }
-  chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with uniform hashing");
+  chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
   dist->addWidget(chkCompareUniform);
   dist->addStretch();
 }

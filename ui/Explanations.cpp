@@ -132,9 +132,13 @@ constexpr const char *ResultsWhat =
     "(the probe number only with <i>Show probe number</i>). <tt>[25/75%]</tt> is the share "
     "of all keys that took that many probes and the cumulative share of those that took "
     "that many or fewer (only with <i>Include percentages</i>). A bare <tt>0</tt> stands "
-    "for a probe count no key needed.</p><p>With <i>Compare with uniform hashing</i> the line "
-    "ends with <tt>; uniform 1.500, ratio 1.00</tt>: the probes per key uniform hashing "
-    "would need at that load factor, and the measured average over it.</p>";
+    "for a probe count no key needed.</p><p>With <i>Compare with an ideal hash function</i> "
+    "the line ends with <tt>; ideal 1.500, ratio 1.00</tt>: the probes per key a perfectly "
+    "random hash function would need with this probing at that load factor (Knuth's "
+    "formula for linear probing, uniform hashing's for double hashing), and the measured "
+    "average over it. Above a load factor of 0.99 it ends with <tt>; ideal &ndash;</tt>: "
+    "the formulas hold as a table grows without bound, and are far from what a nearly full "
+    "table costs.</p>";
 
 const Explanation Explanations[] = {
     // The window's parts.
@@ -231,10 +235,10 @@ const Explanation Explanations[] = {
     {"lblProbes", "Slots examined by every add, find and delete since the table was created"},
     {"lblAveProbes_",
      "Probes \u00f7 item count. Finds and failed searches raise it too: to judge the table,\n"
-     "compare Search cost with Uniform hit"},
+     "compare Search cost with Ideal hit"},
     {"lblAveProbes",
      "Probes \u00f7 item count. Finds and failed searches raise it too: to judge the table,\n"
-     "compare Search cost with Uniform hit"},
+     "compare Search cost with Ideal hit"},
     {"lblExpansions_", "How often the table has grown"},
     {"lblExpansions", "How often the table has grown"},
     {"lblTableSize_", "Slots in the table now"},
@@ -247,10 +251,8 @@ const Explanation Explanations[] = {
      nullptr, "Search cost"},
     {"lblSearchCost_", "The mean probes of the listing's keys: what finding each key now costs"},
     {"lblSearchCost", "The mean probes of the listing's keys: what finding each key now costs"},
-    {"lblExpectedHit_", "What a successful search costs with uniform hashing at this load factor"},
-    {"lblExpectedHit", "What a successful search costs with uniform hashing at this load factor"},
-    {"lblExpectedMiss_", "What a failed search costs with uniform hashing at this load factor"},
-    {"lblExpectedMiss", "What a failed search costs with uniform hashing at this load factor"},
+    // The ideal rows' tooltips name the formulas of the table's probing: the
+    // panel sets them as the table changes.
 
     // Interactive page: palette and listing.
     {"lstKeys", "Keys to add: a double click or Return adds the selected keys", PaletteWhat,
@@ -304,7 +306,8 @@ const Explanation Explanations[] = {
     {"btnSweepLoadFactors", "Runs the distribution test at every load factor of the list", nullptr,
      RunGoing},
     {"chkCompareUniform",
-     "Ends each line with what uniform hashing would cost and the measured cost over it",
+     "Ends each line with what an ideal hash function would cost with this probing and the\n"
+     "measured cost over it",
      ResultsWhat},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat, nullptr, "Results"},
     {"btnClearResults", "Empties the results"},
@@ -332,7 +335,7 @@ const TabExplanation TabExplanations[] = {
     {"shtHashFunctions", "The source code of every hash function"},
     {"TabSheet1", "How to use the program"},
     {"shtToDo", "Notes"},
-    {"shtProbeCounts", "The probes uniform hashing is expected to cost, by load factor"},
+    {"shtProbeCounts", "The probes an ideal hash function is expected to cost, by load factor"},
 };
 
 // "Alt+K" for a text with the mnemonic "&k"; empty without one.

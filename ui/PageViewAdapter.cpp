@@ -72,6 +72,8 @@ void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) { W.pnlStatistics
 
 void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpectations->Show(T); }
 
+void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
+
 // Every operation shows its path: a walk along the one before ends here, so
 // that its final state is put back before the new one is shown.
 void PageViewAdapter::ShowProbePath(const std::string &Text,

@@ -25,6 +25,7 @@ class PageViewAdapter : public PageView {
   void EnableControls(PageControls Group, bool Enabled) override;
   void ShowStatistics(const StatisticsTexts &Texts) override;
   void ShowExpectations(const ExpectationTexts &Texts) override;
+  void ShowIdealTip(const std::string &Tip) override;
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override;
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override;
   void SetKeyHashText(const std::string &Text) override;

@@ -12,6 +12,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -103,15 +105,31 @@ void ChartedRecords::AddFunction(FunctionRecord Figures) {
 
 void ChartedRecords::HandOver(TableHandover &&Table) { Tables.Keep(std::move(Table)); }
 
+namespace {
+
+// Qt words a write the system refused as "Unknown error" (a full disk); the
+// errno of the refused call names the cause.
+QString WriteFailure(const QFileDevice &File, int Errno) {
+  if (Errno != 0 && File.errorString() == QFile().errorString())
+    return QString::fromLocal8Bit(std::strerror(Errno));
+  return File.errorString();
+}
+
+}  // namespace
+
 QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes) {
   QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  // Unbuffered: a buffered write that the commit's flush cut short was still
+  // committed, replacing the old file with part of the new one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  errno = 0;
   if (file.write(Bytes) != Bytes.size()) {
-    const QString reason = file.errorString();
+    const QString reason = WriteFailure(file, errno);
     file.cancelWriting();
     return reason;
   }
-  if (!file.commit()) return file.errorString();
+  errno = 0;
+  if (!file.commit()) return WriteFailure(file, errno);
   return {};
 }
 

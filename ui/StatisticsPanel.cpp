@@ -1,5 +1,6 @@
 #include "ui/StatisticsPanel.h"
 
+#include "page/PageText.h"
 #include "ui/Controls.h"
 
 #include <QGridLayout>
@@ -20,8 +21,8 @@ constexpr FigurePanel::Row StatisticRows[] = {
 
 constexpr FigurePanel::Row ExpectationRows[] = {
     {"lblSearchCost_", "Search cost:", "lblSearchCost"},
-    {"lblExpectedHit_", "Uniform hit:", "lblExpectedHit"},
-    {"lblExpectedMiss_", "Uniform miss:", "lblExpectedMiss"},
+    {"lblExpectedHit_", "Ideal hit:", "lblExpectedHit"},
+    {"lblExpectedMiss_", "Ideal miss:", "lblExpectedMiss"},
 };
 
 }  // namespace
@@ -38,7 +39,7 @@ FigurePanel::FigurePanel(QWidget *Parent, const char *Name, int Height, const Ro
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(0);
   for (std::size_t i = 0; i < Count && i < Values.size(); ++i) {
-    QLabel *caption = Label(this, Rows[i].CaptionName, Rows[i].Caption);
+    QLabel *caption = CaptionLabels[i] = Label(this, Rows[i].CaptionName, Rows[i].Caption);
     Values[i] = Label(this, Rows[i].ValueName, "");
     Captions[i] = caption->text();
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,6 +61,16 @@ void FigurePanel::SetValue(std::size_t Position, const std::string &Text) {
   value->setAccessibleName(Captions.at(Position) + QLatin1Char(' ') + value->text());
 }
 
+void FigurePanel::SetRowTip(std::size_t Position, const QString &Tip) {
+  QString heard = Tip;
+  heard.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  for (QLabel *label : {CaptionLabels.at(Position), Values.at(Position)}) {
+    if (label->toolTip() == Tip) continue;
+    label->setToolTip(Tip);
+    label->setAccessibleDescription(heard);
+  }
+}
+
 StatisticsPanel::StatisticsPanel(QWidget *Parent)
     : FigurePanel(Parent, "pnlStatistics", 108, StatisticRows, std::size(StatisticRows)) {}
 
@@ -73,10 +84,18 @@ void StatisticsPanel::Show(const StatisticsTexts &T) {
 }
 
 ExpectationsPanel::ExpectationsPanel(QWidget *Parent)
-    : FigurePanel(Parent, "pnlExpectations", 56, ExpectationRows, std::size(ExpectationRows)) {}
+    : FigurePanel(Parent, "pnlExpectations", 56, ExpectationRows, std::size(ExpectationRows)) {
+  ShowIdealTip(page::IdealTip(std::nullopt));  // before the first table: both pairs
+}
 
 void ExpectationsPanel::Show(const ExpectationTexts &T) {
   SetValue(0, T.SearchCost);
   SetValue(1, T.UniformHit);
   SetValue(2, T.UniformMiss);
+}
+
+void ExpectationsPanel::ShowIdealTip(const std::string &Tip) {
+  const QString tip = QString::fromStdString(Tip);
+  SetRowTip(1, tip);
+  SetRowTip(2, tip);
 }

@@ -44,8 +44,7 @@ TEST(CliHashExport, JsonParsesAndCsvHasItsHeader) {
     const std::string &key = keys[static_cast<std::size_t>(i)];
     SCOPED_TRACE(key);
     const QJsonObject entry = parsed[i].toObject();
-    EXPECT_EQ(entry["key"].toString(),
-              QString::fromLatin1(key.data(), static_cast<int>(key.size())));
+    EXPECT_EQ(entry["key"].toString(), QString::fromUtf8(key.data(), static_cast<int>(key.size())));
     EXPECT_EQ(entry["slots"].toObject()["FNV"].toInteger(), FNVHash(key.c_str(), 101));
     EXPECT_EQ(entry["slots"].toObject()["Simple"].toInteger(), SimpleHash(key.c_str(), 101));
   }
@@ -59,6 +58,45 @@ TEST(CliHashExport, JsonParsesAndCsvHasItsHeader) {
   EXPECT_EQ(rows[1], "plain,Simple," + std::to_string(SimpleHash("plain", 101)));
   EXPECT_EQ(rows[3],
             "\"quo\"\"te,comma\",Simple," + std::to_string(SimpleHash("quo\"te,comma", 101)));
+}
+
+// Keys are bytes. Valid UTF-8 is written as it is ("café" came out as
+// "cafÃ©"); a key that is not valid UTF-8 has U+FFFD for each byte outside a
+// valid sequence, and its bytes in hex beside it, so that nothing is lost.
+TEST(CliHashExport, JsonKeysAreUtf8WithInvalidBytesReplacedAndGivenInHex) {
+  struct Case {
+    std::string Key;
+    QString Text;
+    QString Hex;  // empty: no "key_hex"
+  };
+  const QString bad(QChar(0xFFFD));
+  const std::vector<Case> cases = {
+      {"caf\xc3\xa9", QStringLiteral(u"caf\u00e9"), {}},
+      {"\xf0\x9f\x94\x91", QString::fromUtf8("\xf0\x9f\x94\x91"), {}},
+      {"caf\xe9", "caf" + bad, "636166e9"},
+      {"\xc0\xaf", bad + bad, "c0af"},                          // an overlong "/"
+      {"\xed\xa0\x80z", bad + bad + bad + "z", "eda0807a"},     // a surrogate
+      {"a\xe2\x82", "a" + bad + bad, "61e282"},                 // a cut sequence
+      {"\xf4\x90\x80\x80", bad + bad + bad + bad, "f4908080"},  // above U+10FFFF
+  };
+  std::vector<std::string> args = {"hash", "--size",   "101",  "--function",
+                                   "FNV",  "--format", "json", "--"};
+  for (const Case &c : cases) args.push_back(c.Key);
+  CliRig rig;
+  const CliOutcome o = rig.Run(args);
+  ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+  EXPECT_NE(o.Out.find("\"key\": \"caf\xc3\xa9\""), std::string::npos) << "UTF-8, not escapes";
+  const QJsonArray parsed = Parsed(o.Out).object()["keys"].toArray();
+  ASSERT_EQ(parsed.size(), static_cast<qsizetype>(cases.size()));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(c.Hex.toStdString());
+    const QJsonObject entry = parsed[static_cast<qsizetype>(i)].toObject();
+    EXPECT_EQ(entry["key"].toString(), c.Text);
+    EXPECT_EQ(entry.contains("key_hex"), !c.Hex.isEmpty());
+    EXPECT_EQ(entry["key_hex"].toString(), c.Hex);
+    EXPECT_EQ(entry["slots"].toObject()["FNV"].toInteger(), FNVHash(c.Key.c_str(), 101));
+  }
 }
 
 // The runs' exports are the window's: the same records written by the same
@@ -129,7 +167,7 @@ TEST(CliRunExport, SpeedAndSweepJsonParse) {
   const CliOutcome csv = rig.Run({"speed", "--format", "csv", "--iterations", "10"});
   EXPECT_EQ(csv.Lines().at(0),
             "run number,kind of run,function,keys,table size,load factor,secondary function,"
-            "average probes,uniform expectation,most probes,seconds,stopped,iterations,"
+            "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
             "planned iterations,planned keys");
   EXPECT_EQ(csv.Lines().size(), 14u);
   EXPECT_TRUE(csv.Lines().at(1).ends_with(",false,10,10,")) << csv.Lines().at(1);

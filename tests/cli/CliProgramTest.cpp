@@ -37,8 +37,11 @@ std::string ReadAll(int Fd) {
   return text;
 }
 
-// Starts the program with Args; its standard input is StdinFd (closed in the child's copy).
-pid_t Spawn(const std::vector<std::string> &Args, int StdinFd, int &OutFd, int &ErrFd) {
+// Starts the program with Args; its standard input is StdinFd (closed in the
+// child's copy). Before, when given, is a command that runs the program (its
+// path follows Before's words).
+pid_t Spawn(const std::vector<std::string> &Args, int StdinFd, int &OutFd, int &ErrFd,
+            const std::vector<std::string> &Before = {}) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -47,11 +50,13 @@ pid_t Spawn(const std::vector<std::string> &Args, int StdinFd, int &OutFd, int &
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-  std::vector<char *> argv{const_cast<char *>(SLOTWISE_CLI_PATH)};
+  std::vector<char *> argv;
+  for (const std::string &b : Before) argv.push_back(const_cast<char *>(b.c_str()));
+  argv.push_back(const_cast<char *>(SLOTWISE_CLI_PATH));
   for (const std::string &a : Args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, SLOTWISE_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);
@@ -72,10 +77,11 @@ Finished Wait(pid_t Pid, int OutFd, int ErrFd) {
   return f;
 }
 
-Finished RunProgram(const std::vector<std::string> &Args) {
+Finished RunProgram(const std::vector<std::string> &Args,
+                    const std::vector<std::string> &Before = {}) {
   const int null = ::open("/dev/null", O_RDONLY);
   int out = -1, err = -1;
-  const pid_t pid = Spawn(Args, null, out, err);
+  const pid_t pid = Spawn(Args, null, out, err, Before);
   ::close(null);
   EXPECT_GT(pid, 0);
   return Wait(pid, out, err);
@@ -131,6 +137,33 @@ TEST(CliProgram, CtrlCEndsAWaitingReadWith130) {
   ::close(input[1]);
   EXPECT_EQ(f.Status, 130);
   EXPECT_EQ(f.Out, "") << "no run began";
+}
+
+// Running out of memory for the timed key ended the program with an abort
+// and a core dump. The address space is limited to 1 GB, as "ulimit -v" does.
+TEST(CliProgram, AKeyLargerThanTheMemoryEndsWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#else
+  const std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -v 1000000 && exec \"$@\"",
+                                            "sh"};
+  const Finished f = RunProgram(
+      {"speed", "--key-length", "2000000000", "--iterations", "1", "--function", "FNV"}, limited);
+  EXPECT_EQ(f.Status, 1);
+  EXPECT_EQ(f.Out, "");
+  EXPECT_EQ(f.Err,
+            "slotwise-cli: --key-length 2000000000: a key of 2000000000 bytes does not fit in "
+            "memory\n");
+
+  // One key of 250 MB on standard input, where hash holds the key being read.
+  const Finished hash =
+      RunProgram({"hash", "-"},
+                 {"/bin/sh", "-c",
+                  "ulimit -v 150000 && head -c 250000000 /dev/zero | tr '\\0' a | \"$@\"", "sh"});
+  EXPECT_EQ(hash.Status, 1);
+  EXPECT_EQ(hash.Out, "");
+  EXPECT_EQ(hash.Err, "slotwise-cli: standard input: a key does not fit in memory\n");
+#endif
 }
 
 // The program must run where Qt's GUI libraries are not installed; the

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +92,23 @@ TEST(CliDistribution, TextIsThePagesLinesForTheSameSettings) {
   ASSERT_EQ(page.size(), 6u);
   EXPECT_NE(page[1].find("Count: 12, "), std::string::npos) << page[1];
   EXPECT_NE(page[3].find('['), std::string::npos) << "percentages shown: " << page[3];
+}
+
+// "--ideal" is "--uniform" by the name the window now gives it: catches an
+// alias that is accepted but sets nothing, or lines still saying "uniform".
+TEST(CliDistribution, IdealIsAnotherNameForUniform) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  const CliOutcome ideal = rig.Run({"distribution", file, "--function", "FNV", "--ideal"});
+  const CliOutcome uniform = rig.Run({"distribution", file, "--function", "FNV", "--uniform"});
+  ASSERT_EQ(ideal.Status, ExitSuccess) << ideal.Err;
+  EXPECT_EQ(ideal.Lines(), uniform.Lines());
+  const std::vector<std::string> lines = ideal.Lines();
+  EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string &Line) {
+    return Line.find("; ideal ") != std::string::npos && Line.find("ratio") != std::string::npos;
+  })) << ideal.Out;
+  EXPECT_NE(rig.Run({"--help"}).Out.find("--ideal"), std::string::npos);
 }
 
 // A duplicate ends the window's run with the table's error; the command line
@@ -219,6 +242,86 @@ TEST(CliHash, KeysFromStandardInputInTheirPlace) {
   EXPECT_EQ(o.Lines().size(), 8u);
 }
 
+// Standard output as the test reads it while a run writes it: buffered as
+// a stream is, so that only what the run flushes (or overflows) is seen.
+class WatchedOutput final : public std::streambuf {
+ public:
+  WatchedOutput() { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
+  bool WaitFor(const std::string &Text) {
+    std::unique_lock lock(Mutex);
+    return Arrived.wait_for(lock, std::chrono::seconds(20),
+                            [&] { return Seen.find(Text) != std::string::npos; });
+  }
+  std::string Text() {
+    std::lock_guard lock(Mutex);
+    return Seen;
+  }
+
+ protected:
+  int sync() override {
+    {
+      std::lock_guard lock(Mutex);
+      Seen.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    }
+    setp(Buffer.data(), Buffer.data() + Buffer.size());
+    Arrived.notify_all();
+    return 0;
+  }
+  int_type overflow(int_type C) override {
+    sync();
+    if (!traits_type::eq_int_type(C, traits_type::eof())) sputc(traits_type::to_char_type(C));
+    return traits_type::not_eof(C);
+  }
+
+ private:
+  std::array<char, 1 << 16> Buffer{};
+  std::mutex Mutex;
+  std::condition_variable Arrived;
+  std::string Seen;
+};
+
+// "hash -" held every key and result until its input ended: 9 MB of keys took
+// 4 GB, and Ctrl+C went unheard. Each key's result must come out while the
+// input is still open, and a stop must end the run there.
+TEST(CliHash, StandardInputIsHashedAsItArrives) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  auto feed = [&](const std::string &Bytes) {
+    ASSERT_EQ(::write(pipeFds[1], Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+  };
+  WatchedOutput watched;
+  std::ostream out(&watched);
+  std::ostringstream err;
+  std::atomic<bool> stop{false};
+  CliIO io{out, err, stop};
+  io.StdinFd = pipeFds[0];
+  int status = -1;
+  std::thread run([&] {
+    const std::vector<std::string> args = {"hash", "--function", "FNV", "--size",
+                                           "101",  "first",      "-"};
+    status = RunCli(args, io);
+  });
+  feed("alpha beta\n");
+  EXPECT_TRUE(watched.WaitFor(
+      "Key: beta\n               FNV: " + std::to_string(FNVHash("beta", 101)) + "\n"))
+      << watched.Text();
+  // Many blocks: each block's results come out before the next is read.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "key" + std::to_string(i) + '\n';
+  feed(many);
+  EXPECT_TRUE(watched.WaitFor("Key: key19999\n")) << "while the input is still open";
+  stop = true;
+  feed("late\n");  // wakes the read, as the signal does in the program
+  run.join();
+  ::close(pipeFds[1]);
+  ::close(pipeFds[0]);
+  EXPECT_EQ(status, ExitStopped);
+  EXPECT_EQ(err.str(), "");
+  const std::string text = watched.Text();
+  EXPECT_EQ(text.rfind("Key: first\n", 0), 0u) << "the keys in their order";
+  EXPECT_EQ(text.find("Key: late"), std::string::npos) << "nothing hashed after the stop";
+}
+
 // An input without keys is a run that cannot be done, as the manual says;
 // "hash -" with nothing on standard input exited 0.
 TEST(CliHash, StandardInputWithoutKeysEndsWithStatusOne) {
@@ -273,6 +376,7 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
       {{"sweep", "f", "--load-factor", "0.5"}, "option '--load-factor' does not apply to sweep"},
       {{"sweep", "--max-keys", "x", "f"}, "--max-keys 'x': 'x' is not a valid integer value"},
       {{"speed", "--uniform"}, "option '--uniform' does not apply to speed"},
+      {{"sweep", "f", "--ideal"}, "option '--ideal' does not apply to sweep"},
       {{"distribution", "f", "--percentages"}, "option '--percentages' needs '--distributions'"},
       {{"distribution"}, "distribution needs a FILE, or - for standard input"},
       {{"sweep"}, "sweep needs a FILE, or - for standard input"},
@@ -371,6 +475,78 @@ TEST(CliFailure, AStepThatCannotReadAKeyEndsTheRunWithItsMessage) {
     EXPECT_TRUE(std::regex_match(
         o.Err, std::regex("slotwise-cli: " + file + ": FNV: '[a-z]+' is not a valid integer value\n")))
         << o.Err;
+  }
+}
+
+// A table that cannot be made names its function: the message read
+// "keys.txt: : Insufficient memory to create table.". The memory is held by a
+// table of the test's own, so the run's passes the sizing check first.
+TEST(CliFailure, ATableThatCannotBeMadeNamesItsFunction) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  const auto blocker = NewDistributionTable(SimpleHash, nullptr, DistributionSizedFor(50000, 0.5));
+  SetSlotMemoryLimit(GetSlotMemoryInUse() + 1);
+  CliRig rig;
+  for (const char *command : {"distribution", "sweep"}) {
+    SCOPED_TRACE(command);
+    const CliOutcome o = rig.Run({command, file, "--function", "FNV"});
+    EXPECT_EQ(o.Status, ExitFailure);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "slotwise-cli: " + file + ": FNV: Insufficient memory to create table.\n");
+  }
+  SetSlotMemoryLimit(0);
+}
+
+// Messages quote what was typed: a line feed broke the one-line message and an
+// escape sequence reached the terminal. Control characters (C0, DEL, C1) and
+// bytes outside UTF-8 are shown escaped; valid UTF-8 as it is.
+TEST(CliFailure, MessagesShowControlCharactersEscaped) {
+  TempFolder dir;
+  const std::string missing = (dir.Path / "k\teys\r\xff.txt").string();
+  const std::string shown = (dir.Path / "k\\teys\\r\\xff.txt").string();
+  const std::string hint = "\nTry 'slotwise-cli --help' for more information.";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;  // after "slotwise-cli: ", before the last line feed
+  };
+  const std::vector<Case> cases = {
+      {{"speed", "--iterations", "1\n2"},
+       ExitUsage,
+       "--iterations '1\\n2': '1\\n2' is not a valid integer value" + hint},
+      {{"fr\x1b[31mob"}, ExitUsage, "unknown subcommand 'fr\\x1b[31mob'" + hint},
+      {{"speed", "--b\xc3\xa9\x07"}, ExitUsage, "unknown option '--b\xc3\xa9\\x07'" + hint},
+      {{"distribution", missing}, ExitFailure, shown + ": No such file or directory"},
+      {{"hash", "--function", "Reflexive", "--", "caf\xc3\xa9\x7f\xc2\x9b\x9b\xc0\xaf"},
+       ExitFailure,
+       "Reflexive: 'caf\xc3\xa9\\x7f\\xc2\\x9b\\x9b\\xc0\\xaf' is not a valid integer value"},
+  };
+  CliRig rig;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Err);
+    const CliOutcome o = rig.Run(c.Args);
+    EXPECT_EQ(o.Status, c.Status);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "slotwise-cli: " + c.Err + "\n");
+  }
+}
+
+// Output that cannot be written names the cause: a full disk read
+// "Unknown error". /dev/full fails every write with ENOSPC.
+TEST(CliFailure, OutputThatCannotBeWrittenNamesTheCause) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"hash", "--function", "FNV", "key"},
+        std::vector<std::string>{"speed", "--function", "FNV", "--iterations", "10", "--format",
+                                 "json"}}) {
+    SCOPED_TRACE(args[0]);
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    std::ostringstream err;
+    std::atomic<bool> stop{false};
+    CliIO io{full, err, stop};
+    EXPECT_EQ(RunCli(args, io), ExitFailure);
+    EXPECT_EQ(err.str(),
+              "slotwise-cli: standard output: cannot be written: No space left on device\n");
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(CliAgainstWindow, DistributionAtTheStartValuesAndWithEveryOption) {
   ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
   EXPECT_EQ(o.Lines(), Pane());
   EXPECT_EQ(o.Lines().size(), 7u) << o.Out;
-  EXPECT_NE(o.Lines()[3].find("uniform"), std::string::npos) << o.Lines()[3];
+  EXPECT_NE(o.Lines()[3].find("; ideal "), std::string::npos) << o.Lines()[3];
 }
 
 TEST_F(CliAgainstWindow, SweepAtTheStartValuesAndWithOptions) {

@@ -49,4 +49,20 @@ TEST(UniformHashing, EndsOfTheRange) {
   }
 }
 
+// Past a load of 0.99 the formulas, which hold as the table grows without
+// bound, are far from a finite table's cost (a full linear-probing table of m
+// slots expects about sqrt(pi m / 8) probes per hit): there is none there.
+// Catches a limit at 1 only, or one that already cuts 0.99.
+TEST(UniformHashing, NoneAboveNinetyNinePercent) {
+  for (const bool linear : {true, false}) {
+    SCOPED_TRACE(linear ? "linear" : "double");
+    EXPECT_TRUE(UniformHitProbes(0.99, linear).has_value());
+    EXPECT_TRUE(UniformMissProbes(0.99, linear).has_value());
+    for (const double alpha : {0.99001, 0.995, 0.99988}) {
+      EXPECT_FALSE(UniformHitProbes(alpha, linear).has_value()) << alpha;
+      EXPECT_FALSE(UniformMissProbes(alpha, linear).has_value()) << alpha;
+    }
+  }
+}
+
 }  // namespace

@@ -64,6 +64,54 @@ TEST(UniformHashing, PageShowsTheTablesLoadAndKind) {
   EXPECT_EQ(p.View.Expectations.UniformMiss, page::UniformMissText(1.0 / 11.0, false));
 }
 
+// The page's "Ideal hit:" and "Ideal miss:" at an empty, a half full and a
+// full table, and on either side of 0.99, past which the formulas are far from
+// a finite table's cost. Catches a limit at 1 only, or one that cuts 0.99.
+TEST(IdealYardsticks, RowsFromEmptyToFull) {
+  struct Case {
+    double Alpha;
+    bool Linear;
+    const char *Hit, *Miss;
+  };
+  const Case cases[] = {
+      {0.0, true, "1.00", "1.00"},        {0.0, false, "1.00", "1.00"},
+      {0.5, true, "1.50", "2.50"},        {0.5, false, "1.39", "2.00"},
+      {0.99, true, "50.50", "5000.50"},   {0.99, false, "4.65", "100.00"},
+      {0.995, true, Dash.c_str(), Dash.c_str()}, {0.995, false, Dash.c_str(), Dash.c_str()},
+      {1.0, true, Dash.c_str(), Dash.c_str()},   {1.0, false, Dash.c_str(), Dash.c_str()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Alpha) + (c.Linear ? " linear" : " double"));
+    EXPECT_EQ(page::UniformHitText(c.Alpha, c.Linear), c.Hit);
+    EXPECT_EQ(page::UniformMissText(c.Alpha, c.Linear), c.Miss);
+  }
+}
+
+// The rows' tooltip names the formulas of the table's probing and says why a
+// nearly full table shows "–": catches a tip that keeps the first table's
+// probing, or one that names the other pair.
+TEST(IdealYardsticks, TipFollowsTheTablesProbing) {
+  const std::string knuth =
+      "\u00bd(1 + 1/(1 \u2212 \u03b1)) and \u00bd(1 + 1/(1 \u2212 \u03b1)\u00b2) (Knuth)";
+  const std::string uniform =
+      "(1/\u03b1) ln(1/(1 \u2212 \u03b1)) and 1/(1 \u2212 \u03b1) (uniform hashing)";
+  const auto has = [](const std::string &Tip, const std::string &Part) {
+    return Tip.find(Part) != std::string::npos;
+  };
+  PageFixture p;
+  p.View.SizeText = "11";
+  for (const int secondary : {0, 4, 0}) {
+    SCOPED_TRACE(secondary);
+    p.View.Secondary = secondary;
+    p.Create();
+    const std::string &tip = p.View.IdealTip;
+    EXPECT_TRUE(has(tip, "what a perfectly random hash function gives with this probing")) << tip;
+    EXPECT_EQ(has(tip, knuth), secondary == 0) << tip;
+    EXPECT_EQ(has(tip, uniform), secondary != 0) << tip;
+    EXPECT_TRUE(has(tip, "0.99")) << tip;
+  }
+}
+
 ProbeTally CountedFromSlots(const PageState &State) {
   ProbeTally t;
   const PageTable &table = *State.CurrentTable;

@@ -23,6 +23,7 @@ class FakePageView : public PageView {
   std::map<PageControls, bool> Enabled;
   StatisticsTexts Statistics;
   ExpectationTexts Expectations;
+  std::string IdealTip;  // the tooltip of the ideal rows
   std::string ProbePath;
   std::vector<std::uint32_t> FramedSlots;
   std::uint32_t BarMaximum = 0, BarPosition = 0;
@@ -70,6 +71,7 @@ class FakePageView : public PageView {
     Expectations = Texts;
     Log.push_back("Expectations");
   }
+  void ShowIdealTip(const std::string &Tip) override { IdealTip = Tip; }
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override {
     ProbePath = Text;
     FramedSlots = Slots;

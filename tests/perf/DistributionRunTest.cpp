@@ -399,7 +399,7 @@ KeyStore DigitKeys(int N) {
 
 }  // namespace
 
-// "Compare with uniform hashing": catches the expectation of the wrong kind
+// "Compare with an ideal hash function": catches the expectation of the wrong kind
 // of probing, at the typed rather than the reached load factor, the addition
 // put before the distribution, a ratio the wrong way up, or a ratio at a load
 // with no expectation. 4 keys in 11 slots: linear (1 + 11/7) / 2 = 1.286,
@@ -413,12 +413,12 @@ TEST(RunDistributionOneFunction, UniformComparisonEndsTheLine) {
     const char *Line;
   };
   const Case cases[] = {
-      {"linear", false, false, "0.5", 0, "             Digit: 1.000; uniform 1.286, ratio 0.78"},
+      {"linear", false, false, "0.5", 0, "             Digit: 1.000; ideal 1.286, ratio 0.78"},
       {"double, with distributions", true, true, "0.5", 0,
-       "             Digit: 1.000 (4); uniform 1.243, ratio 0.80"},
+       "             Digit: 1.000 (4); ideal 1.243, ratio 0.80"},
       // 2 of 4 keys in 11 slots: (1 + 11/9) / 2.
       {"stopped: the load the inserted keys reached", false, false, "0.5", 2,
-       "             Digit: 1.000; uniform 1.111, ratio 0.90 (stopped after 2 of 4 keys)"},
+       "             Digit: 1.000; ideal 1.111, ratio 0.90 (stopped after 2 of 4 keys)"},
       // 4 keys sized at 2 a slot: 3 slots, LF 1.333.
       {"an overfull table has no expectation", false, true, "2", 0, nullptr},
   };
@@ -439,7 +439,7 @@ TEST(RunDistributionOneFunction, UniformComparisonEndsTheLine) {
     } else {
       EXPECT_GE(s.LoadFactor, 1.0);
       // After the distribution, and no ratio.
-      EXPECT_TRUE(rig.Sink.Lines[0].ends_with("); uniform \u2013")) << rig.Sink.Lines[0];
+      EXPECT_TRUE(rig.Sink.Lines[0].ends_with("); ideal \u2013")) << rig.Sink.Lines[0];
     }
   }
 }
@@ -491,4 +491,25 @@ TEST(RunDistributionTestTest, RecordsTheRunAndEachFunction) {
     EXPECT_EQ(rig.Sink.Lines[3].substr(0, 25),
               ReportLine("Simple", run.Functions[0].Average, {}, 7, {}).substr(0, 25));
   }
+}
+
+// While a function's table is being made, the progress is already that
+// function's, at 0 of its keys: it showed the step before at 100% (or the
+// keys file's bytes), and a failed creation was reported under no name.
+TEST(RunDistributionOneFunction, ProgressNamesTheFunctionWhileItsTableIsMade) {
+  const auto keys = NumberedKeys(1000);
+  const DistributionSettings settings = ParseDistributionSettings("1000", "0.5", keys.size());
+  DistributionRig rig;
+  static_cast<void>(RunDistribution(SimpleHash, "Simple", nullptr, keys, settings, rig.IO, 1, 2));
+  ASSERT_EQ(rig.Progress.Read().Done, 1000u);
+  const SlotMemoryHeld held;
+  EXPECT_THROW(
+      static_cast<void>(RunDistribution(FNVHash, "FNV", nullptr, keys, settings, rig.IO, 2, 2)),
+      OAHashTableException);
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 0u);
+  EXPECT_EQ(p.Total, 1000u);
+  EXPECT_EQ(p.Step, 2);
+  EXPECT_EQ(p.Steps, 2);
+  EXPECT_STREQ(p.Label, "FNV");
 }

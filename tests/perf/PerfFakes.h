@@ -113,3 +113,15 @@ struct SpeedRig : RunRig {
   ScriptedClock Time{{1000, 2500}};
   SpeedTestIO IO{Run, Time};
 };
+
+// Slot memory all but taken by a table of the test's own, for as long as this
+// lives: a run's smaller table passes the sizing check against the limit, and
+// then its creation fails.
+struct SlotMemoryHeld {
+  std::unique_ptr<DistributionTable> Blocker =
+      NewDistributionTable(SimpleHash, nullptr, DistributionSizedFor(50000, 0.5));
+  SlotMemoryHeld() { SetSlotMemoryLimit(GetSlotMemoryInUse() + 1); }
+  ~SlotMemoryHeld() { SetSlotMemoryLimit(0); }
+  SlotMemoryHeld(const SlotMemoryHeld &) = delete;
+  SlotMemoryHeld &operator=(const SlotMemoryHeld &) = delete;
+};

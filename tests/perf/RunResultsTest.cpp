@@ -75,7 +75,7 @@ RunRecord TableRun(RunKind Kind, std::string Secondary, std::vector<FunctionReco
 
 const std::string Header =
     "run number,kind of run,function,keys,table size,load factor,secondary function,"
-    "average probes,uniform expectation,most probes,seconds,stopped,iterations,planned iterations,"
+    "average probes,ideal expectation,most probes,seconds,stopped,iterations,planned iterations,"
     "planned keys";
 
 // Each case would catch a column out of place, a row of one kind filled with
@@ -164,8 +164,8 @@ TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
       "kind": "distribution",
       "settings": {"keys": 4, "table_size": 8, "load_factor": 0.5, "secondary_function": "DJB2", "probing": "double", "duplicates_skipped": 1},
       "functions": [
-        {"name": "Simple", "keys": 4, "planned_keys": 5, "table_size": 8, "load_factor": 0.5, "average_probes": 1.5, "uniform_expectation": 1.3862943611198906, "most_probes": 3, "probe_counts": [3, 0, 1], "stopped": true},
-        {"name": "FNV", "keys": 0, "planned_keys": 0, "table_size": 0, "load_factor": 0, "average_probes": 0, "uniform_expectation": 1, "most_probes": 0, "probe_counts": [], "stopped": false}
+        {"name": "Simple", "keys": 4, "planned_keys": 5, "table_size": 8, "load_factor": 0.5, "average_probes": 1.5, "ideal_expectation": 1.3862943611198906, "most_probes": 3, "probe_counts": [3, 0, 1], "stopped": true},
+        {"name": "FNV", "keys": 0, "planned_keys": 0, "table_size": 0, "load_factor": 0, "average_probes": 0, "ideal_expectation": 1, "most_probes": 0, "probe_counts": [], "stopped": false}
       ]
     },
     {
@@ -219,20 +219,37 @@ TEST(ResultsJson, TimePerCallOfADetailedRunAndAKeyLengthSweep) {
   EXPECT_FALSE(UniformExpectation(runs[1], runs[1].Functions[0]));
 }
 
+// Past a load of 0.99 the formulas are far from a finite table's cost: both
+// exports leave the expectation out (100 keys in 101 slots).
+TEST(ResultsExport, NoIdealExpectationPastNinetyNinePercent) {
+  const std::vector<RunRecord> runs = {
+      TableRun(RunKind::Sweep, "None (Linear probing)", {Probed("FNV", 101, 100, 2.0, {50, 50})})};
+  const std::string csv = ResultsCsv(runs);
+  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,50,50\n"), std::string::npos) << csv;
+  const std::string json = ResultsJson(runs);
+  EXPECT_NE(json.find("\"average_probes\": 2, \"ideal_expectation\": null,"), std::string::npos)
+      << json;
+}
+
 // Catches a control character or quote in a name making the JSON invalid.
 TEST(ResultsJson, NamesAreEscaped) {
   const std::string json = ResultsJson({TableRun(RunKind::Distribution, "a\"b\\c\n\x01", {})});
   EXPECT_NE(json.find(R"("secondary_function": "a\"b\\c\n\u0001")"), std::string::npos) << json;
 }
 
-// The speed chart's figure: key length x calls / seconds, in bytes per ns.
-// Catches the planned calls used for a stopped function, or a division by a
-// time of 0.
+// The speed chart's figure: key length x calls / seconds, in bytes per ns, or
+// the per-call timing's. Catches the planned calls used for a stopped
+// function, a division by a time of 0, and a figure worked out from a time
+// the millisecond clock rounded (0.000 or 0.001 s).
 TEST(RunResults, BytesPerNanosecond) {
   const RunRecord run = SpeedRun({});
-  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 1000, 1000)), 256.0 * 1000 / 1e6);
-  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.001, 500, 1000)), 256.0 * 500 / 1e6);
-  EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", 0.0, 1000, 1000)).has_value());
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.1, 1000, 1000)), 256.0 * 1000 / 1e8);
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.25, 500, 1000)), 256.0 * 500 / 2.5e8);
+  for (const double rounded : {0.0, 0.001, 0.099})
+    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", rounded, 1000, 1000)).has_value()) << rounded;
+  FunctionRecord timed = Timed("a", 0.0, 1000, 1000);
+  timed.PerCall = CallFigures{256, 128.0, 100.0, 200.0, {7, 7, false}};
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, timed), 2.0);
   EXPECT_FALSE(BytesPerNanosecond(TableRun(RunKind::Sweep, "x", {}), Timed("a", 1.0, 1, 1)));
 }
 

@@ -25,9 +25,9 @@ using SweepRig = DistributionRig;
 
 // The line of the example, and the dash at a load with no expectation.
 TEST(SweepLines, Format) {
-  EXPECT_EQ(SweepLine(0.5, "FNV", 1.503, 1.5), "LF 0.50            FNV: 1.503 (uniform 1.500)");
+  EXPECT_EQ(SweepLine(0.5, "FNV", 1.503, 1.5), "LF 0.50            FNV: 1.503 (ideal 1.500)");
   EXPECT_EQ(SweepLine(0.95, "Universal (Fast)", 12345.6789, std::nullopt),
-            "LF 0.95 Universal (Fast): 12345.679 (uniform \u2013)");
+            "LF 0.95 Universal (Fast): 12345.679 (ideal \u2013)");
   std::vector<std::string> factors;
   for (int k = 0; k < SweepPoints; ++k) factors.push_back(SweepLine(SweepLoadFactor(k), "", 0, 0));
   EXPECT_EQ(factors.front().substr(0, 7), "LF 0.05");
@@ -143,6 +143,24 @@ TEST(RunLoadFactorSweepTest, KeyCountIsCheckedAtTheLowestLoad) {
   EXPECT_THROW(static_cast<void>(ParseSweepKeyCount("many", 300)), ConversionError);
   // 200,000,000 keys need 4e9 slots at 0.05: more than a table may have.
   EXPECT_THROW(static_cast<void>(ParseSweepKeyCount("200000000", 200000000)), RunSettingsError);
+}
+
+// A point's table is made under that point's progress: the keys file's
+// bytes at 100% stood there while the first table was made.
+TEST(RunLoadFactorSweepTest, ProgressNamesThePointWhileItsTableIsMade) {
+  const KeyStore keys = ManyKeys(50);
+  SweepRig rig;
+  rig.Ticks.Tick("RS");
+  rig.Progress.BeginStep(4096);  // as the keys file's reading leaves it
+  rig.Progress.SetDone(4096);
+  const SlotMemoryHeld held;
+  EXPECT_THROW(RunLoadFactorSweep(keys, 50, false, 0, rig.IO), OAHashTableException);
+  const WorkProgress p = rig.Progress.Read();
+  EXPECT_EQ(p.Done, 0u);
+  EXPECT_EQ(p.Total, 50u);
+  EXPECT_EQ(p.Step, 1);
+  EXPECT_EQ(p.Steps, SweepPoints);
+  EXPECT_STREQ(p.Label, "RS");
 }
 
 }  // namespace

@@ -4,7 +4,16 @@
 
 #include "tests/ui/UiTestSupport.h"
 
+#include "core/HashFunctions.h"
+#include "perf/KeyLengthSweep.h"
+
+#include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -105,3 +114,106 @@ TEST(ChartsPanel, ClearEmptiesEveryChart) {
 }
 
 }  // namespace
+
+// A key-length sweep of every function, as the sweep hands it over: function
+// by function, each at every length.
+void SweepEveryFunction(ChartsPanel &Panel, std::size_t Functions, int Batch) {
+  int added = 0;
+  RunRecord run = RunOf(RunKind::KeyLengthSweep);
+  Panel.BeginRun(run);
+  for (std::size_t f = 0; f < Functions; ++f)
+    for (const int length : SweepKeyLengths) {
+      FunctionRecord figures = Measured();
+      figures.Name = HashCatalogue[FirstBenchmarkEntry + f % (HashCatalogueSize - FirstBenchmarkEntry)].Name;
+      // Bytes per ns of 1 + length / 10000: from 1 to about 4.3.
+      const double ns = length / (1.0 + length / 10000.0);
+      figures.PerCall = CallFigures{length, ns, ns, ns, {3, 3, false}};
+      Panel.AddFunction(run, figures);
+      if (++added % Batch == 0) QApplication::processEvents();
+    }
+}
+
+// The key-length chart keeps its axes, titles and names however its run
+// arrives: in front or behind another tab, after any other kind of run, at
+// the size the window gives it by default. Catches a legend whose columns
+// squeeze the plot until the axes lose their labels and range.
+TEST(ChartsPanel, KeyLengthChartKeepsItsLayoutAtTheDefaultSize) {
+  struct Case {
+    bool InFront;
+    RunKind Before;
+    int Batch;  // records between two turns of the event loop
+  };
+  const Case cases[] = {{true, RunKind::Distribution, 14},
+                        {true, RunKind::Sweep, 1000},
+                        {true, RunKind::Speed, 14},
+                        {false, RunKind::Distribution, 14}};
+  for (const auto &[inFront, before, batch] : cases) {
+    {
+      SCOPED_TRACE(std::string(inFront ? "in front, after " : "behind, after ") +
+                   RunKindName(before) + ", " + std::to_string(batch));
+      ChartsPanel panel(nullptr);
+      panel.resize(743, 330);
+      panel.show();
+      const RunRecord first = RunOf(before);
+      panel.BeginRun(first);
+      panel.AddFunction(first, Measured());
+      auto *view = panel.findChild<QChartView *>(QStringLiteral("chtSpeedSweep"));
+      ASSERT_NE(view, nullptr);
+      panel.setCurrentWidget(inFront ? static_cast<QWidget *>(view) : panel.widget(0));
+      QApplication::processEvents();
+      SweepEveryFunction(panel, 19, batch);
+      panel.setCurrentWidget(view);
+      QApplication::processEvents();
+
+      QChart *chart = view->chart();
+      const auto *x = qobject_cast<QLogValueAxis *>(chart->axes(Qt::Horizontal).value(0));
+      const auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+      ASSERT_NE(x, nullptr);
+      ASSERT_NE(y, nullptr);
+      EXPECT_EQ(x->max(), 32768.0);
+      EXPECT_LE(y->max(), 2 * (1.0 + 32768 / 10000.0));
+      EXPECT_TRUE(x->labelsVisible() && x->isTitleVisible());
+      // The plot keeps most of the chart: the names sit beside it in columns.
+      EXPECT_GT(chart->plotArea().width(), view->width() / 3.0);
+      EXPECT_GT(chart->plotArea().height(), view->height() / 2.0);
+      int names = 0;
+      for (const QGraphicsItem *item : chart->scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsSimpleTextItem *>(item);
+            text != nullptr && text->isVisible() && chart->mapRectToScene(chart->rect()).contains(text->sceneBoundingRect()))
+          ++names;
+      EXPECT_GE(names, 19) << "every function's name in view";
+    }
+  }
+}
+
+// A speed run of nineteen functions: a name at every bar, and none left once
+// the next run starts over. Catches labels the axis drops for want of room,
+// and names the axis keeps or makes up for bars that are gone.
+TEST(ChartsPanel, SpeedBarsAreAllNamedAndStartOverEmpty) {
+  ChartsPanel panel(nullptr);
+  panel.resize(743, 330);
+  panel.show();
+  auto *view = panel.findChild<QChartView *>(QStringLiteral("chtSpeed"));
+  ASSERT_NE(view, nullptr);
+  panel.setCurrentWidget(view);
+  const RunRecord run = RunOf(RunKind::Speed);
+  panel.BeginRun(run);
+  for (std::size_t f = 0; f < 19; ++f) {
+    FunctionRecord figures = Measured();
+    figures.Name = HashCatalogue[FirstBenchmarkEntry + f % (HashCatalogueSize - FirstBenchmarkEntry)].Name;
+    if (f >= HashCatalogueSize - FirstBenchmarkEntry) figures.Name += " again";
+    panel.AddFunction(run, figures);
+  }
+  QApplication::processEvents();
+  auto *names = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Vertical).value(0));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->count(), 19);
+  // Qt leaves out a label that would overlap its neighbour: each needs its
+  // line's height within its bar's share of the plot.
+  const double share = view->chart()->plotArea().height() / 19;
+  EXPECT_LE(QFontMetricsF(names->labelsFont()).height(), share);
+
+  panel.BeginRun(run);
+  QApplication::processEvents();
+  EXPECT_EQ(names->count(), 0) << names->categories().join(", ").toStdString();
+}

@@ -242,6 +242,27 @@ TEST_F(PageWindow, TypedKeysTheirLinesStatisticsAndHighlight) {
   EXPECT_EQ(Key->text(), "101001");
 }
 
+// The yardsticks by the name that fits both kinds of probing, with a tooltip
+// that names the formula of the table's own: catches a tooltip set once for
+// the first table, or one left on a caption or a value only.
+TEST_F(PageWindow, IdealRowsNameTheFormulaOfTheTablesProbing) {
+  EXPECT_EQ(Label("lblExpectedHit_"), "Ideal hit:");
+  EXPECT_EQ(Label("lblExpectedMiss_"), "Ideal miss:");
+  EXPECT_EQ(Find<QCheckBox>(W, "chkCompareUniform")->text(), "Compare with an ideal hash function");
+  for (const int secondary : {0, 3, 0}) {
+    SCOPED_TRACE(secondary);
+    Find<QComboBox>(W, "lstSecondaryHashFunction")->setCurrentIndex(secondary);
+    Create();
+    for (const char *name : {"lblExpectedHit_", "lblExpectedHit", "lblExpectedMiss_",
+                             "lblExpectedMiss"}) {
+      const QString tip = Find<QLabel>(W, name)->toolTip();
+      EXPECT_TRUE(tip.contains("what a perfectly random hash function gives")) << name;
+      EXPECT_EQ(tip.contains("(Knuth)"), secondary == 0) << name;
+      EXPECT_EQ(tip.contains("(uniform hashing)"), secondary != 0) << name;
+    }
+  }
+}
+
 TEST_F(PageWindow, DoubleHashingLinesAndTheDeletionRule) {
   Find<QComboBox>(W, "lstSecondaryHashFunction")->setCurrentIndex(3);  // "Simple"
   Create();

@@ -6,6 +6,7 @@
 #include "perf/KeysFile.h"
 #include "core/OAHashTable.h"
 #include "page/PageText.h"
+#include "ui/PerfAdapters.h"
 #include "ui/PerformancePage.h"
 #include "perf/RunResults.h"
 #include "ui/TablePage.h"
@@ -36,6 +37,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 
 #include <chrono>
@@ -50,7 +52,10 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -695,9 +700,9 @@ TEST_F(PerfWindow, ProbeCountsChartHoldsTheSharesOfTheRun) {
   for (const int line : {3, 4}) {
     const QString name = out[line].section(':', 0, 0).trimmed();
     SCOPED_TRACE(name.toStdString());
-    // "<name>: <average> (1:c 2:c 0 4:c); uniform <u>, ratio <r>"
+    // "<name>: <average> (1:c 2:c 0 4:c); ideal <u>, ratio <r>"
     const QRegularExpression shape(
-        R"(^ *[\w ]+: \d+\.\d{3} \(([^)]*)\); uniform (\d+\.\d{3}), ratio (\d+\.\d{2})$)");
+        R"(^ *[\w ]+: \d+\.\d{3} \(([^)]*)\); ideal (\d+\.\d{3}), ratio (\d+\.\d{2})$)");
     const QRegularExpressionMatch m = shape.match(out[line]);
     ASSERT_TRUE(m.hasMatch()) << out[line].toStdString();
     QList<QPointF> want;
@@ -728,7 +733,7 @@ TEST_F(PerfWindow, ProbeCountsChartHoldsTheSharesOfTheRun) {
   ASSERT_EQ(measured->count(), 2);
   // Drawn from the top: the first function is the last bar.
   EXPECT_DOUBLE_EQ(measured->at(1), kept[0].Functions[0].Average);
-  EXPECT_EQ(QString::number(uniform->at(1), 'f', 3), out[3].section("uniform ", 1).left(5));
+  EXPECT_EQ(QString::number(uniform->at(1), 'f', 3), out[3].section("ideal ", 1).left(5));
 }
 
 // Catches a sweep that misses load factors or functions, puts two functions
@@ -771,6 +776,17 @@ TEST_F(PerfWindow, SweepFillsTheLoadFactorChart) {
     }
   }
   EXPECT_EQ(chart->series().size(), 4) << "two functions and the two uniform curves";
+  // The dashed yardsticks are named in the legend, not only in the axis title.
+  Ui.pgeCharts->setCurrentIndex(2);  // "Load factors": its legend in view
+  QApplication::processEvents();
+  for (const char *ideal : {"ideal, linear probing", "ideal, double hashing"}) {
+    SCOPED_TRACE(ideal);
+    QLineSeries *curve = SeriesNamed(chart, QLatin1String(ideal));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->pen().style(), Qt::DashLine);
+    ASSERT_EQ(chart->legend()->markers(curve).size(), 1);
+    EXPECT_TRUE(chart->legend()->markers(curve).front()->isVisible());
+  }
 }
 
 // Saving: each format from the data kept, and a place that cannot be
@@ -962,6 +978,36 @@ TEST_F(PerfWindow, ChartsFollowTheFontSize) {
     for (QAbstractAxis *axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), 14);
     EXPECT_EQ(chart->legend()->font().pointSize(), 14);
   }
+}
+
+// A write the file system refuses part-way names its cause: a full disk read
+// "Unknown error". A limit on file sizes refuses writes the same way (EFBIG),
+// with no disk to fill; the file that was there stays as it was.
+TEST(WriteWholeFileTest, ARefusedWriteNamesItsCause) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath("out.csv");
+  ASSERT_EQ(WriteWholeFile(name, "old"), QString());
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{4096, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  // Smaller than Qt's buffer (refused on commit), and larger (refused on write).
+  std::vector<QString> reasons;
+  for (const qsizetype size : {6000, 200000})
+    reasons.push_back(WriteWholeFile(name, QByteArray(size, 'x')));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+  for (const QString &reason : reasons)
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+  QFile kept(name);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "old");
 }
 
 }  // namespace

@@ -145,6 +145,10 @@ void DetailedRunScene(Shot &S) {
   S.SaveWindow("detailed-run");
   const QPixmap group = Find<QWidget>(S.W, "grpPerformance")->grab();
   S.Save(group.scaled(group.size() * 3), "speed-group-x3");
+  // Nineteen bars, every one named.
+  ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtSpeed"));
+  QTest::qWait(200);
+  S.SaveWindow("detailed-run-speed-chart");
 }
 
 // The "Speed by key length" chart after a sweep of every function, with

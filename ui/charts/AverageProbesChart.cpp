@@ -20,7 +20,7 @@ AverageProbesChart::AverageProbesChart(QWidget *Parent)
       Values(LogAxis("Probes per key")),
       Bars(new QHorizontalBarSeries),
       Measured(new QBarSet(controls::Text("Measured"))),
-      Uniform(new QBarSet(controls::Text("Uniform hashing"))) {
+      Uniform(new QBarSet(controls::Text("Ideal hash function"))) {
   Measured->setColor(QColor(0x1f, 0x77, 0xb4));
   Uniform->setColor(QColor(0xa0, 0xa0, 0xa0));
   Bars->append(Measured);
@@ -38,7 +38,7 @@ AverageProbesChart::AverageProbesChart(QWidget *Parent)
 
 void AverageProbesChart::ShowBarTip(bool On, int Index) {
   if (!On || Index < 0 || Index >= static_cast<int>(Expectations.size())) return;
-  ShowTip(QStringLiteral("%1: %2 probes per key, uniform hashing %3")
+  ShowTip(QStringLiteral("%1: %2 probes per key, ideal %3")
               .arg(Names->at(Index), Figure(Measured->at(Index)),
                    Expected(Expectations[static_cast<std::size_t>(Index)])));
 }
@@ -73,7 +73,7 @@ void AverageProbesChart::Add(const RunRecord &Run, const FunctionRecord &Figures
   Expectations.insert(Expectations.begin(), uniform);
   PutFirst(Names, ChartName(Figures));
   Measured->insert(0, Figures.Average);
-  // No bar where there is no expectation (a load of 1 or more).
+  // No bar where there is no expectation (a load above 0.99).
   Uniform->insert(0, uniform.value_or(Floor));
   chart()->addSeries(Bars);
   Bars->attachAxis(Values);

@@ -1,6 +1,6 @@
 #pragma once
 // The average probes per key of the last distribution test, each function's
-// bar beside the expectation of uniform hashing at its load.
+// bar beside the expectation of an ideal hash function at its load.
 
 #include "ui/charts/RunChart.h"
 

@@ -69,7 +69,7 @@ QString ChartName(const FunctionRecord &Figures) {
 
 QColor FunctionColour(const std::string &Name) {
   // Nineteen that stay apart on a white ground, one per function; none grey
-  // or black, which the uniform-hashing yardsticks wear.
+  // or black, which the ideal yardsticks wear.
   static const QColor Colours[] = {
       QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
       QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),

@@ -84,12 +84,17 @@ void KeyLengthChart::LayOutLegend() {
   // The last length's label reaches past the plot by half its width.
   const int gap = metrics.horizontalAdvance(QStringLiteral("32768")) / 2 + 10;
   const QRectF plot = plotted->plotArea();
-  const int rows = std::max(1, static_cast<int>(plot.height()) / row);
+  // The names run from the plot's top to the chart's foot. Their rows follow
+  // the chart's height alone, never the plot's: the plot's size follows the
+  // margin the columns take, and a loop between the two could squeeze the
+  // plot until its axes lost their labels.
+  const double foot = plotted->size().height() - 4;
+  const int rows = std::max(1, static_cast<int>(foot - plot.top()) / row);
   const int columns = (static_cast<int>(lines.size()) + rows - 1) / rows;
   const int right = columns == 0 ? 4 : gap + columns * column;
   if (plotted->margins().right() != right) {
-    // The plot narrows and the chart lays out anew, which calls this again;
-    // its height, and so the number of rows, stays.
+    // The plot narrows and the chart lays out anew, which calls this again
+    // with the same rows.
     plotted->setMargins(QMargins(4, 4, right, 4));
     return;
   }
@@ -158,6 +163,10 @@ void KeyLengthChart::Add(const RunRecord & /*Run*/, const FunctionRecord &Figure
     LayOutLegend();
   }
   line.Series->append(call.KeyLength, call.BytesPerNs());
+  // Every length in view from the first point on, whatever range a series'
+  // points would suggest to the chart.
+  if (X->min() != SweepKeyLengths.front() || X->max() != SweepKeyLengths.back())
+    X->setRange(SweepKeyLengths.front(), SweepKeyLengths.back());
   line.NsPerCall.push_back(call.MedianNs);
   Highest = std::max(Highest, call.BytesPerNs());
   Y->setRange(0.0, Highest > 0.0 ? Highest * 1.1 : 1.0);

@@ -6,7 +6,6 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
@@ -20,9 +19,7 @@ using namespace charts;
 LoadSweepChart::LoadSweepChart(QWidget *Parent)
     : RunChart(RunKind::Sweep, "chtLoadSweep", "Load factors", Parent),
       X(new QValueAxis),
-      // The yardsticks are told apart by their tooltips, not in the legend,
-      // which needs its room for thirteen functions.
-      Y(LogAxis("Average probes (dashed: uniform hashing)")) {
+      Y(LogAxis("Average probes (dashed: ideal hash function)")) {
   X->setTitleText(controls::Text("Load factor"));
   X->setRange(0.0, 1.0);
   X->setTickCount(11);
@@ -35,10 +32,11 @@ LoadSweepChart::LoadSweepChart(QWidget *Parent)
   Clear();
 }
 
-// The expectation of an ideal function, dashed.
+// The expectation of an ideal function, dashed and named in the legend: the
+// name says which probing's formula it is.
 void LoadSweepChart::AddYardstick(bool Linear) {
   auto *curve = new QLineSeries;
-  curve->setName(controls::Text(Linear ? "Uniform, linear probing" : "Uniform, double hashing"));
+  curve->setName(controls::Text(Linear ? "ideal, linear probing" : "ideal, double hashing"));
   for (int k = 0; k <= 95; ++k) {
     const double alpha = k / 100.0;
     curve->append(alpha, *UniformHitProbes(alpha, Linear));
@@ -50,7 +48,6 @@ void LoadSweepChart::AddYardstick(bool Linear) {
   chart()->addSeries(curve);
   curve->attachAxis(X);
   curve->attachAxis(Y);
-  chart()->legend()->markers(curve).front()->setVisible(false);
   connect(curve, &QLineSeries::hovered, this, [this, curve, Linear](QPointF Point, bool On) {
     if (!On) return;
     const double alpha = std::clamp(Point.x(), 0.0, 0.95);
@@ -89,7 +86,7 @@ void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
       const int i = NearestPoint(*series, At.x());
       if (i < 0) return;
       const QPointF p = series->at(i);
-      ShowTip(QStringLiteral("%1: LF %2, %3 probes per key, uniform hashing %4")
+      ShowTip(QStringLiteral("%1: LF %2, %3 probes per key, ideal %4")
                   .arg(series->name(), Figure(p.x()), Figure(p.y()),
                        Expected(UniformHitProbes(p.x(), linear))));
     });

@@ -1,6 +1,6 @@
 #pragma once
 // The average probes of the last load-factor sweep, one line per function,
-// against the uniform-hashing curves of linear probing and double hashing.
+// against the ideal curves of linear probing and double hashing.
 
 #include "ui/charts/RunChart.h"
 

@@ -8,9 +8,11 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 
 #include <QBuffer>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QCursor>
 #include <QGraphicsLayout>
 #include <QPainter>
@@ -59,6 +61,7 @@ RunChart::RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWi
     : QChartView(NewChart(), Parent), Drawn(KindDrawn), Title(controls::Text(Caption)) {
   setObjectName(QLatin1String(Name));
   setRenderHint(QPainter::Antialiasing);
+  connect(chart(), &QGraphicsWidget::geometryChanged, this, &RunChart::FitLegend);
 }
 
 void RunChart::Begin(const RunRecord & /*Run*/) { Clear(); }
@@ -78,7 +81,24 @@ void RunChart::ApplyFont() {
     axis->setTitleFont(font);
   }
   chart()->setTitleFont(title);
+  FitLegend();
   ApplyInks();
+}
+
+void RunChart::FitLegend() {
+  QLegend *legend = chart()->legend();
+  if (!legend->isVisible()) return;
+  int names = 0;
+  for (const QLegendMarker *marker : legend->markers()) names += marker->isVisible() ? 1 : 0;
+  // A name takes its line and some air; the chart's margins and the legend's
+  // frame take the rest.
+  const double room = chart()->size().height() - 24;
+  if (names == 0 || room <= 0) return;
+  constexpr int Smallest = 6;
+  QFont font = controls::SansFont(FontPoints);
+  while (font.pointSize() > Smallest && names * 1.45 * QFontMetricsF(font).height() > room)
+    font.setPointSize(font.pointSize() - 1);
+  if (legend->font() != font) legend->setFont(font);
 }
 
 void RunChart::ApplyInks() {

@@ -51,6 +51,10 @@ class RunChart : public QChartView {
   QColor DarkText;
 
  private:
+  // The legend's names in a smaller size where the chart is too short for all
+  // of them in the size set: Qt would leave out the last ones.
+  void FitLegend();
+
   RunKind Drawn;
   QString Title;
 };

@@ -10,6 +10,8 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 using namespace charts;
@@ -32,20 +34,40 @@ SpeedChart::SpeedChart(QWidget *Parent)
   Bars->attachAxis(Names);
   chart()->legend()->hide();
   connect(Throughput, &QBarSet::hovered, this, &SpeedChart::ShowBarTip);
+  connect(chart(), &QChart::plotAreaChanged, this, &SpeedChart::FitNames);
   Clear();
+}
+
+void SpeedChart::SetFontSize(int Points) {
+  RunChart::SetFontSize(Points);
+  FitNames();
+}
+
+void SpeedChart::FitNames() {
+  constexpr int Smallest = 5;
+  QFont font = controls::SansFont(FontPoints);
+  const double height = chart()->plotArea().height();
+  // Without bars, or before the chart is laid out, there is nothing to fit.
+  const double share = Names->count() > 0 && height > 0 ? height / Names->count() : 1e9;
+  // Qt wants some air between two labels besides their height.
+  while (font.pointSize() > Smallest && 1.25 * QFontMetricsF(font).height() > share)
+    font.setPointSize(font.pointSize() - 1);
+  if (Names->labelsFont() != font) Names->setLabelsFont(font);
 }
 
 void SpeedChart::ShowBarTip(bool On, int Index) {
   if (!On || Index < 0 || Index >= Names->count()) return;
   const double rate = Throughput->at(Index);
   const QString value = rate > 0.0 ? Figure(rate) + QStringLiteral(" bytes per ns")
-                                   : controls::Text("too fast to time");
+                                   : controls::Text(
+                                         "too fast for the millisecond clock: tick Detailed timing");
   ShowTip(Names->at(Index) + QStringLiteral(": ") + value);
 }
 
 void SpeedChart::Clear() {
-  Names->clear();
+  // The bars first: an axis without names would number the bars left.
   Throughput->remove(0, Throughput->count());
+  Names->clear();
   Highest = 0.0;
   Values->setRange(0.0, 1.0);
 }
@@ -65,4 +87,5 @@ void SpeedChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   Values->setRange(0.0, Highest > 0.0 ? Highest * 1.1 : 1.0);
   Values->applyNiceNumbers();
   ApplyFont();
+  FitNames();
 }

@@ -16,9 +16,13 @@ class SpeedChart final : public RunChart {
   void Add(const RunRecord &Run, const FunctionRecord &Figures) override;
   void Clear() override;
   [[nodiscard]] bool HasData() const override;
+  void SetFontSize(int Points) override;
 
  private:
   void ShowBarTip(bool On, int Index);
+  // The names' font at the chart's size where a bar's share of the plot is
+  // shorter than a line of it: Qt would leave out every other name.
+  void FitNames();
 
   QBarCategoryAxis *Names;
   QValueAxis *Values;
