@@ -225,7 +225,7 @@ TEST(ResultsExport, NoIdealExpectationPastNinetyNinePercent) {
   const std::vector<RunRecord> runs = {
       TableRun(RunKind::Sweep, "None (Linear probing)", {Probed("FNV", 101, 100, 2.0, {50, 50})})};
   const std::string csv = ResultsCsv(runs);
-  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,50,50\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,false,,,100,50,50\n"), std::string::npos) << csv;
   const std::string json = ResultsJson(runs);
   EXPECT_NE(json.find("\"average_probes\": 2, \"ideal_expectation\": null,"), std::string::npos)
       << json;
