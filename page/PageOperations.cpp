@@ -278,8 +278,14 @@ void ClickSlotMap(const PageState &State, PageView &View, int X, int Y) {
 }
 
 void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
-  // Computed first: a key the hash function cannot read leaves the label as it was.
-  View.SetKeyHashText(KeyHashText(State, Key));
+  // Called on every keystroke: a key the hash function cannot read (yet) gets
+  // the reason in place of its hash, not an error box that eats the typing.
+  try {
+    View.SetKeyHashText(KeyHashText(State, Key));
+  } catch (const ConversionError &e) {
+    View.SetKeyHashText("Key: " + std::string(Key) +
+                        (State.CurrentSecondary != nullptr ? ", Hashes: " : ", Hash: ") + e.what());
+  }
 }
 
 void CreateTable(PageState &State, PageView &View) {

@@ -110,7 +110,8 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
 
   std::string csv =
       "run number,kind of run,function,keys,table size,load factor,secondary function,"
-      "average probes,ideal expectation,most probes,seconds";
+      "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
+      "planned iterations,planned keys";
   for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
   csv += '\n';
 
@@ -135,6 +136,13 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
       } else {
         csv += ",,,,,,," + Number(f.Seconds);
       }
+      // A cut measurement must not read as a whole one: its mark, and what
+      // it got through of what was planned.
+      csv += f.Extent.Stopped ? ",true," : ",false,";
+      if (speed || keyLengths)
+        csv += std::to_string(f.Extent.Done) + ',' + std::to_string(f.Extent.Total) + ',';
+      else
+        csv += ",," + std::to_string(f.Extent.Total);
       for (std::size_t p = 0; p < columns; ++p) {
         csv += ',';
         if (!speed && !keyLengths)

@@ -108,10 +108,13 @@ inline constexpr double ShortestChartedSeconds = 0.1;
 // Runs numbered from 1 in list order. CSV: a header row, then one row per
 // function of every run: run number, kind of run, function, keys, table size,
 // load factor, secondary function, average probes, ideal expectation, most
-// probes, seconds, then the keys that needed 1, 2, ... probes up to the most
-// of any row. A field a kind of run does not have is empty. A key-length
-// sweep's row has the key length as its table size (the sweep hashes into a
-// table of that size) and the median's seconds per call as its seconds.
+// probes, seconds, stopped ("true" for a measurement a stop cut short),
+// iterations and planned iterations (speed: calls; key-length sweep:
+// repetitions), planned keys (distribution and sweep), then the keys that
+// needed 1, 2, ... probes up to the most of any row. A field a kind of run
+// does not have is empty. A key-length sweep's row has the key length as its
+// table size (the sweep hashes into a table of that size) and the median's
+// seconds per call as its seconds.
 // Rows end with "\n".
 [[nodiscard]] std::string ResultsCsv(const std::vector<RunRecord> &Runs);
 // {"runs": [...]}: each run with its settings and every figure of each

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +76,38 @@ class FontFollower final : public QObject {
 
  private:
   std::function<void()> Changed;
+};
+
+// Lets any short text be typed, so that a wrong one can be named rather than
+// its keystrokes silently dropped; the base class puts the value back.
+class TypedSpin final : public QSpinBox {
+ public:
+  TypedSpin(QWidget *Parent, std::function<void(const QString &)> Refusal)
+      : QSpinBox(Parent), Refused(std::move(Refusal)) {
+    setKeyboardTracking(false);
+  }
+  QValidator::State validate(QString &Input, int &Position) const override {
+    const QValidator::State state = QSpinBox::validate(Input, Position);
+    return state == QValidator::Invalid && Input.size() <= 6 ? QValidator::Intermediate : state;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent *Event) override {
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) CheckTyped();
+    QSpinBox::keyPressEvent(Event);
+  }
+  void focusOutEvent(QFocusEvent *Event) override {
+    CheckTyped();
+    QSpinBox::focusOutEvent(Event);
+  }
+
+ private:
+  void CheckTyped() {
+    QString text = lineEdit()->text();
+    int position = 0;
+    if (QSpinBox::validate(text, position) != QValidator::Acceptable) Refused(text);
+  }
+  std::function<void(const QString &)> Refused;
 };
 
 }  // namespace
@@ -168,6 +202,19 @@ QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int M
   Edit = spin->findChild<QLineEdit *>();
   Edit->setObjectName(QLatin1String(EditName));
   Edit->setReadOnly(true);
+  return spin;
+}
+
+QSpinBox *TypedSpinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum,
+                       int Maximum, int Value, QLineEdit *&Edit,
+                       std::function<void(const QString &Typed)> Refused) {
+  auto *spin = Named(new TypedSpin(Parent, std::move(Refused)), Name);
+  spin->setRange(Minimum, Maximum);
+  spin->setValue(Value);
+  spin->setAlignment(Qt::AlignRight);
+  spin->setMinimumWidth(46);
+  Edit = spin->findChild<QLineEdit *>();
+  Edit->setObjectName(QLatin1String(EditName));
   return spin;
 }
 

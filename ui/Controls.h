@@ -54,6 +54,14 @@ void AddItems(QComboBox *Box, std::initializer_list<const char *> Items, int Sel
 QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum, int Maximum,
                   int Value, QLineEdit *&Edit);
 
+// A spinner whose attached edit takes a typed value as well, on Enter or when
+// the focus leaves it, not per keystroke. A text that is no whole number from
+// Minimum to Maximum is refused: the spinner keeps its value and Refused gets
+// the text as it was typed.
+QSpinBox *TypedSpinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum,
+                       int Maximum, int Value, QLineEdit *&Edit,
+                       std::function<void(const QString &Typed)> Refused);
+
 // Calls Apply now and again whenever Widget's font changes: for sizes that are
 // worked out from a font.
 void FollowFont(QWidget *Widget, std::function<void()> Apply);

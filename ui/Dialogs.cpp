@@ -1,8 +1,12 @@
 #include "ui/Dialogs.h"
 
+#include "ui/SlotwiseApplication.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 Dialogs::~Dialogs() = default;
 
@@ -35,8 +39,36 @@ bool QtDialogs::GetFont(QWidget *parent, QFont &font) {
 
 QString QtDialogs::GetSaveFileName(QWidget *parent, const QString &filters,
                                    QString &selectedFilter) {
-  // The dialog asks before it lets an existing file be replaced.
-  return QFileDialog::getSaveFileName(parent, QString(), QString(), filters, &selectedFilter);
+  // The dialog asks before it lets an existing file be replaced; it adds the
+  // chosen filter's extension to a bare name first, so that the file it asks
+  // about is the one written.
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+  const auto follow = [&dialog](const QString &Filter) {
+    dialog.setDefaultSuffix(FilterSuffix(Filter));
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+  follow(dialog.selectedNameFilter());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  selectedFilter = dialog.selectedNameFilter();
+  return dialog.selectedFiles().constFirst();
+}
+
+bool QtDialogs::ConfirmReplace(QWidget *parent, const QString &fileName) {
+  QMessageBox box(QMessageBox::Warning, ErrorBoxTitle(), QString(),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QFileInfo(fileName).fileName() +
+              QStringLiteral(" already exists.\nDo you want to replace it?"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+QString FilterSuffix(const QString &Filter) {
+  static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+)\))"));
+  const QRegularExpressionMatch match = pattern.match(Filter);
+  return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 namespace {

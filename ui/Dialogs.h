@@ -23,6 +23,8 @@ class Dialogs {
   // (*.b)") in selectedFilter; the empty text when the user cancels.
   virtual QString GetSaveFileName(QWidget *parent, const QString &filters,
                                   QString &selectedFilter) = 0;
+  // fileName exists: true when the user agrees to replace it.
+  virtual bool ConfirmReplace(QWidget *parent, const QString &fileName) = 0;
 };
 
 // The real boxes of the toolkit.
@@ -33,12 +35,17 @@ class QtDialogs : public Dialogs {
   bool GetFont(QWidget *parent, QFont &font) override;
   QString GetSaveFileName(QWidget *parent, const QString &filters,
                           QString &selectedFilter) override;
+  bool ConfirmReplace(QWidget *parent, const QString &fileName) override;
 };
 
 // The dialogs every handler uses. SetAppDialogs(nullptr) restores the real ones;
 // the caller keeps ownership of what it installs.
 Dialogs &AppDialogs();
 void SetAppDialogs(Dialogs *dialogs);
+
+// The extension a save dialog's filter names, "csv" of "CSV (*.csv)"; empty
+// when it names none.
+[[nodiscard]] QString FilterSuffix(const QString &Filter);
 
 // The box ShowError shows. Plain text: a message often quotes what was typed,
 // and "<b>5</b>" typed as a size must read as typed, not in bold.

@@ -1,5 +1,6 @@
 #include "ui/MainToolBar.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Controls.h"
 #include "ui/SlotListView.h"
 
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWidgetAction>
 
 using namespace controls;
@@ -70,7 +72,8 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   fontSize->setContentsMargins(6, 0, 4, 0);
   fontSize->setSpacing(4);
   Label7 = Label(pnlFontSize, "Label7", "Font size:");
-  spnFontSize = Spinner(pnlFontSize, "spnFontSize", "edtFontSize", 2, 48, 10, edtFontSize);
+  spnFontSize = TypedSpinner(pnlFontSize, "spnFontSize", "edtFontSize", 2, 48, 10, edtFontSize,
+                             [this](const QString &Typed) { FontSizeRefused(Typed); });
   fontSize->addWidget(Label7);
   fontSize->addWidget(spnFontSize);
   fontSize->addStretch();
@@ -93,6 +96,18 @@ MainToolBar::MainToolBar(QWidget *Parent) : QToolBar(Parent) {
   connect(chkBold, &QCheckBox::toggled, this, &MainToolBar::BoldToggled);
   connect(chkModernHashFunctions, &QCheckBox::toggled, this,
           &MainToolBar::ModernHashFunctionsToggled);
+}
+
+void MainToolBar::FontSizeRefused(const QString &Typed) {
+  // A note at the box rather than an error box: the typing goes on.
+  const QString note =
+      QStringLiteral("Font size '%1' refused: enter a whole number from %2 to %3.")
+          .arg(Typed)
+          .arg(spnFontSize->minimum())
+          .arg(spnFontSize->maximum());
+  QToolTip::showText(spnFontSize->mapToGlobal(QPoint(0, spnFontSize->height())), note,
+                     spnFontSize);
+  a11y::Announce(*spnFontSize, note);
 }
 
 int MainToolBar::DisplayColumns() const { return spnDisplayColumns->value(); }

@@ -60,6 +60,8 @@ class MainToolBar : public QToolBar {
 
  private:
   void WrapSoon();
+  // A typed font size outside the range: says so at the box.
+  void FontSizeRefused(const QString &Typed);
   [[nodiscard]] int ItemWidth(QAction *Item) const;
 
   QToolBar *More;
@@ -79,7 +81,7 @@ class MainToolBar : public QToolBar {
   QCheckBox *chkUseSequentialKeys;
   QFrame *pnlFontSize;
   QLabel *Label7;
-  QLineEdit *edtFontSize;  // the spinner's own edit; typing into it changes nothing
+  QLineEdit *edtFontSize;  // the spinner's own edit: a typed size is taken on Enter
   QSpinBox *spnFontSize;
   QCheckBox *chkBold;
   QCheckBox *chkModernHashFunctions;

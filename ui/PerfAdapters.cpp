@@ -1,11 +1,11 @@
 #include "ui/PerfAdapters.h"
 
 #include "ui/ChartsPanel.h"
+#include "ui/Dialogs.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -136,9 +136,7 @@ QString WriteWholeFile(const QString &FileName, const QByteArray &Bytes) {
 QString SaveFormat(QString &FileName, const QString &SelectedFilter, const QStringList &Suffixes) {
   const QString suffix = QFileInfo(FileName).suffix().toLower();
   if (Suffixes.contains(suffix)) return suffix;
-  static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+)\))"));
-  const QRegularExpressionMatch match = pattern.match(SelectedFilter);
-  QString chosen = match.hasMatch() ? match.captured(1).toLower() : QString();
+  QString chosen = FilterSuffix(SelectedFilter);
   if (!Suffixes.contains(chosen)) chosen = Suffixes.value(0);
   FileName += QLatin1Char('.') + chosen;
   return chosen;

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -272,7 +273,9 @@ void PerformancePage::btnClearAllClick() { SetAllTicks(lstPerfHashFunctions, Qt:
 
 void PerformancePage::StartOrStop(RunKind Kind) {
   if (Going == Kind) {  // its button reads "Stop"
-    Runner.RequestStop();
+    // Waits for the run's end and shows its closing lines before the buttons
+    // come back: idle buttons with the lines still to come looked finished.
+    StopWork();
     Going.reset();
     UpdateTestButtons();
     return;
@@ -423,12 +426,23 @@ void PerformancePage::SaveFile(const QString &FileName, const QByteArray &Bytes)
       QStringLiteral("Unable to write file:\n\n") + FileName + QStringLiteral("\n\n") + reason);
 }
 
-void PerformancePage::btnSaveResultsClick() {
+bool PerformancePage::ChooseSaveName(const QString &Filters, const QStringList &Suffixes,
+                                     QString &Name, QString &Format) {
   QString filter;
-  QString name = AppDialogs().GetSaveFileName(
-      window(), QStringLiteral("Text (*.txt);;CSV (*.csv);;JSON (*.json)"), filter);
-  if (name.isEmpty()) return;
-  const QString format = SaveFormat(name, filter, {"txt", "csv", "json"});
+  Name = AppDialogs().GetSaveFileName(window(), Filters, filter);
+  if (Name.isEmpty()) return false;
+  const QString typed = Name;
+  Format = SaveFormat(Name, filter, Suffixes);
+  // The dialog asked about the name as typed; the file with the extension
+  // added is another one, perhaps there too.
+  return Name == typed || !QFileInfo::exists(Name) || AppDialogs().ConfirmReplace(window(), Name);
+}
+
+void PerformancePage::btnSaveResultsClick() {
+  QString name, format;
+  if (!ChooseSaveName(QStringLiteral("Text (*.txt);;CSV (*.csv);;JSON (*.json)"),
+                      {"txt", "csv", "json"}, name, format))
+    return;
   QByteArray bytes;
   if (format == QLatin1String("csv"))
     bytes = QByteArray::fromStdString(ResultsCsv(Kept.Runs));
@@ -440,11 +454,10 @@ void PerformancePage::btnSaveResultsClick() {
 }
 
 void PerformancePage::btnSaveChartClick() {
-  QString filter;
-  QString name = AppDialogs().GetSaveFileName(
-      window(), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), filter);
-  if (name.isEmpty()) return;
-  const QString format = SaveFormat(name, filter, {"png", "svg"});
+  QString name, format;
+  if (!ChooseSaveName(QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), {"png", "svg"}, name,
+                      format))
+    return;
   SaveFile(name, Results->pgeCharts->CurrentImage(format));
 }
 

@@ -50,8 +50,8 @@ class PerformancePage : public QWidget {
   ~PerformancePage() override;
 
   // --- State -------------------------------------------------------------------
-  // The run whose button reads "Stop"; none from the click on it, also while
-  // the stopped run is still ending (WorkRunning), and during a keys load.
+  // The run whose button reads "Stop"; none once a click on it has stopped the
+  // run and shown its last lines, and during a keys load.
   [[nodiscard]] std::optional<RunKind> RunningKind() const noexcept { return Going; }
   // How the key-length sweep times each point (shorter in tests).
   CallTimingSettings KeyLengthSweepTiming;
@@ -68,7 +68,7 @@ class PerformancePage : public QWidget {
   [[nodiscard]] const std::vector<RunRecord> &KeptResults() const noexcept { return Kept.Runs; }
 
   // A test or keys load is under way on its thread, or its end has not yet
-  // been shown (also after a Stop click, until the work has noticed it).
+  // been shown.
   [[nodiscard]] bool WorkRunning() const noexcept { return Runner.Busy(); }
 
   // --- Start-up ------------------------------------------------------------------
@@ -135,6 +135,10 @@ class PerformancePage : public QWidget {
   void SyncRunControls();
   // The pane, the kept results and the charts emptied together.
   void ClearOutput();
+  // Asks for a name to save under in one of Suffixes' formats: false when the
+  // user cancels, or keeps the existing file that the extension added names.
+  bool ChooseSaveName(const QString &Filters, const QStringList &Suffixes, QString &Name,
+                      QString &Format);
   // Writes Bytes to the file the user named; an error box if it cannot.
   void SaveFile(const QString &FileName, const QByteArray &Bytes);
   // Starts Work on the runner. Activity non-empty: a progress indicator with

@@ -7,11 +7,13 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using namespace controls;
@@ -19,6 +21,19 @@ using namespace controls;
 namespace {
 
 constexpr int Gap = 8;
+
+// Keeps Pane at its last line as lines come, unless the user has scrolled up
+// to read. The editor's own following works only while it is shown: a run
+// behind another page left its lines out of sight, and the pane stuck there.
+void FollowNewLines(QPlainTextEdit &Pane) {
+  QScrollBar *bar = Pane.verticalScrollBar();
+  auto following = std::make_shared<bool>(true);
+  QObject::connect(bar, &QScrollBar::valueChanged, &Pane,
+                   [bar, following](int Value) { *following = Value >= bar->maximum(); });
+  QObject::connect(bar, &QScrollBar::rangeChanged, &Pane, [bar, following](int, int Maximum) {
+    if (*following) bar->setValue(Maximum);
+  });
+}
 
 // The buttons and ticks under the pane, in one row where the width allows,
 // else with the ticks on a second row: large fonts or a narrow window.
@@ -104,6 +119,7 @@ ResultsPanel::ResultsPanel(QWidget *Parent) : QFrame(Parent) {
                     Qt::ScrollBarAlwaysOn);
   // Results can run to many thousands of lines; undo would keep a second copy.
   mmoResults->setUndoRedoEnabled(false);
+  FollowNewLines(*mmoResults);
   pgeCharts = new ChartsPanel(splResults);
   pgeCharts->setMinimumHeight(120);
   splResults->addWidget(mmoResults);

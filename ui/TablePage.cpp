@@ -87,6 +87,10 @@ void TablePage::BuildSettingsPanel() {
   QLabel *keyHash = Ui.lblKeyHash = Label(left, "lblKeyHash", "");
   inks::KeepTextInk(keyHash, {0, 0, 255});
   FollowFont(keyHash, [keyHash] { keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2); });
+  // A key the function cannot read gets a sentence here: it wraps within the
+  // column rather than widening it.
+  keyHash->setWordWrap(true);
+  keyHash->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   column->addWidget(keyHash);
   Ui.Settings = new TableSettingsGroup(*left, *column);
 

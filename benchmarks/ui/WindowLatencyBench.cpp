@@ -43,6 +43,7 @@ class FileAnswer final : public Dialogs {
   QString GetOpenFileName(QWidget *) override { return Name; }
   bool GetFont(QWidget *, QFont &) override { return false; }
   QString GetSaveFileName(QWidget *, const QString &, QString &) override { return {}; }
+  bool ConfirmReplace(QWidget *, const QString &) override { return false; }
   bool Failed = false;
 
  private:

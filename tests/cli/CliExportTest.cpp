@@ -167,8 +167,10 @@ TEST(CliRunExport, SpeedAndSweepJsonParse) {
   const CliOutcome csv = rig.Run({"speed", "--format", "csv", "--iterations", "10"});
   EXPECT_EQ(csv.Lines().at(0),
             "run number,kind of run,function,keys,table size,load factor,secondary function,"
-            "average probes,ideal expectation,most probes,seconds");
+            "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
+            "planned iterations,planned keys");
   EXPECT_EQ(csv.Lines().size(), 14u);
+  EXPECT_TRUE(csv.Lines().at(1).ends_with(",false,10,10,")) << csv.Lines().at(1);
 }
 
 }  // namespace

@@ -576,6 +576,32 @@ TEST(PaletteHover, ShowsTheKeyUnderThePointerOnlyWithATable) {
   EXPECT_EQ(p.View.PaletteSelected, std::set<std::size_t>{0});
 }
 
+// A key the hash function cannot read (Reflexive wants an integer) is shown
+// with the reason in the label, as it is typed: no error box per keystroke.
+TEST(ShowKeyHash, AKeyTheFunctionCannotReadShowsTheReasonInPlace) {
+  struct Case {
+    int Primary, Secondary;
+    const char *Key, *Label;
+  };
+  const Case cases[] = {
+      {1, 0, "-", "Key: -, Hash: '-' is not a valid integer value"},
+      {1, 0, "-5x", "Key: -5x, Hash: '-5x' is not a valid integer value"},
+      {1, 0, "10 22", "Key: 10 22, Hash: '10 22' is not a valid integer value"},
+      {1, 0, "12", "Key: 12, Hash:   2"},
+      {2, 2, "abc", "Key: abc, Hashes: 'abc' is not a valid integer value"},  // Simple, Reflexive
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Key);
+    PageFixture p;
+    p.View.Primary = c.Primary;
+    p.View.Secondary = c.Secondary;
+    p.Create();
+    page::ShowKeyHash(p.State, p.View, c.Key);
+    EXPECT_EQ(p.View.KeyHash, c.Label);
+    EXPECT_TRUE(p.View.Errors.empty());
+  }
+}
+
 TEST(AdoptTable, TheTestsTableBecomesThePagesOwn) {
   PageFixture p;
   p.Create();

@@ -75,11 +75,13 @@ RunRecord TableRun(RunKind Kind, std::string Secondary, std::vector<FunctionReco
 
 const std::string Header =
     "run number,kind of run,function,keys,table size,load factor,secondary function,"
-    "average probes,ideal expectation,most probes,seconds";
+    "average probes,ideal expectation,most probes,seconds,stopped,iterations,planned iterations,"
+    "planned keys";
 
 // Each case would catch a column out of place, a row of one kind filled with
 // another kind's fields, probe columns not padded to the widest distribution,
-// runs numbered from 0, or a field with a comma or quote breaking the row.
+// runs numbered from 0, a field with a comma or quote breaking the row, or a
+// stopped measurement that reads as complete.
 TEST(ResultsCsv, RowsOfEveryKind) {
   struct Case {
     const char *What;
@@ -88,17 +90,17 @@ TEST(ResultsCsv, RowsOfEveryKind) {
   };
   const Case cases[] = {
       {"nothing run yet", {}, Header + "\n"},
-      {"speed only: no probe columns, seconds last",
-       {SpeedRun({Timed("Simple", 0.25, 1000, 1000), Timed("RS", 0.0, 1000, 1000)})},
-       Header + "\n1,speed,Simple,,,,,,,,0.25\n1,speed,RS,,,,,,,,0\n"},
+      {"speed only: no probe columns; one stopped, with the calls it made",
+       {SpeedRun({Timed("Simple", 0.25, 1000, 1000), Timed("RS", 0.0, 600, 1000)})},
+       Header + "\n1,speed,Simple,,,,,,,,0.25,false,1000,1000,\n1,speed,RS,,,,,,,,0,true,600,1000,\n"},
       {"a distribution at 1/2 beside a speed run",
        {TableRun(RunKind::Distribution, "None (Linear probing)",
                  {Probed("Simple", 8, 4, 1.5, {3, 0, 1}), Probed("FNV", 8, 4, 1.0, {4})}),
         SpeedRun({Timed("FNV", 0.5, 1000, 1000)})},
        Header + ",1,2,3\n"
-                "1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,3,0,1\n"
-                "1,distribution,FNV,4,8,0.5,None (Linear probing),1,1.5,1,,4,0,0\n"
-                "2,speed,FNV,,,,,,,,0.5,,,\n"},
+                "1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,false,,,4,3,0,1\n"
+                "1,distribution,FNV,4,8,0.5,None (Linear probing),1,1.5,1,,false,,,4,4,0,0\n"
+                "2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,\n"},
       // A full table has no expectation; a stopped function's load is that of
       // the keys it inserted.
       {"a sweep through a full table, one point stopped",
@@ -106,9 +108,9 @@ TEST(ResultsCsv, RowsOfEveryKind) {
                  {Probed("K&R", 4, 3, 2.0, {1, 1, 1}), Probed("K&R", 3, 3, 2.0, {1, 1, 1}),
                   Probed("K&R", 8, 2, 1.0, {2}, 4)})},
        Header + ",1,2,3\n"
-                "1,sweep,K&R,3,4,0.75,None (Linear probing),2,2.5,3,,1,1,1\n"
-                "1,sweep,K&R,3,3,1,None (Linear probing),2,,3,,1,1,1\n"
-                "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,2,0,0\n"},
+                "1,sweep,K&R,3,4,0.75,None (Linear probing),2,2.5,3,,false,,,3,1,1,1\n"
+                "1,sweep,K&R,3,3,1,None (Linear probing),2,,3,,false,,,3,1,1,1\n"
+                "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,true,,,4,2,0,0\n"},
       // The detail changes no column of the speed row; a key-length sweep's
       // point has its length as table size and the median per call as seconds.
       {"a detailed speed run and a key-length sweep beside a distribution",
@@ -120,15 +122,16 @@ TEST(ResultsCsv, RowsOfEveryKind) {
         KeyLengthRun({SweepPoint("XXH3", PerCall(4, 2.0)), SweepPoint("XXH3", PerCall(8, 2.5, 3))}),
         TableRun(RunKind::Distribution, "None (Linear probing)", {Probed("FNV", 8, 1, 1.0, {1})})},
        Header + ",1\n"
-                "1,speed,XXH3,,,,,,,,0.5,\n"
-                "2,key-length sweep,XXH3,,4,,,,,,2e-09,\n"
-                "2,key-length sweep,XXH3,,8,,,,,,2.5e-09,\n"
-                "3,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,1\n"},
+                "1,speed,XXH3,,,,,,,,0.5,false,1000,1000,,\n"
+                "2,key-length sweep,XXH3,,4,,,,,,2e-09,false,7,7,,\n"
+                "2,key-length sweep,XXH3,,8,,,,,,2.5e-09,true,3,7,,\n"
+                "3,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,false,,,1,1\n"},
       // Double hashing at 1/8: ln(8/7) * 8.
       {"names with commas and quotes",
        {TableRun(RunKind::Distribution, "Sec, \"2\"", {Probed("A,B", 8, 1, 1.0, {1})})},
        Header +
-           ",1\n1,distribution,\"A,B\",1,8,0.125,\"Sec, \"\"2\"\"\",1,1.0682511409961806,1,,1\n"},
+           ",1\n1,distribution,\"A,B\",1,8,0.125,\"Sec, \"\"2\"\"\",1,1.0682511409961806,1,,false,,,1,"
+           "1\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
@@ -222,7 +225,7 @@ TEST(ResultsExport, NoIdealExpectationPastNinetyNinePercent) {
   const std::vector<RunRecord> runs = {
       TableRun(RunKind::Sweep, "None (Linear probing)", {Probed("FNV", 101, 100, 2.0, {50, 50})})};
   const std::string csv = ResultsCsv(runs);
-  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,50,50\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,false,,,100,50,50\n"), std::string::npos) << csv;
   const std::string json = ResultsJson(runs);
   EXPECT_NE(json.find("\"average_probes\": 2, \"ideal_expectation\": null,"), std::string::npos)
       << json;

@@ -194,19 +194,27 @@ TEST(PageBeforeTheFirstTable, OnlyCreationIsOffered) {
   EXPECT_EQ(ui.lstKeys->count(), 1098);
 }
 
-TEST_F(PageWindow, AKeyTheHashFunctionCannotReadLeavesTheLabelAsItWas) {
+// A key Reflexive cannot read shows the reason in the label as it is typed:
+// an error box on each keystroke ate the keys typed after it (its OK took the
+// spaces of a pasted list).
+TEST_F(PageWindow, AKeyTheHashFunctionCannotReadShowsTheReasonInTheLabel) {
   Find<QComboBox>(W, "lstPrimaryHashFunction")->setCurrentIndex(1);  // "Reflexive"
   Create();
   TypeKey("12");
   EXPECT_EQ(Label("lblKeyHash"), "Key: 12, Hash:   2");
-  QTest::keyClicks(Key, "x");  // "12x" is no integer: the general error report
-  ASSERT_EQ(Fake.Errors.size(), 1u);
-  EXPECT_EQ(Fake.Errors[0].Text, "'12x' is not a valid integer value");
-  EXPECT_EQ(Label("lblKeyHash"), "Key: 12, Hash:   2");
-  // Adding it fails inside the table's search: the page's own box.
+  const QString pasted = "10 22 31 4 15 28 17 88 59";
+  TypeKey(pasted);  // keystroke by keystroke
+  EXPECT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Key->text(), pasted);
+  EXPECT_EQ(Label("lblKeyHash"), "Key: " + pasted + ", Hash: '" + pasted +
+                                     "' is not a valid integer value");
+  TypeKey("-5x");
+  EXPECT_EQ(Label("lblKeyHash"), "Key: -5x, Hash: '-5x' is not a valid integer value");
+  EXPECT_TRUE(Fake.Errors.empty());
+  // Adding it fails inside the table's search: the page's own box, as before.
   Click(Find<QPushButton>(W, "btnAddKey"));
-  ASSERT_EQ(Fake.Errors.size(), 2u);
-  EXPECT_EQ(Fake.Errors[1].Text,
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text,
             "Exception thrown by OAHashTable. The error message is:\n\nUnknown exception\n");
 }
 

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,6 +49,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -147,7 +151,7 @@ TEST_F(PerfWindow, StopClickedWhileTheRunGoes) {
     sawRunning = Ui.btnStartPerformanceTest->text() == "Stop" &&
                  !Ui.btnStartDistributionTest->isEnabled() && !Ui.btnLoadFile->isEnabled();
     Click(Ui.btnStartPerformanceTest);
-    // Idle at once, before the interrupted run has ended.
+    // Idle at once, the interrupted run ended and its lines shown.
     EXPECT_EQ(Ui.btnStartPerformanceTest->text(), "Start");
   });
   WaitUntilIdle(W);
@@ -224,6 +228,38 @@ TEST_F(PerfWindow, EveryRunStartsStopsAndStartsAgainWhileStopping) {
     const QStringList out = Output();
     EXPECT_EQ(out.count("Done."), 2) << out.join('\n').toStdString();
     EXPECT_EQ(out.last(), "Done.");
+  }
+}
+
+// The closing lines of a stopped run are in the pane by the time its button
+// reads its caption again: the button came back first, and under load the
+// lines followed visibly later. Checked straight after the click, before
+// any queued delivery could run.
+TEST_F(PerfWindow, AStoppedRunsClosingLinesComeBeforeItsButtonReadsStartAgain) {
+  QByteArray keys;
+  for (int i = 0; i < 200000; ++i) keys += "k" + QByteArray::number(i) + "\n";
+  Load(WriteFile("many.txt", keys));
+  Click(Ui.btnSelectAll);
+  Ui.lstIterations->setEditText("10000000");
+  Ui.lstKeyLength->setEditText("32768");  // minutes of work unless the stop is honoured
+  const std::pair<QPushButton *, const char *> runs[] = {
+      {Ui.btnStartPerformanceTest, "Start"},
+      {Ui.btnStartDistributionTest, "Start"},
+      {Ui.btnSweepLoadFactors, "Sweep"},
+      {Ui.btnSweepKeyLengths, "Sweep key lengths"},
+  };
+  for (const auto &[button, caption] : runs) {
+    SCOPED_TRACE(caption);
+    Click(Ui.btnClearResults);
+    Click(button);
+    QTest::qWait(20);  // the run is under way
+    Click(button);     // Stop
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_FALSE(W.Performance().WorkRunning());
+    const QStringList out = Output();
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.last(), "Done.") << out.join('\n').toStdString();
+    ExpectIdle();
   }
 }
 
@@ -842,6 +878,97 @@ TEST_F(PerfWindow, SavingResultsAndCharts) {
 }
 
 // The charts' texts follow the tool bar's font size.
+// A name typed without an extension gets it after the dialog's own check for
+// an existing file: the file so named is not replaced without asking. Catches
+// a silent overwrite, a question where the dialog already asked, and a
+// refusal that writes anyway.
+TEST_F(PerfWindow, AnAddedExtensionAsksBeforeReplacingAFile) {
+  Load(WriteFile("keys.txt", NumberedKeys(50)));
+  Tick("DJB2");
+  ClickAndWait(Ui.btnStartDistributionTest);
+  Ui.pgeCharts->setCurrentIndex(1);
+  struct Case {
+    QPushButton *Button;
+    const char *Typed, *Filter, *Existing;
+  };
+  const Case cases[] = {
+      {Ui.btnSaveResults, "noext", "CSV (*.csv)", "noext.csv"},
+      {Ui.btnSaveChart, "picture", "PNG image (*.png)", "picture.png"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const QString existing = WriteFile(QLatin1String(c.Existing), "old");
+    Fake.SaveAnswer = Dir.filePath(QLatin1String(c.Typed));
+    Fake.SaveFilter = QLatin1String(c.Filter);
+    for (const bool replace : {false, true}) {
+      Fake.ReplaceAsked.clear();
+      Fake.ReplaceConfirmed = replace;
+      Click(c.Button);
+      EXPECT_EQ(Fake.ReplaceAsked, QStringList{existing});
+      QFile saved(existing);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+      EXPECT_EQ(saved.readAll() == "old", !replace);
+    }
+    // Named in full, the dialog has asked already; a new name needs no question.
+    for (const QString &name : {existing, Dir.filePath(QLatin1String(c.Typed) + QString("2"))}) {
+      Fake.ReplaceAsked.clear();
+      Fake.SaveAnswer = name;
+      Click(c.Button);
+      EXPECT_TRUE(Fake.ReplaceAsked.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(Dir.filePath(QLatin1String(c.Typed) + QStringLiteral("2.") +
+                                               QFileInfo(QLatin1String(c.Existing)).suffix())));
+  }
+  EXPECT_TRUE(Fake.Errors.empty());
+}
+
+// The toolkit's own save dialog adds the chosen filter's extension to a bare
+// name itself, so its question about an existing file is about the file written.
+TEST(RealSaveDialog, AddsTheFiltersExtensionToABareName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QtDialogs real;
+  QString suffix;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(dir.filePath("noext"));
+    static_cast<QDialog *>(dialog)->accept();  // as its Save button does
+  });
+  QString filter;
+  const QString name =
+      real.GetSaveFileName(nullptr, QStringLiteral("CSV (*.csv);;JSON (*.json)"), filter);
+  EXPECT_EQ(suffix, "csv");
+  EXPECT_EQ(name, dir.filePath("noext.csv"));
+  EXPECT_EQ(filter, "CSV (*.csv)");
+}
+
+// New lines scroll into view: those of a second run, also after a click in
+// the pane or with the first page in front while it ran (the run leaves its
+// table there); unless the user has scrolled up to read, where the pane stays.
+TEST_F(PerfWindow, NewOutputScrollsIntoViewUnlessTheUserScrolledUp) {
+  Load(WriteFile("keys.txt", NumberedKeys(50)));
+  Click(Ui.btnSelectAll);
+  Ui.chkShowDistributions->setChecked(true);
+  QScrollBar *bar = Ui.mmoResults->verticalScrollBar();
+  for (const bool elsewhere : {false, true, false}) {
+    SCOPED_TRACE(elsewhere ? "the first page in front" : "this page in front");
+    Click(Ui.btnStartDistributionTest);
+    if (elsewhere) Ui.pgeMain->setCurrentIndex(0);
+    WaitUntilIdle(W);
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+    ASSERT_GT(bar->maximum(), 0) << "more lines than the pane shows";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A click in the lines shown puts the text cursor there, not at the end.
+    QTest::mouseClick(Ui.mmoResults->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  bar->setValue(bar->maximum() / 2);  // reading
+  const int reading = bar->value();
+  ClickAndWait(Ui.btnStartDistributionTest);
+  EXPECT_EQ(bar->value(), reading);
+}
+
 TEST_F(PerfWindow, ChartsFollowTheFontSize) {
   Ui.spnFontSize->setValue(14);
   for (const char *name :

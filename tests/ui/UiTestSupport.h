@@ -172,6 +172,8 @@ class FakeDialogs : public Dialogs {
   QString SaveFilter;        // the filter the user picks; empty: the first offered
   QString SaveFiltersAsked;  // what the last save dialog offered
   int SaveRequests = 0;
+  QStringList ReplaceAsked;       // the existing files the user was asked to replace
+  bool ReplaceConfirmed = false;  // false: the user keeps the file
 
   void ShowError(QWidget *, const QString &title, const QString &text) override {
     Errors.push_back({title, text});
@@ -188,6 +190,10 @@ class FakeDialogs : public Dialogs {
     }
     font = FontAnswer;
     return true;
+  }
+  bool ConfirmReplace(QWidget *, const QString &fileName) override {
+    ReplaceAsked << fileName;
+    return ReplaceConfirmed;
   }
   QString GetSaveFileName(QWidget *, const QString &filters, QString &selectedFilter) override {
     ++SaveRequests;

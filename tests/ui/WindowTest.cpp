@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -815,6 +816,50 @@ TEST_F(ShownWindow, TypingIntoTheSpinnerEditsChangesNothing) {
   EXPECT_EQ(Ui.lstHashTable->font().pointSize(), 10);
   EXPECT_EQ(Ui.lstHashTable->ItemHeight(), height);
   EXPECT_EQ(Ui.lstHashTable->Columns(), 3);
+}
+
+// The font size box takes a size typed into it, on Enter or on leaving it; a
+// text outside 2..48 is refused with the range named, and the box keeps its
+// size. Catches typing that is ignored, a size applied per keystroke (2, then
+// 24), and a refusal without a word.
+TEST_F(ShownWindow, TypedFontSizesAreTakenOrRefusedWithTheRange) {
+  struct Case {
+    const char *Typed;
+    bool Enter;  // else focus moves on
+    int Size;    // after it
+    const char *Refusal;
+  };
+  const Case cases[] = {
+      {"24", true, 24, nullptr},
+      {"102", true, 24, "Font size '102' refused: enter a whole number from 2 to 48."},
+      {"1", false, 24, "Font size '1' refused: enter a whole number from 2 to 48."},
+      {"x", true, 24, "Font size 'x' refused: enter a whole number from 2 to 48."},
+      {"", true, 24, "Font size '' refused: enter a whole number from 2 to 48."},
+      {"2", false, 2, nullptr},
+      {"48", true, 48, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    QToolTip::hideText();
+    Ui.spnFontSize->setFocus();
+    Ui.edtFontSize->selectAll();
+    QTest::keyClick(Ui.edtFontSize, Qt::Key_Delete);
+    QTest::keyClicks(Ui.edtFontSize, c.Typed);
+    if (QString(c.Typed).size() > 1) {  // nothing applied half-typed
+      EXPECT_NE(Ui.lstHashTable->font().pointSize(), QString(c.Typed).left(1).toInt());
+    }
+    if (c.Enter)
+      QTest::keyClick(Ui.edtFontSize, Qt::Key_Return);
+    else
+      Ui.btnAddKey->setFocus();
+    EXPECT_EQ(Ui.spnFontSize->value(), c.Size);
+    EXPECT_EQ(Ui.edtFontSize->text(), QString::number(c.Size));
+    EXPECT_EQ(Ui.lstHashTable->font().pointSize(), c.Size);
+    if (c.Refusal) {
+      EXPECT_EQ(QToolTip::text(), c.Refusal);
+    }
+    EXPECT_TRUE(Fake.Errors.empty());
+  }
 }
 
 TEST_F(ShownWindow, FontDialogChangesTheOutputPaneOnlyWhenConfirmed) {

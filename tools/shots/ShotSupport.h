@@ -32,6 +32,7 @@ class ShotDialogs final : public Dialogs {
   QString GetOpenFileName(QWidget *) override { return FileAnswer; }
   bool GetFont(QWidget *, QFont &) override { return false; }
   QString GetSaveFileName(QWidget *, const QString &, QString &) override { return {}; }
+  bool ConfirmReplace(QWidget *, const QString &) override { return false; }
 };
 
 // The window's control of that objectName and kind; a missing one ends the scene.
