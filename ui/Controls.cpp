@@ -192,15 +192,27 @@ void AddItems(QComboBox *Box, std::initializer_list<const char *> Items, int Sel
   Box->setCurrentIndex(Selected);
 }
 
+namespace {
+
+// Both spinners' range, start value, look and named edit.
+QSpinBox *SetUpSpinner(QSpinBox *Spin, const char *Name, const char *EditName, int Minimum,
+                       int Maximum, int Value, QLineEdit *&Edit) {
+  Named(Spin, Name);
+  Spin->setRange(Minimum, Maximum);
+  Spin->setValue(Value);
+  Spin->setAlignment(Qt::AlignRight);
+  Spin->setMinimumWidth(46);
+  Edit = Spin->findChild<QLineEdit *>();
+  Edit->setObjectName(QLatin1String(EditName));
+  return Spin;
+}
+
+}  // namespace
+
 QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum, int Maximum,
                   int Value, QLineEdit *&Edit) {
-  auto *spin = Named(new QSpinBox(Parent), Name);
-  spin->setRange(Minimum, Maximum);
-  spin->setValue(Value);
-  spin->setAlignment(Qt::AlignRight);
-  spin->setMinimumWidth(46);
-  Edit = spin->findChild<QLineEdit *>();
-  Edit->setObjectName(QLatin1String(EditName));
+  QSpinBox *spin =
+      SetUpSpinner(new QSpinBox(Parent), Name, EditName, Minimum, Maximum, Value, Edit);
   Edit->setReadOnly(true);
   return spin;
 }
@@ -208,14 +220,8 @@ QSpinBox *Spinner(QWidget *Parent, const char *Name, const char *EditName, int M
 QSpinBox *TypedSpinner(QWidget *Parent, const char *Name, const char *EditName, int Minimum,
                        int Maximum, int Value, QLineEdit *&Edit,
                        std::function<void(const QString &Typed)> Refused) {
-  auto *spin = Named(new TypedSpin(Parent, std::move(Refused)), Name);
-  spin->setRange(Minimum, Maximum);
-  spin->setValue(Value);
-  spin->setAlignment(Qt::AlignRight);
-  spin->setMinimumWidth(46);
-  Edit = spin->findChild<QLineEdit *>();
-  Edit->setObjectName(QLatin1String(EditName));
-  return spin;
+  return SetUpSpinner(new TypedSpin(Parent, std::move(Refused)), Name, EditName, Minimum, Maximum,
+                      Value, Edit);
 }
 
 void FollowFont(QWidget *Widget, std::function<void()> Apply) {

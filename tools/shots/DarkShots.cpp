@@ -102,11 +102,7 @@ void DarkScene(Shot &S) {
   // A distribution run with its output and charts.
   pages->setCurrentWidget(Find<QWidget>(S.W, "shtPerformance"));
   QTemporaryDir dir;
-  const QString words = dir.filePath("words.txt");
-  QFile file(words);
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a keys file");
-  for (int i = 0; i < 10000; ++i) file.write("word" + QByteArray::number(i * 7919 % 100003) + "\n");
-  file.close();
+  const QString words = WriteWordsFile(dir, 10000);
   S.Answers.FileAnswer = words;
   Click(Find<QPushButton>(S.W, "btnLoadFile"));
   WaitUntilIdle(S.W);

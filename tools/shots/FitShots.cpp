@@ -26,11 +26,7 @@ void FillBothPages(Shot &S, QTemporaryDir &Dir) {
   Click(Find<QToolButton>(S.W, "btnAddSelectedKeys"));
 
   pages->setCurrentWidget(Find<QWidget>(S.W, "shtPerformance"));
-  const QString words = Dir.filePath("words.txt");
-  QFile file(words);
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a keys file");
-  for (int i = 0; i < 5000; ++i) file.write("word" + QByteArray::number(i * 7919 % 100003) + "\n");
-  file.close();
+  const QString words = WriteWordsFile(Dir, 5000);
   S.Answers.FileAnswer = words;
   Click(Find<QPushButton>(S.W, "btnLoadFile"));
   WaitUntilIdle(S.W);

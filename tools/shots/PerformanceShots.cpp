@@ -68,11 +68,7 @@ struct PerfControls {
 void PerformanceScene(Shot &S) {
   const PerfControls ui(S);
   QTemporaryDir dir;
-  const QString words = dir.filePath("words.txt");
-  QFile file(words);
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a keys file");
-  for (int i = 0; i < 10000; ++i) file.write("word" + QByteArray::number(i * 7919 % 100003) + "\n");
-  file.close();
+  const QString words = WriteWordsFile(dir, 10000);
   ui.Load(words);
   Click(ui.SelectAll);
   ui.Box("chkShowDistributions")->setChecked(true);

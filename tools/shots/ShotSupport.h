@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -50,6 +52,15 @@ inline void Click(QAbstractButton *Button) { QTest::mouseClick(Button, Qt::LeftB
 inline void WaitUntilIdle(TOAHashMain &Window) {
   if (!QTest::qWaitFor([&] { return !Window.Performance().WorkRunning(); }, 600000))
     throw std::runtime_error("the work did not end");
+}
+
+// A keys file of Count words ("word" and a number, some repeated) in Dir.
+inline QString WriteWordsFile(const QTemporaryDir &Dir, int Count) {
+  const QString path = Dir.filePath(QStringLiteral("words.txt"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a keys file");
+  for (int i = 0; i < Count; ++i) file.write("word" + QByteArray::number(i * 7919 % 100003) + "\n");
+  return path;
 }
 
 // One scene: a fresh window, shown, whose first activation has run.
