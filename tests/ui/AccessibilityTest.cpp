@@ -239,7 +239,7 @@ TEST_F(MapKeys, ArrowsHomeAndEndMoveTheFocusCell) {
   };
   ASSERT_EQ(FocusCell(), 0u);
   for (const auto &s : steps) {
-    SCOPED_TRACE(QTest::toString(QKeySequence(s.Key)));
+    SCOPED_TRACE(QKeySequence(s.Key).toString().toStdString());
     QTest::keyClick(Map, s.Key);
     EXPECT_EQ(FocusCell(), s.Cell);
   }
