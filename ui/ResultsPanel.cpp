@@ -60,8 +60,8 @@ class ButtonRows final : public QFrame {
     for (QWidget *button : Buttons) First->addWidget(button);
     First->addSpacing(Gap);
     TicksAt = First->count();
-    Ticks_.assign(Ticks.begin(), Ticks.end());
-    for (QWidget *tick : Ticks_) First->addWidget(tick);
+    TickBoxes.assign(Ticks.begin(), Ticks.end());
+    for (QWidget *tick : TickBoxes) First->addWidget(tick);
     First->addStretch();
     First->addWidget(Last);
     Second->addStretch();
@@ -70,7 +70,7 @@ class ButtonRows final : public QFrame {
   // As narrow as the two-row arrangement allows, whichever is shown.
   QSize minimumSizeHint() const override {
     int ticks = 0;
-    for (QWidget *tick : Ticks_) ticks += tick->sizeHint().width() + Gap;
+    for (QWidget *tick : TickBoxes) ticks += tick->sizeHint().width() + Gap;
     const int rest = OneRowWidth() - ticks;
     return {std::max(rest, ticks + Gap), QFrame::minimumSizeHint().height()};
   }
@@ -80,8 +80,8 @@ class ButtonRows final : public QFrame {
     QFrame::resizeEvent(Event);
     const bool oneRow = width() >= OneRowWidth();
     if (oneRow == (Second->count() == 1)) return;
-    for (std::size_t i = 0; i < Ticks_.size(); ++i) {
-      QWidget *tick = Ticks_[i];
+    for (std::size_t i = 0; i < TickBoxes.size(); ++i) {
+      QWidget *tick = TickBoxes[i];
       (oneRow ? Second : First)->removeWidget(tick);
       if (oneRow)
         First->insertWidget(TicksAt + static_cast<int>(i), tick);
@@ -102,7 +102,7 @@ class ButtonRows final : public QFrame {
   QHBoxLayout *First;
   QHBoxLayout *Second;
   int TicksAt = 0;
-  std::vector<QWidget *> Ticks_;
+  std::vector<QWidget *> TickBoxes;
 };
 
 }  // namespace

@@ -58,8 +58,6 @@ bool IsAncestor(const QWidget *Up, const QWidget *W) {
   return false;
 }
 
-// Containers and views hold other controls or draw their own content: they
-// are checked for being seen, not for their text.
 std::string Name(const QWidget *W) { return W->objectName().toStdString(); }
 
 // The faults of one text control: the room it has against what its text needs.

@@ -7,6 +7,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -53,6 +55,13 @@ QBarCategoryAxis *NamesAxis() {
   axis->setGridLineVisible(false);
   axis->setTruncateLabels(false);
   return axis;
+}
+
+QFont FittingFont(int Points, int Smallest, double Lines, double Room) {
+  QFont font = controls::SansFont(Points);
+  while (font.pointSize() > Smallest && Lines * QFontMetricsF(font).height() > Room)
+    font.setPointSize(font.pointSize() - 1);
+  return font;
 }
 
 void PutFirst(QBarCategoryAxis *Axis, const QString &Name) {

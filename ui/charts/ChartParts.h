@@ -5,6 +5,7 @@
 #include "perf/RunResults.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,11 @@ void SetLogRange(QLogValueAxis *Axis, double Low, double High);
 [[nodiscard]] QBarCategoryAxis *NamesAxis();
 // Name goes before the others (the axis' own insert leaves its range behind).
 void PutFirst(QBarCategoryAxis *Axis, const QString &Name);
+
+// The chart font of Points, or a smaller one down to Smallest, whose line
+// height times Lines fits Room: Qt leaves out labels and legend names that
+// would overlap.
+[[nodiscard]] QFont FittingFont(int Points, int Smallest, double Lines, double Room);
 
 // The name a chart shows for a function: a measurement a stop cut short says so.
 [[nodiscard]] QString ChartName(const FunctionRecord &Figures);

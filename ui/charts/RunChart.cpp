@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/PaletteInks.h"
+#include "ui/charts/ChartParts.h"
 
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAbstractBarSeries>
@@ -12,7 +13,6 @@
 
 #include <QBuffer>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QCursor>
 #include <QGraphicsLayout>
 #include <QPainter>
@@ -94,10 +94,7 @@ void RunChart::FitLegend() {
   // frame take the rest.
   const double room = chart()->size().height() - 24;
   if (names == 0 || room <= 0) return;
-  constexpr int Smallest = 6;
-  QFont font = controls::SansFont(FontPoints);
-  while (font.pointSize() > Smallest && names * 1.6 * QFontMetricsF(font).height() > room)
-    font.setPointSize(font.pointSize() - 1);
+  const QFont font = charts::FittingFont(FontPoints, 6, names * 1.6, room);
   if (legend->font() != font) legend->setFont(font);
 }
 

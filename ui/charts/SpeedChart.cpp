@@ -10,7 +10,6 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 
-#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -44,14 +43,11 @@ void SpeedChart::SetFontSize(int Points) {
 }
 
 void SpeedChart::FitNames() {
-  constexpr int Smallest = 5;
-  QFont font = controls::SansFont(FontPoints);
   const double height = chart()->plotArea().height();
   // Without bars, or before the chart is laid out, there is nothing to fit.
   const double share = Names->count() > 0 && height > 0 ? height / Names->count() : 1e9;
   // Qt wants some air between two labels besides their height.
-  while (font.pointSize() > Smallest && 1.25 * QFontMetricsF(font).height() > share)
-    font.setPointSize(font.pointSize() - 1);
+  const QFont font = FittingFont(FontPoints, 5, 1.25, share);
   if (Names->labelsFont() != font) Names->setLabelsFont(font);
 }
 
