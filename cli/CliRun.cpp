@@ -9,6 +9,7 @@
 #include "cli/HashOutput.h"
 #include "perf/KeysFile.h"
 #include "cli/ProgressBar.h"
+#include "cli/TableCommand.h"
 #include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
 #include "perf/SpeedRun.h"
@@ -373,6 +374,8 @@ bool RunSweepCommand(Session &S) {
 }  // namespace
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
+  // The table page's operations: a command line of their own.
+  if (!Args.empty() && Args[0] == "table") return RunTableCommand(Args.subspan(1), IO.Out, IO.Err);
   const std::string program(CliProgramName);
   CliOptions options;
   try {
