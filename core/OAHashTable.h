@@ -123,6 +123,49 @@ struct OAHTCounters {
   HashFunction SecondaryHashFunc = nullptr;
 };
 
+// What a counted search saw at a slot it examined.
+enum class OAHTSeen : unsigned char {
+  Empty,     // Unoccupied: the search ends there
+  Deleted,   // a Mark tombstone: the search goes on
+  OtherKey,  // occupied by another key
+  Key,       // the key searched for
+};
+
+// Told of each step of a table's counted operations as it happens, for views
+// that replay an operation slot by slot. A table has none by default; without
+// one it pays a single test per search, not per slot. Key texts are valid only
+// during the call (they may lie in a slot array about to be released). Calls
+// must not throw or touch the table.
+class OAHTObserver {
+ public:
+  virtual ~OAHTObserver() = default;
+  // A counted search (insert, find, remove, re-insertion) examined Slot;
+  // SlotKey is the slot's key when Seen is OtherKey or Key, else null.
+  virtual void Examined(std::uint32_t /*Slot*/, OAHTSeen /*Seen*/,
+                        const char * /*SlotKey*/) noexcept {}
+  // Key was stored in Slot with probe count Probes.
+  virtual void Placed(std::uint32_t /*Slot*/, const char * /*Key*/,
+                      std::uint32_t /*Probes*/) noexcept {}
+  // Robin Hood: Key took Slot with count Probes from Evicted, whose count there
+  // was EvictedProbes; Evicted goes on along its own sequence.
+  virtual void Displaced(std::uint32_t /*Slot*/, const char * /*Key*/, std::uint32_t /*Probes*/,
+                         const char * /*Evicted*/, std::uint32_t /*EvictedProbes*/) noexcept {}
+  // Remove took Key out of Slot: marked Deleted under Mark, else emptied.
+  virtual void Removed(std::uint32_t /*Slot*/, const char * /*Key*/, bool /*Marked*/) noexcept {}
+  // Pack took Key out of Slot to re-insert it; its search and placing follow.
+  virtual void PackTaken(std::uint32_t /*Slot*/, const char * /*Key*/) noexcept {}
+  // A key moved straight from one slot to another (backward-shift deletion).
+  virtual void Moved(std::uint32_t /*From*/, std::uint32_t /*To*/, const char * /*Key*/,
+                     std::uint32_t /*Probes*/) noexcept {}
+  // A growth from OldSize to NewSize slots starts; its re-insertions follow,
+  // on the new array.
+  virtual void GrowthStarted(std::uint32_t /*OldSize*/, std::uint32_t /*NewSize*/) noexcept {}
+  // The growth re-inserts Key, which sat in OldSlot of the old array.
+  virtual void GrowthReinsert(std::uint32_t /*OldSlot*/, const char * /*Key*/) noexcept {}
+  // The growth is over; Grown is false when it failed and the old array is back.
+  virtual void GrowthEnded(bool /*Grown*/) noexcept {}
+};
+
 // Bytes of slot arrays all tables together may hold at once: every live table's
 // array, on any thread, plus the arrays kept aside during growths. Defaults to
 // the machine's physical memory: on Linux a larger allocation may succeed and
@@ -172,6 +215,11 @@ class OAHashTable {
   // The walk a Find of Key would make, without counting it: no counter and no
   // slot's Probes field changes. Throws what a hash function throws.
   [[nodiscard]] OAHTProbePath ProbePath(const char *Key) const;
+
+  // The observer told of each step of the counted operations; null for none.
+  // The table does not own it.
+  void SetObserver(OAHTObserver *Watcher) noexcept { Observer = Watcher; }
+  [[nodiscard]] OAHTObserver *GetObserver() const noexcept { return Observer; }
 
   // Throws InvalidSettings for settings the table refuses, as the constructor
   // does before it allocates anything.
@@ -233,6 +281,7 @@ class OAHashTable {
   SlotArray Slots;
   OAHTSettings<T> Settings;
   int GrowthDepth = 0;  // growths in progress (not part of the table's state)
+  OAHTObserver *Observer = nullptr;
 
   bool InSlots(const void *P) const noexcept {
     const auto p = reinterpret_cast<std::uintptr_t>(P);
@@ -251,6 +300,7 @@ class OAHashTable {
   };
   template <typename Visit>
   SearchEnd Search(const KeyRef &Key, Visit &&OnProbe) const;
+  [[nodiscard]] OAHTSeen SeenAt(std::uint32_t Index, const KeyRef &Key) const noexcept;
   std::int64_t IndexOf(const KeyRef &Key, std::int64_t &Candidate);
   void InsertKey(const KeyRef &Key, const T &Data);
   bool Place(const KeyRef &Key, const T &Data);
@@ -346,12 +396,31 @@ typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
 // home). Returns the key's slot, or -1.
 template <typename T>
 std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate) {
-  const SearchEnd end = Search(Key, [](std::uint32_t) noexcept {});
+  // Two walks rather than a test per slot: the insert path is timed.
+  const SearchEnd end =
+      Observer == nullptr
+          ? Search(Key, [](std::uint32_t) noexcept {})
+          : Search(Key, [this, &Key](std::uint32_t Slot) noexcept {
+              const OAHTSeen seen = SeenAt(Slot, Key);
+              Observer->Examined(Slot, seen,
+                                 seen == OAHTSeen::OtherKey || seen == OAHTSeen::Key
+                                     ? Slots[Slot].Key
+                                     : nullptr);
+            });
   Probes += end.Examined;
   Candidate = end.Candidate;
   if (end.End == OAHTProbeEnd::Home) return -1;
   Slots[static_cast<std::uint32_t>(end.Candidate)].Probes = static_cast<std::int32_t>(end.Examined);
   return end.End == OAHTProbeEnd::Key ? end.Candidate : -1;
+}
+
+template <typename T>
+OAHTSeen OAHashTable<T>::SeenAt(std::uint32_t Index, const KeyRef &Key) const noexcept {
+  const OAHTSlot<T> &slot = Slots[Index];
+  if (slot.State == OAHTSlotState::Unoccupied) return OAHTSeen::Empty;
+  if (slot.State == OAHTSlotState::Deleted) return OAHTSeen::Deleted;
+  return std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0 ? OAHTSeen::Key
+                                                              : OAHTSeen::OtherKey;
 }
 
 template <typename T>
@@ -373,6 +442,8 @@ void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data
   slot.Data = Data;
   slot.State = OAHTSlotState::Occupied;
   ++Count;
+  if (Observer != nullptr)
+    Observer->Placed(Index, slot.Key, static_cast<std::uint32_t>(slot.Probes));
 }
 
 // Search and store without a growth test. False when the sequence held no
@@ -426,14 +497,17 @@ void OAHashTable<T>::GrowTable() {
   TableSize = newSize;
   InitTable();
   ++GrowthDepth;
+  if (Observer != nullptr) Observer->GrowthStarted(oldSize, newSize);
   try {
     const OAHTSlot<T> *o = old.get();
     for (std::uint32_t i = 0; i < oldSize; ++i) {
       if (o[i].State != OAHTSlotState::Occupied) continue;
       const KeyRef key(o[i].Key);
+      if (Observer != nullptr) Observer->GrowthReinsert(i, key.Text);
       InsertKey(key, o[i].Data);
     }
   } catch (...) {
+    if (Observer != nullptr) Observer->GrowthEnded(false);
     --GrowthDepth;
     Slots = std::move(old);
     TableSize = oldSize;
@@ -443,6 +517,7 @@ void OAHashTable<T>::GrowTable() {
   }
   --GrowthDepth;
   ++Expansions;
+  if (Observer != nullptr) Observer->GrowthEnded(true);
 }
 
 template <typename T>
@@ -454,6 +529,9 @@ void OAHashTable<T>::Remove(const char *Key) {
   OAHTSlot<T> &slot = Slots[static_cast<std::uint32_t>(index)];
   --Count;
   if (Settings.FreeProc != nullptr) Settings.FreeProc(slot.Data);
+  if (Observer != nullptr)
+    Observer->Removed(static_cast<std::uint32_t>(index), slot.Key,
+                      Settings.Policy == DeletionPolicy::Mark);
   if (Settings.Policy == DeletionPolicy::Mark) {
     slot.State = OAHTSlotState::Deleted;
     return;
@@ -467,6 +545,7 @@ void OAHashTable<T>::Remove(const char *Key) {
   while (Slots[b].State == OAHTSlotState::Occupied && b != removed) {
     const OAHTSlot<T> taken = Slots[b];
     Slots[b].State = OAHTSlotState::Unoccupied;
+    if (Observer != nullptr) Observer->PackTaken(b, taken.Key);
     --Count;
     ReinsertAfterPack(taken, b);
     b = b + 1 >= TableSize ? 0 : b + 1;  // of the table as it now is
