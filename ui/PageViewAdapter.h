@@ -21,6 +21,7 @@ class PageViewAdapter : public PageView {
   bool PackSelected() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
+  std::string FillLoadText() override;
 
   void EnableControls(PageControls Group, bool Enabled) override;
   void ShowStatistics(const StatisticsTexts &Texts) override;
