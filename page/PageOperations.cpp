@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "page/Feedback.h"
+#include "page/Legend.h"
 #include "core/HashFunctions.h"
 #include "core/Primes.h"
 #include "core/TableSize.h"
@@ -58,6 +59,10 @@ bool ReportingTableErrors(PageView &View, Steps &&Run, Then &&BeforeBox) {
   } catch (const OAHashTableException &e) {
     BeforeBox();
     ShowTableError(View, e.what());
+  } catch (const FormulaError &e) {
+    // A formula's own refusal (a step out of range, an overflow), in its words.
+    BeforeBox();
+    View.ShowError("Error", e.what());
   } catch (...) {
     BeforeBox();
     ShowTableError(View, "Unknown exception");
@@ -98,6 +103,8 @@ void ShowNoTable(PageState &State, PageView &View) {
   State.CurrentTable.reset();
   State.CurrentPrimary = nullptr;
   State.CurrentSecondary = nullptr;
+  State.PrimaryFormula.reset();
+  State.SecondaryFormula.reset();
   ForgetCounts(State);
   State.LastProbePath.clear();
   View.ResetListing();
@@ -244,6 +251,7 @@ void ShowExpectations(PageState &State, PageView &View) {
   }
   View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
   View.ShowIdealTip(IdealTip(State.CurrentTable->GetStats().SecondaryHashFunc == nullptr));
+  View.ShowFormulaLegend(FormulaLegend(State));
 }
 
 void ShowSlotMap(PageState &State, PageView &View) {
@@ -285,6 +293,8 @@ void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
   } catch (const ConversionError &e) {
     View.SetKeyHashText("Key: " + std::string(Key) +
                         (State.CurrentSecondary != nullptr ? ", Hashes: " : ", Hash: ") + e.what());
+  } catch (const FormulaError &e) {
+    View.SetKeyHashText("Key: " + std::string(Key) + ": " + e.what());
   }
 }
 
@@ -294,8 +304,16 @@ void CreateTable(PageState &State, PageView &View) {
   const TypedTableSize typedSize(View.InitialTableSizeText());
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
-  const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
+  // "Formula...": parsed here, so that a formula that does not parse is
+  // refused with the old table untouched.
+  std::shared_ptr<const BoundFormula> primaryFormula, secondaryFormula;
+  if (const auto text = View.PrimaryFormula()) primaryFormula = BindFormula(*text, FormulaRole::Primary);
+  if (const auto text = View.SecondaryFormula())
+    secondaryFormula = BindFormula(*text, FormulaRole::Secondary);
+  const HashFunction primary = primaryFormula ? primaryFormula->Function()
+                                              : CatalogueFunction(View.PrimaryHashPosition() + 1);
+  const HashFunction secondary = secondaryFormula ? secondaryFormula->Function()
+                                                  : CatalogueFunction(View.SecondaryHashPosition());
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
@@ -312,6 +330,8 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentPrimary = primary;
     State.CurrentSecondary = secondary;
     State.Fill.Reseed();
+    State.PrimaryFormula = std::move(primaryFormula);
+    State.SecondaryFormula = std::move(secondaryFormula);
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
     ForgetCounts(State);
@@ -561,6 +581,8 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
   State.Fill.Reseed();
+  State.PrimaryFormula.reset();  // the distribution test hashes with catalogue functions only
+  State.SecondaryFormula.reset();
   State.ShowingDump = true;
   ForgetCounts(State);
   State.LastProbePath.clear();

@@ -2,6 +2,7 @@
 // State of the interactive table page. The window owns one; a distribution
 // run's table and placeholder are handed to it when the run ends.
 
+#include "core/FormulaHash.h"
 #include "core/OAHashTable.h"
 #include "page/FillKeys.h"
 #include "page/Placeholders.h"
@@ -32,6 +33,8 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  std::string PrimaryFormula{};  // "Formula..." chosen: its text; else empty
+  std::string SecondaryFormula{};
 };
 
 inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;
@@ -41,6 +44,10 @@ struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
   HashFunction CurrentPrimary = nullptr;                // the page's copies, used for display
   HashFunction CurrentSecondary = nullptr;              // none: linear probing
+  // The formulas behind CurrentPrimary and CurrentSecondary, bound while the
+  // table may call them; none for catalogue functions.
+  std::shared_ptr<const BoundFormula> PrimaryFormula;
+  std::shared_ptr<const BoundFormula> SecondaryFormula;
   std::string EmptySlotText{page::StartEmptyText};      // placeholder of an unoccupied slot
   std::string DeletedSlotText{page::StartDeletedText};  // placeholder of a deleted slot
   bool AddingKeys = false;                              // the selected palette keys are being added

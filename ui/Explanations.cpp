@@ -174,6 +174,13 @@ const Explanation Explanations[] = {
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
     {"chkModernHashFunctions",
      "Adds six modern hash functions to the end of every function list, on both pages"},
+    {"chkFormulaFunctions",
+     "Ends both function lists above with Formula...: a hash function written as a\n"
+     "formula in the key k and the table size m, such as 7 - (k mod 7)"},
+    {"edtFormula",
+     "An integer formula in k (the key) and m (the table size): + - * div mod, parentheses\n"
+     "and integers. A primary formula is reduced mod m; a secondary one is the step itself",
+     nullptr, nullptr, "Formula"},
 
     // Interactive page: settings.
     {"lblKeyHash",
@@ -201,8 +208,10 @@ const Explanation Explanations[] = {
     {"lblSecondaryHashFunction",
      "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat},
     {"lstSecondaryHashFunction",
-     "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat,
-     NoTable},
+     "None: linear probing; any other: double hashing with this function's steps\n"
+     "Step rule: a listed function's value for m \u2212 1, plus 1, so from 1 to m \u2212 1;\n"
+     "a formula gives the step itself, which must lie from 1 to m \u2212 1",
+     SecondaryWhat, NoTable},
     {"btnCreateHashTable", "Builds a new, empty table from the settings above; the old one goes"},
     {"lblSettingsChanged",
      "The settings above differ from the current table's;\n"

@@ -75,6 +75,22 @@ void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpecta
 
 void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
 
+std::optional<std::string> PageViewAdapter::PrimaryFormula() { return W.Settings->PrimaryFormula(); }
+std::optional<std::string> PageViewAdapter::SecondaryFormula() {
+  return W.Settings->SecondaryFormula();
+}
+
+// The probe path's tooltip: what it is, then the formulas the table hashes with.
+void PageViewAdapter::ShowFormulaLegend(const std::string &Legend) {
+  QString tip = W.lblProbePath->property("plainTip").toString();
+  if (tip.isNull()) {
+    tip = W.lblProbePath->toolTip();
+    W.lblProbePath->setProperty("plainTip", tip);
+  }
+  if (!Legend.empty()) tip += QLatin1Char('\n') + QString::fromStdString(Legend);
+  W.lblProbePath->setToolTip(tip);
+}
+
 // Every operation shows its path: a walk along the one before ends here, so
 // that its final state is put back before the new one is shown.
 void PageViewAdapter::ShowProbePath(const std::string &Text,

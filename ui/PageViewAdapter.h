@@ -19,6 +19,8 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  std::optional<std::string> PrimaryFormula() override;
+  std::optional<std::string> SecondaryFormula() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
   std::string FillLoadText() override;
@@ -27,6 +29,7 @@ class PageViewAdapter : public PageView {
   void ShowStatistics(const StatisticsTexts &Texts) override;
   void ShowExpectations(const ExpectationTexts &Texts) override;
   void ShowIdealTip(const std::string &Tip) override;
+  void ShowFormulaLegend(const std::string &Legend) override;
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override;
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override;
   void SetKeyHashText(const std::string &Text) override;

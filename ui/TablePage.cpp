@@ -1,5 +1,6 @@
 #include "ui/TablePage.h"
 
+#include "core/Conversions.h"
 #include "page/Legend.h"
 #include "page/PageOperations.h"
 #include "page/StaleSettings.h"
@@ -122,6 +123,14 @@ void TablePage::BuildSettingsPanel() {
   keyHash->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   column->addWidget(keyHash);
   Ui.Settings = new TableSettingsGroup(*left, *column);
+  // The formula editor's example key: the key field's, once it holds an integer.
+  Ui.Settings->SetExampleKey([this] {
+    try {
+      return StrToInt(Ui.edtAddDeleteKey->text().toStdString());
+    } catch (const ConversionError &) {
+      return 31;
+    }
+  });
 
   column->addSpacing(4);
   const auto button = [&](QPushButton *&To, const char *Name, const char *Caption) {
@@ -260,6 +269,8 @@ void TablePage::ConnectEvents() {
           // Settings act only at the next creation: the page says so while they differ.
           On(Ui.Settings, &TableSettingsGroup::Changed, &TablePage::SettingsChange,
              "SettingsChange"),
+          On(Ui.Settings->FormulaFunctionsBox(), &QCheckBox::toggled,
+             &TablePage::chkFormulaFunctionsClick, "chkFormulaFunctionsClick"),
       });
   listing->SetDrawItemHook(
       Traced(Trace, "lstHashTableDrawItem", this, &TablePage::lstHashTableDrawItem));
@@ -321,6 +332,8 @@ int TablePage::ItemHeightForSize(int Size) {
 void TablePage::FillSettingsLists() { Ui.Settings->FillLists(); }
 
 void TablePage::ShowModernHashFunctions(bool On) { Ui.Settings->ShowModernHashFunctions(On); }
+
+void TablePage::chkFormulaFunctionsClick() { Ui.Settings->ShowFormulaEntries(); }
 
 QStringList TablePage::MaxLoadFactorItems() const { return Ui.Settings->MaxLoadFactorItems(); }
 
@@ -616,5 +629,7 @@ QString TablePage::ListingToolTip(const QPoint &Pos) const {
       // Keys in the table always hash; the listing's legend stands in.
     }
   }
-  return Ui.lstHashTable->toolTip();
+  const std::string formulas = page::FormulaLegend(Page);
+  if (formulas.empty()) return Ui.lstHashTable->toolTip();
+  return Ui.lstHashTable->toolTip() + QLatin1Char('\n') + QString::fromStdString(formulas);
 }

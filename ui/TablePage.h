@@ -69,6 +69,7 @@ class TablePage : public QWidget {
   void chkOwnerDrawClick();
   void spnFontSizeClick();
   void chkBoldClick();
+  void chkFormulaFunctionsClick();  // "Formula..." in both function lists, or not
 
   // --- Handlers: the page's own controls --------------------------------------
   void lstHashTableClick();
