@@ -329,6 +329,7 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentTable = BuildTable(State, View, settings, slots);
     State.CurrentPrimary = primary;
     State.CurrentSecondary = secondary;
+    State.Fill.Reseed();
     State.PrimaryFormula = std::move(primaryFormula);
     State.SecondaryFormula = std::move(secondaryFormula);
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
@@ -507,11 +508,80 @@ void ReturnKeyToPalette(PageView &View, const std::string &Key) {
   View.InsertPaletteItem(low, Key);
 }
 
+std::optional<FillPlan> PlanFill(const PageState &State, PageView &View) {
+  if (!State.CurrentTable) return std::nullopt;
+  std::string typed = View.FillLoadText();
+  typed.erase(0, typed.find_first_not_of(" \t"));
+  typed.erase(typed.find_last_not_of(" \t") + 1);
+  FillPlan plan;
+  plan.Load = ReadFillLoad(typed);
+  plan.LoadText = typed;
+  plan.Wanted = FillWanted(State.CurrentTable->GetStats(), plan.Load);
+  if (plan.Wanted > State.FillInBackgroundFrom)
+    plan.Mode = FillMode::Background;
+  else if (View.AnimateProbesTicked() && plan.Wanted <= MostPlayedFillKeys && plan.Wanted > 1)
+    plan.Mode = FillMode::Play;
+  return plan;
+}
+
+bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint32_t Most,
+              FillOutcome &SoFar) {
+  if (!State.CurrentTable) return true;
+  FillOutcome step;
+  bool failed = false;
+  try {
+    if (Most >= Plan.Wanted) {
+      // All at once: one count afresh beats tracking every key.
+      ForgetCounts(State);
+      step = FillTable(*State.CurrentTable, State.Fill, Plan.Load, Most);
+    } else {
+      PageTable &table = *State.CurrentTable;
+      // FillTable with no keys to add tells whether the fill is over, and why.
+      step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      for (std::uint32_t k = 0; k < Most && step.End == FillEnd::Stopped; ++k) {
+        std::string key = State.Fill.Next();
+        while (table.Contains(key.c_str())) key = State.Fill.Next();
+        Tracked(State, key, false, [&] { table.Insert(key.c_str(), nullptr); });
+        ++step.Added;
+        step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      }
+    }
+  } catch (const std::exception &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  } catch (const OAHashTableException &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  }
+  SoFar.Added += step.Added;
+  SoFar.End = step.End;
+  if (!State.CurrentTable) return true;
+  const bool over = failed || step.End != FillEnd::Stopped;
+  if (over && !failed) {
+    ShowFillEnd(State, View, Plan, SoFar);
+  } else {
+    RefreshPage(State, View);
+  }
+  return over;
+}
+
+void ShowFillEnd(PageState &State, PageView &View, const FillPlan &Plan,
+                 const FillOutcome &Outcome) {
+  if (!State.CurrentTable) return;
+  State.LastProbePath.clear();
+  View.ShowOperation(FillText(State.CurrentTable->GetStats(), State.CurrentTable->MaxLoadFactor(),
+                              Plan.LoadText, Outcome));
+  RefreshPage(State, View);
+}
+
 void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
                 HashFunction Secondary) {
   State.CurrentTable = std::move(Table);
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
+  State.Fill.Reseed();
   State.PrimaryFormula.reset();  // the distribution test hashes with catalogue functions only
   State.SecondaryFormula.reset();
   State.ShowingDump = true;

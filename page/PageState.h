@@ -4,6 +4,7 @@
 
 #include "core/FormulaHash.h"
 #include "core/OAHashTable.h"
+#include "page/FillKeys.h"
 #include "page/Placeholders.h"
 #include "page/SlotMap.h"
 
@@ -37,6 +38,7 @@ struct TableSettings {
 };
 
 inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;
+inline constexpr std::uint32_t DefaultFillInBackgroundFrom = 1000000;
 
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
@@ -69,4 +71,8 @@ struct PageState {
   // the window to say what it is doing. Tests lower it to watch that on a
   // small table.
   std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
+  // The keys of "Fill", reseeded with every new table.
+  page::FillKeys Fill;
+  // A fill of more keys than this runs on a worker thread with progress; tests lower it.
+  std::uint32_t FillInBackgroundFrom = DefaultFillInBackgroundFrom;
 };

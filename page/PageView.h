@@ -66,6 +66,7 @@ class PageView {
   virtual std::optional<std::string> SecondaryFormula() { return std::nullopt; }
   virtual bool HighlightKeyTicked() = 0;
   virtual bool SequentialKeysTicked() = 0;
+  virtual std::string FillLoadText() = 0;  // "Fill to load:", as typed
 
   virtual void EnableControls(PageControls Group, bool Enabled) = 0;
   virtual void ShowStatistics(const StatisticsTexts &Texts) = 0;

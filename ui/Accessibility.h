@@ -26,7 +26,8 @@ inline constexpr const char *TablePageOrder[] = {
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
     "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
+    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
+    "chkAnimateProbes",
     // The key palette, then the map above the listing.
     "lstKeys", "imgSlotMap", "lstHashTable",
 };

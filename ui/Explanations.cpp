@@ -227,6 +227,15 @@ const Explanation Explanations[] = {
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
+    {"lblFillLoad", "The load (item count \u00f7 table size) that Fill fills the table to"},
+    {"lstFillLoad",
+     "The load that Fill fills the table to: pick one or type a number above 0 and at most 1",
+     nullptr, NoTable},
+    {"btnFillTable",
+     "Adds distinct random keys of 3 to 8 lowercase letters until the load is reached; it\n"
+     "stops before a key that would grow the table. The same table gets the same keys.\n"
+     "With Animate probes ticked the keys go in a few at a time; a click or a key ends that",
+     nullptr, NoTable},
     {"lblProbePath",
      "The slots the last add, find or delete examined, in order; framed in the listing"},
     {"chkAnimateProbes",

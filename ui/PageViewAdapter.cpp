@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -166,6 +167,8 @@ void PageViewAdapter::ShowSlotMapCells(const page::SlotMap &Map,
                                        const std::vector<std::uint32_t> &Cells) {
   W.imgSlotMap->ShowCells(Map, Cells);
 }
+
+std::string PageViewAdapter::FillLoadText() { return Bytes(W.lstFillLoad->currentText()); }
 
 bool PageViewAdapter::AnimateProbesTicked() { return W.chkAnimateProbes->isChecked(); }
 

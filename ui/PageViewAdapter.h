@@ -23,6 +23,7 @@ class PageViewAdapter : public PageView {
   std::optional<std::string> SecondaryFormula() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
+  std::string FillLoadText() override;
 
   void EnableControls(PageControls Group, bool Enabled) override;
   void ShowStatistics(const StatisticsTexts &Texts) override;
