@@ -80,6 +80,7 @@ class HeadlessView final : public PageView {
   }
   bool HighlightKeyTicked() override { return false; }
   bool SequentialKeysTicked() override { return false; }
+  std::string FillLoadText() override { return {}; }
 
   void EnableControls(PageControls, bool) override {}
   void ShowStatistics(const StatisticsTexts &Texts) override { Statistics = Texts; }
