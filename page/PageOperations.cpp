@@ -31,9 +31,11 @@ void UpdatePage(PageState &State, PageView &View) {
   ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
-  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion,
-                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  // A double-hashing or quadratic table always marks; deletion is refused while
+  // "Pack" is chosen.
+  const bool marks =
+      c.SecondaryHashFunc != nullptr || State.CurrentTable->GetSettings().QuadraticProbing;
+  View.EnableControls(PageControls::Deletion, !(marks && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
@@ -141,6 +143,7 @@ template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
   const std::uint32_t size = table.GetStats().TableSize;
+  const std::uint32_t count = table.GetStats().Count;
   std::optional<OAHTProbePath> path;
   try {
     path = table.ProbePath(Key.c_str());
@@ -154,6 +157,9 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
+    // A Robin Hood insert moves keys off the path, to slots not known here.
+    const bool movedOff =
+        !Removal && table.GetSettings().RobinHood && table.GetStats().Count != count;
     if (grew && !Removal) {
       try {
         path = table.ProbePath(Key.c_str());
@@ -162,7 +168,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (!path || grew) {
+    if (!path || grew || movedOff) {
       ForgetCounts(State);
       return;
     }
@@ -295,12 +301,17 @@ void CreateTable(PageState &State, PageView &View) {
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
   const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
+  const bool quadratic = View.QuadraticTicked();
+  // Quadratic probing has no step, so the (disabled) secondary list says nothing.
+  const HashFunction secondary =
+      quadratic ? nullptr : CatalogueFunction(View.SecondaryHashPosition());
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
-                                      growth, policy, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                growth, policy, nullptr);
+  settings.QuadraticProbing = quadratic;
+  settings.RobinHood = View.RobinHoodTicked();
   PageTable::ValidateSettings(settings);  // before the old table may have to go
 
   {

@@ -31,6 +31,8 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  bool Quadratic = false;
+  bool RobinHood = false;
 };
 
 inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;

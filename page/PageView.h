@@ -60,6 +60,8 @@ class PageView {
   virtual int PrimaryHashPosition() = 0;
   virtual int SecondaryHashPosition() = 0;
   virtual bool PackSelected() = 0;
+  virtual bool QuadraticTicked() = 0;  // "Quadratic probing"
+  virtual bool RobinHoodTicked() = 0;  // "Robin Hood insertion"
   virtual bool HighlightKeyTicked() = 0;
   virtual bool SequentialKeysTicked() = 0;
 

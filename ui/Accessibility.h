@@ -24,7 +24,8 @@ inline constexpr const char *ToolBarOrder[] = {
 inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
-    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "btnCreateHashTable", "btnClearTable",
+    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkQuadraticProbing", "chkRobinHood",
+    "btnCreateHashTable", "btnClearTable",
     "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
     // The key palette, then the map above the listing.
     "lstKeys", "imgSlotMap", "lstHashTable",

@@ -19,6 +19,8 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  bool QuadraticTicked() override;
+  bool RobinHoodTicked() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
 

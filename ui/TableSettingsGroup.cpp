@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/FunctionLists.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,6 +73,14 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
   functionChoice(lblSecondaryHashFunction, "lblSecondaryHashFunction", "&Secondary hash function",
                  lstSecondaryHashFunction, "lstSecondaryHashFunction");
 
+  chkQuadraticProbing = CheckBox(panel, "chkQuadraticProbing", "Quadratic probing");
+  Column.addWidget(chkQuadraticProbing);
+  chkRobinHood = CheckBox(panel, "chkRobinHood", "Robin Hood insertion");
+  Column.addWidget(chkRobinHood);
+  connect(chkQuadraticProbing, &QCheckBox::toggled, this, [this] { ApplyQuadraticLock(); });
+  for (QCheckBox *box : {chkQuadraticProbing, chkRobinHood})
+    connect(box, &QCheckBox::toggled, this, &TableSettingsGroup::Changed);
+
   for (QComboBox *box : {lstInitialTableSize, lstMaxLoadFactor, lstGrowthFactor})
     connect(box, &QComboBox::currentTextChanged, this, &TableSettingsGroup::Changed);
   for (QComboBox *box : {lstPrimaryHashFunction, lstSecondaryHashFunction})
@@ -124,3 +133,10 @@ int TableSettingsGroup::SecondaryPosition() const {
   return lstSecondaryHashFunction->currentIndex();
 }
 bool TableSettingsGroup::PackSelected() const { return radPack->isChecked(); }
+bool TableSettingsGroup::QuadraticTicked() const { return chkQuadraticProbing->isChecked(); }
+bool TableSettingsGroup::RobinHoodTicked() const { return chkRobinHood->isChecked(); }
+
+void TableSettingsGroup::ApplyQuadraticLock() {
+  lstSecondaryHashFunction->setEnabled(chkQuadraticProbing->isEnabled() &&
+                                       !chkQuadraticProbing->isChecked());
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The table page's settings of the next table: initial size, maximum load
-// factor, growth factor, deletion policy and the two hash functions. They act
+// factor, growth factor, deletion policy, the two hash functions, quadratic
+// probing and Robin Hood insertion. They act
 // only at the next creation; Changed tells the page when one of them moves.
 //
 // The group owns its controls but is no widget of its own: they sit in the
@@ -13,6 +14,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +44,11 @@ class TableSettingsGroup : public QObject {
   [[nodiscard]] int PrimaryPosition() const;
   [[nodiscard]] int SecondaryPosition() const;
   [[nodiscard]] bool PackSelected() const;
+  [[nodiscard]] bool QuadraticTicked() const;
+  [[nodiscard]] bool RobinHoodTicked() const;
+  // The secondary list is off while quadratic probing is ticked; for whoever
+  // enables the panel's controls wholesale.
+  void ApplyQuadraticLock();
 
  signals:
   void Changed();
@@ -60,4 +67,6 @@ class TableSettingsGroup : public QObject {
   QComboBox *lstPrimaryHashFunction;
   QLabel *lblSecondaryHashFunction;
   QComboBox *lstSecondaryHashFunction;
+  QCheckBox *chkQuadraticProbing;
+  QCheckBox *chkRobinHood;
 };
