@@ -232,6 +232,18 @@ class OAHashTable {
   // slot's Probes field changes. Throws what a hash function throws.
   [[nodiscard]] OAHTProbePath ProbePath(const char *Key) const;
 
+  // Whether Key is in the table, without counting the search.
+  [[nodiscard]] bool Contains(const char *Key) const {
+    const KeyRef key(Key);
+    return Search(key, [](std::uint32_t) noexcept {}).End == OAHTProbeEnd::Key;
+  }
+  // Whether the next Insert grows the table before its search.
+  [[nodiscard]] bool WouldGrow() const noexcept {
+    return (static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) >
+           Settings.MaxLoadFactor;
+  }
+  [[nodiscard]] double MaxLoadFactor() const noexcept { return Settings.MaxLoadFactor; }
+
   // The observer told of each step of the counted operations; null for none.
   // The table does not own it.
   void SetObserver(OAHTObserver *Watcher) noexcept { Observer = Watcher; }
@@ -648,8 +660,7 @@ void OAHashTable<T>::InsertKey(const KeyRef &Key, const T &Data) {
   // the table and counters it had.
   const std::uint64_t probesBefore = Probes;
   GrowthUndo grown;
-  if ((static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) > Settings.MaxLoadFactor)
-    grown = GrowTable();
+  if (WouldGrow()) grown = GrowTable();
   if (!Place(Key, Data)) {
     Restore(grown);
     Probes = probesBefore;

@@ -137,11 +137,7 @@ void OperationNote::Show(const PageState &State, PageView &View) {
   View.ShowOperation(Text(State));
 }
 
-std::string HashName(HashFunction Function) {
-  for (const HashCatalogueEntry &entry : HashCatalogue)
-    if (entry.Function == Function) return entry.Name;
-  return "?";
-}
+std::string HashName(HashFunction Function) { return FunctionName(Function); }
 
 std::string CreatedText(const PageState &State, bool Pack) {
   if (!State.CurrentTable) return {};

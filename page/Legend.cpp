@@ -54,6 +54,32 @@ std::string SlotLegend(const PageState &State, std::size_t Line) {
   return text;
 }
 
+std::string FormulaLegend(const PageState &State) {
+  std::string text;
+  if (State.PrimaryFormula)
+    text += "Home: " + State.PrimaryFormula->Source().Text() + " (formula, reduced mod m)";
+  if (State.SecondaryFormula) {
+    if (!text.empty()) text += '\n';
+    text += "Step: " + State.SecondaryFormula->Source().Text() +
+            " (formula: the step itself, no + 1; from 1 to m - 1)";
+  }
+  return text;
+}
+
+FormulaCheck CheckFormula(std::string_view Text, FormulaRole Role, std::int32_t K,
+                          std::uint32_t M) {
+  try {
+    const Formula formula = Formula::Parse(Text);
+    const std::string key = std::to_string(K);
+    const std::string at = "k = " + key + ", m = " + std::to_string(M) + ": ";
+    if (Role == FormulaRole::Primary)
+      return {true, at + "home slot " + std::to_string(FormulaHome(formula, key.c_str(), M))};
+    return {true, at + "step " + std::to_string(FormulaStep(formula, key.c_str(), M))};
+  } catch (const FormulaError &e) {
+    return {false, e.what()};
+  }
+}
+
 std::string ListingLegend() {
   return "One line per slot, numbered from 0:\n"
          "[slot] key (home;probes)  with linear probing\n"

@@ -197,6 +197,13 @@ const Explanation Explanations[] = {
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
     {"chkModernHashFunctions",
      "Adds six modern hash functions to the end of every function list, on both pages"},
+    {"chkFormulaFunctions",
+     "Ends both function lists above with Formula...: a hash function written as a\n"
+     "formula in the key k and the table size m, such as 7 - (k mod 7)"},
+    {"edtFormula",
+     "An integer formula in k (the key) and m (the table size): + - * div mod, parentheses\n"
+     "and integers. A primary formula is reduced mod m; a secondary one is the step itself",
+     nullptr, nullptr, "Formula"},
 
     // Interactive page: settings.
     {"lblKeyHash",
@@ -224,8 +231,10 @@ const Explanation Explanations[] = {
     {"lblSecondaryHashFunction",
      "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat},
     {"lstSecondaryHashFunction",
-     "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat,
-     SecondaryOff},
+     "None: linear probing; any other: double hashing with this function's steps\n"
+     "Step rule: a listed function's value for m \u2212 1, plus 1, so from 1 to m \u2212 1;\n"
+     "a formula gives the step itself, which must lie from 1 to m \u2212 1",
+     SecondaryWhat, SecondaryOff},
     {"chkQuadraticProbing",
      "Probes home + 1, 4, 9, 16 \u2026 slots in place of a step. It reaches only half the slots,\n"
      "so an add may find none free: with a max load factor of 0.5 or less it always succeeds.\n"
@@ -250,6 +259,15 @@ const Explanation Explanations[] = {
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
+    {"lblFillLoad", "The load (item count \u00f7 table size) that Fill fills the table to"},
+    {"lstFillLoad",
+     "The load that Fill fills the table to: pick one or type a number above 0 and at most 1",
+     nullptr, NoTable},
+    {"btnFillTable",
+     "Adds distinct random keys of 3 to 8 lowercase letters until the load is reached; it\n"
+     "stops before a key that would grow the table. The same table gets the same keys.\n"
+     "With Animate probes ticked the keys go in a few at a time; a click or a key ends that",
+     nullptr, NoTable},
     {"lblProbePath",
      "The slots the last add, find or delete examined, in order; framed in the listing"},
     {"chkAnimateProbes",

@@ -43,6 +43,7 @@ class FakePageView : public PageView {
   std::vector<page::MapCell> DrawnCells;
   int MapRebuildsShown = 0;
   bool AnimateTicked = false;
+  std::string FillLoad = "0.50";
   std::vector<std::vector<std::uint32_t>> Animations;
   std::vector<std::string> Errors;  // title, a bar, then the text
   std::vector<std::string> Log;     // calls in order
@@ -60,6 +61,7 @@ class FakePageView : public PageView {
   bool RobinHoodTicked() override { return RobinHood; }
   bool HighlightKeyTicked() override { return Highlight; }
   bool SequentialKeysTicked() override { return Sequential; }
+  std::string FillLoadText() override { return FillLoad; }
 
   void EnableControls(PageControls Group, bool On) override {
     Enabled[Group] = On;
