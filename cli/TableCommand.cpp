@@ -19,6 +19,9 @@ namespace {
 
 [[noreturn]] void Usage(std::string Message) { throw UsageError(std::move(Message)); }
 
+constexpr const char *OneProbing =
+    "give one of --secondary, --secondary-formula and --quadratic, once";
+
 [[noreturn]] void BadValue(std::string_view Option, std::string_view Value,
                            std::string_view Reason) {
   std::string message(Option);
@@ -68,8 +71,10 @@ class HeadlessView final : public PageView {
   int PrimaryHashPosition() override { return static_cast<int>(O.Primary) - 1; }
   int SecondaryHashPosition() override { return static_cast<int>(O.Secondary); }
   bool PackSelected() override {
-    return O.Pack.value_or(O.Secondary == 0 && O.SecondaryFormula.empty());
+    return O.Pack.value_or(O.Secondary == 0 && O.SecondaryFormula.empty() && !O.Quadratic);
   }
+  bool QuadraticTicked() override { return O.Quadratic; }
+  bool RobinHoodTicked() override { return O.RobinHood; }
   std::optional<std::string> PrimaryFormula() override {
     if (O.PrimaryFormula.empty()) return std::nullopt;
     return O.PrimaryFormula;
@@ -319,13 +324,13 @@ TableCommandOptions ParseTableCommand(std::span<const std::string> Args) {
         }
         if (v.empty()) BadValue(name, v, "the formula is empty.");
         if (!primary) {
-          if (anySecondary) Usage("give one of --secondary and --secondary-formula, once");
+          if (anySecondary) Usage(OneProbing);
           anySecondary = true;
         }
         (primary ? o.PrimaryFormula : o.SecondaryFormula) = std::move(v);
       } else if (name == "--secondary") {
         const std::string v = value();
-        if (anySecondary) Usage("give one of --secondary and --secondary-formula, once");
+        if (anySecondary) Usage(OneProbing);
         anySecondary = true;
         o.Secondary = FindCatalogueEntry(v, 0);
         if (o.Secondary == HashCatalogueSize)
@@ -334,6 +339,14 @@ TableCommandOptions ParseTableCommand(std::span<const std::string> Args) {
         flag();
         (name == "--mark" ? mark : pack) = true;
         o.Pack = name == "--pack";
+      } else if (name == "--quadratic") {
+        flag();
+        if (anySecondary) Usage(OneProbing);
+        anySecondary = true;
+        o.Quadratic = true;
+      } else if (name == "--robin-hood") {
+        flag();
+        o.RobinHood = true;
       } else if (name == "--paths") {
         flag();
         o.Paths = true;
@@ -370,8 +383,9 @@ TableCommandOptions ParseTableCommand(std::span<const std::string> Args) {
 std::string TableHelpText() {
   return "Usage: slotwise-cli table [--size N] [--max-load X] [--growth X]\n"
          "                          [--primary NAME | --primary-formula F]\n"
-         "                          [--secondary NAME | --secondary-formula F]\n"
-         "                          [--mark | --pack] [--paths] [--format text|json]\n"
+         "                          [--secondary NAME | --secondary-formula F | --quadratic]\n"
+         "                          [--robin-hood] [--mark | --pack] [--paths]\n"
+         "                          [--format text|json]\n"
          "                          [add KEY... | delete KEY... | find KEY...]...\n"
          "\n"
          "Builds the interactive page's table, runs the operations in order and prints\n"
@@ -388,8 +402,11 @@ std::string TableHelpText() {
          "                         (Linear probing)\"): its value for m - 1, plus 1\n"
          "  --secondary-formula F  a formula giving the step itself, from 1 to m - 1,\n"
          "                         such as \"7 - (k mod 7)\"\n"
+         "  --quadratic            quadratic probing: home + i^2 (no secondary function)\n"
+         "  --robin-hood           Robin Hood insertion\n"
          "  --mark, --pack         deletion policy (default: Pack with linear probing,\n"
-         "                         Mark with double hashing, which never packs)\n"
+         "                         else Mark: double hashing and quadratic probing\n"
+         "                         never pack)\n"
          "  --paths                each operation's probe path as it happens\n"
          "  --format F             text (default) or json: slots, counters, statistics\n"
          "                         and each operation's path\n"
@@ -445,9 +462,10 @@ int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::o
     view.Key = op.Key;
     // The window offers no deletion while Pack is chosen for double hashing.
     const bool refused = op.Kind == TableOperationKind::Delete && view.PackSelected() &&
-                         state.CurrentSecondary != nullptr;
+                         state.CurrentTable->GetSettings().Policy != DeletionPolicy::Pack;
     if (refused) {
-      view.Errors.emplace_back("Pack deletion works only with linear probing: give --mark.");
+      view.Errors.emplace_back(
+          "Pack deletion works only with linear probing without a step or squares: give --mark.");
     } else {
       switch (op.Kind) {
         case TableOperationKind::Add:

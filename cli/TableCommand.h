@@ -29,8 +29,11 @@ struct TableCommandOptions {
   std::size_t Secondary = 0;  // "None (Linear probing)"
   std::string PrimaryFormula;  // empty: the catalogue entry
   std::string SecondaryFormula;
+  bool Quadratic = false;
+  bool RobinHood = false;
   // --mark or --pack; neither: Pack under linear probing (the window's start
-  // value), Mark under double hashing (which marks whatever is chosen).
+  // value), Mark under double hashing and quadratic probing (which mark
+  // whatever is chosen).
   std::optional<bool> Pack;
   std::vector<TableOperation> Operations;
 };

@@ -101,6 +101,8 @@ TEST(TableCommand, UsageErrorsNameWhatIsWrong) {
       {{"table", "--primary-formula", "k mod"},
        "--primary-formula 'k mod': Formula 'k mod': a number, k, m or '(' expected at character 6"},
       {{"table", "--secondary", "FNV", "--secondary-formula", "k"}, "give one of --secondary"},
+      {{"table", "--quadratic", "--secondary", "FNV"}, "give one of --secondary"},
+      {{"table", "--robin-hood=1"}, "option '--robin-hood' takes no value"},
       {{"table", "--mark", "--pack"}, "give one of --mark and --pack"},
       {{"table", "--format", "csv"}, "the format must be text or json"},
       {{"table", "--paths=yes"}, "option '--paths' takes no value"},
@@ -135,7 +137,8 @@ TEST(TableCommand, PackChosenForDoubleHashingRefusesDeletions) {
   const CliOutcome o = rig.Run({"table", "--secondary", "FNV", "--pack", "--format", "json", "add",
                                 "kiwi", "delete", "kiwi"});
   EXPECT_EQ(o.Status, 1);
-  EXPECT_NE(o.Out.find("\"error\": \"Pack deletion works only with linear probing: give --mark.\""),
+  EXPECT_NE(o.Out.find("\"error\": \"Pack deletion works only with linear probing without a "
+                       "step or squares: give --mark.\""),
             std::string::npos)
       << o.Out;
   // Neither given: double hashing marks, and deletes.

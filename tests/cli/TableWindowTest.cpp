@@ -51,32 +51,59 @@ class TableAgainstWindow : public WithFakeDialogs {
   WindowControls Ui{W};
 };
 
-TEST_F(TableAgainstWindow, TheHomeworkListsAlike) {
-  Ui.lstInitialTableSize->setCurrentText("11");
-  Ui.lstMaxLoadFactor->setCurrentText("1.0");
-  Ui.lstPrimaryHashFunction->setCurrentText("Reflexive");
-  Ui.radMark->setChecked(true);  // deletion under double hashing
+// Each case through both: the window's controls, then the same settings and
+// keys on the command line.
+TEST_F(TableAgainstWindow, TheSameOperationsListAlike) {
+  const struct {
+    const char *Name;
+    const char *Primary;
+    const char *SecondaryFormula;  // null: none
+    bool Quadratic, RobinHood;
+    std::vector<std::string> Adds;
+  } cases[] = {
+      {"the homework", "Reflexive", "7 - (k mod 7)", false, false,
+       {"10", "22", "31", "4", "15", "28", "17", "88", "59"}},
+      {"quadratic, Robin Hood", "Reflexive", nullptr, true, true,
+       {"3", "14", "25", "4", "36", "15", "5", "47"}},
+      {"linear, Robin Hood", "Simple", nullptr, false, true,
+       {"ab", "ba", "c", "abc", "cab", "d", "bd"}},
+  };
   QTest::mouseClick(Find<QCheckBox>(W, "chkFormulaFunctions"), Qt::LeftButton);
-  ChooseFormula(Ui.lstSecondaryHashFunction, "7 - (k mod 7)");
-  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
-  const std::vector<std::pair<QPushButton *, std::vector<std::string>>> steps = {
-      {Ui.btnAddKey, {"10", "22", "31", "4", "15", "28", "17", "88", "59"}},
-      {Ui.btnDeleteKey, {"4"}},
-      {Ui.btnFindKey, {"15"}}};
-  for (const auto &[button, keys] : steps)
-    for (const std::string &key : keys) {
-      Ui.edtAddDeleteKey->setText(QString::fromStdString(key));
-      QTest::mouseClick(button, Qt::LeftButton);
-    }
-  ASSERT_TRUE(Fake.Errors.empty());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ui.lstInitialTableSize->setCurrentText("11");
+    Ui.lstMaxLoadFactor->setCurrentText("1.0");
+    Ui.lstPrimaryHashFunction->setCurrentText(c.Primary);
+    Ui.radMark->setChecked(true);  // deletion under double hashing
+    Find<QCheckBox>(W, "chkQuadraticProbing")->setChecked(c.Quadratic);
+    Find<QCheckBox>(W, "chkRobinHood")->setChecked(c.RobinHood);
+    if (c.SecondaryFormula != nullptr)
+      ChooseFormula(Ui.lstSecondaryHashFunction, c.SecondaryFormula);
+    else if (!c.Quadratic)
+      Ui.lstSecondaryHashFunction->setCurrentIndex(0);
+    QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+    const std::vector<std::pair<QPushButton *, std::vector<std::string>>> steps = {
+        {Ui.btnAddKey, c.Adds}, {Ui.btnDeleteKey, {c.Adds[3]}}, {Ui.btnFindKey, {c.Adds[4]}}};
+    for (const auto &[button, keys] : steps)
+      for (const std::string &key : keys) {
+        Ui.edtAddDeleteKey->setText(QString::fromStdString(key));
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+    ASSERT_TRUE(Fake.Errors.empty());
 
-  CliRig rig;
-  const CliOutcome o = rig.Run({"table", "--size", "11", "--max-load", "1.0", "--primary",
-                                "Reflexive", "--secondary-formula", "7 - (k mod 7)", "add", "10",
-                                "22", "31", "4", "15", "28", "17", "88", "59", "delete", "4",
-                                "find", "15"});
-  ASSERT_EQ(o.Status, 0) << o.Err;
-  EXPECT_EQ(o.Lines(), WindowLines());
+    std::vector<std::string> args = {"table", "--size", "11", "--max-load", "1.0", "--primary",
+                                     c.Primary, "--mark"};
+    if (c.SecondaryFormula != nullptr) args.insert(args.end(), {"--secondary-formula", c.SecondaryFormula});
+    if (c.Quadratic) args.emplace_back("--quadratic");
+    if (c.RobinHood) args.emplace_back("--robin-hood");
+    args.emplace_back("add");
+    args.insert(args.end(), c.Adds.begin(), c.Adds.end());
+    args.insert(args.end(), {"delete", c.Adds[3], "find", c.Adds[4]});
+    CliRig rig;
+    const CliOutcome o = rig.Run(args);
+    ASSERT_EQ(o.Status, 0) << o.Err;
+    EXPECT_EQ(o.Lines(), WindowLines());
+  }
 }
 
 }  // namespace
