@@ -25,8 +25,8 @@ inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
-    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable", "chkKeepKeys",
+    "edtAddDeleteKey", "edtKeyList", "btnAddKeyList", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
     "chkAnimateProbes",
     // The key palette, then the map above the listing.
     "lstKeys", "imgSlotMap", "lstHashTable",
