@@ -94,5 +94,7 @@ void DarkScene(Shot &S);
 void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
 void SweepScene(Shot &S);
+void StepsScene(Shot &S);
+void FillScene(Shot &S);
 
 }  // namespace shots
