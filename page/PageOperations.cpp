@@ -32,9 +32,11 @@ void UpdatePage(PageState &State, PageView &View) {
   ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
-  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion,
-                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  // A double-hashing or quadratic table always marks; deletion is refused while
+  // "Pack" is chosen.
+  const bool marks =
+      c.SecondaryHashFunc != nullptr || State.CurrentTable->GetSettings().QuadraticProbing;
+  View.EnableControls(PageControls::Deletion, !(marks && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
@@ -148,6 +150,7 @@ template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
   const std::uint32_t size = table.GetStats().TableSize;
+  const std::uint32_t count = table.GetStats().Count;
   std::optional<OAHTProbePath> path;
   try {
     path = table.ProbePath(Key.c_str());
@@ -161,6 +164,9 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
+    // A Robin Hood insert moves keys off the path, to slots not known here.
+    const bool movedOff =
+        !Removal && table.GetSettings().RobinHood && table.GetStats().Count != count;
     if (grew && !Removal) {
       try {
         path = table.ProbePath(Key.c_str());
@@ -169,7 +175,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (!path || grew) {
+    if (!path || grew || movedOff) {
       ForgetCounts(State);
       return;
     }
@@ -359,17 +365,23 @@ void CreateTable(PageState &State, PageView &View) {
   // refused with the old table untouched.
   std::shared_ptr<const BoundFormula> primaryFormula, secondaryFormula;
   if (const auto text = View.PrimaryFormula()) primaryFormula = BindFormula(*text, FormulaRole::Primary);
-  if (const auto text = View.SecondaryFormula())
+  const bool quadratic = View.QuadraticTicked();
+  // Quadratic probing has no step, so the (disabled) secondary list says nothing.
+  if (const auto text = View.SecondaryFormula(); text && !quadratic)
     secondaryFormula = BindFormula(*text, FormulaRole::Secondary);
   const HashFunction primary = primaryFormula ? primaryFormula->Function()
                                               : CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = secondaryFormula ? secondaryFormula->Function()
-                                                  : CatalogueFunction(View.SecondaryHashPosition());
+  const HashFunction secondary =
+      quadratic ? nullptr
+                : (secondaryFormula ? secondaryFormula->Function()
+                                    : CatalogueFunction(View.SecondaryHashPosition()));
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
-                                      growth, policy, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                growth, policy, nullptr);
+  settings.QuadraticProbing = quadratic;
+  settings.RobinHood = View.RobinHoodTicked();
   PageTable::ValidateSettings(settings);  // before the old table may have to go
 
   {

@@ -34,6 +34,8 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  bool Quadratic = false;
+  bool RobinHood = false;
   std::string PrimaryFormula{};  // "Formula..." chosen: its text; else empty
   std::string SecondaryFormula{};
 };

@@ -72,6 +72,8 @@ class PageView {
   virtual int PrimaryHashPosition() = 0;
   virtual int SecondaryHashPosition() = 0;
   virtual bool PackSelected() = 0;
+  virtual bool QuadraticTicked() = 0;  // "Quadratic probing"
+  virtual bool RobinHoodTicked() = 0;  // "Robin Hood insertion"
   // The formula typed for "Formula..." while that is the list's choice; none
   // for a catalogue function.
   virtual std::optional<std::string> PrimaryFormula() { return std::nullopt; }

@@ -25,7 +25,7 @@ inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
-    "btnCreateHashTable", "btnClearTable",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
     "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
     "chkStepThrough",
     // The key palette, then the map above the listing, the fill and the steps under it.

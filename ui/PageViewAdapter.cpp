@@ -49,6 +49,8 @@ std::string PageViewAdapter::GrowthFactorText() { return W.Settings->GrowthFacto
 int PageViewAdapter::PrimaryHashPosition() { return W.Settings->PrimaryPosition(); }
 int PageViewAdapter::SecondaryHashPosition() { return W.Settings->SecondaryPosition(); }
 bool PageViewAdapter::PackSelected() { return W.Settings->PackSelected(); }
+bool PageViewAdapter::QuadraticTicked() { return W.Settings->QuadraticTicked(); }
+bool PageViewAdapter::RobinHoodTicked() { return W.Settings->RobinHoodTicked(); }
 bool PageViewAdapter::HighlightKeyTicked() { return W.Tools->HighlightKey(); }
 bool PageViewAdapter::SequentialKeysTicked() { return W.Tools->SequentialKeys(); }
 
@@ -57,6 +59,7 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
     case PageControls::LeftPanel:
       for (QWidget *child : W.pnlLeft->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setEnabled(Enabled);
+      W.Settings->ApplyQuadraticLock();
       break;
     case PageControls::CreateButton:
       W.btnCreateHashTable->setEnabled(Enabled);

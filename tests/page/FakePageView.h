@@ -18,6 +18,7 @@ class FakePageView : public PageView {
   int Primary = 2;  // "Simple"
   int Secondary = 0;
   bool Pack = true, Highlight = true, Sequential = false;
+  bool Quadratic = false, RobinHood = false;
   std::string Key = "101001";
 
   std::map<PageControls, bool> Enabled;
@@ -58,6 +59,8 @@ class FakePageView : public PageView {
   int PrimaryHashPosition() override { return Primary; }
   int SecondaryHashPosition() override { return Secondary; }
   bool PackSelected() override { return Pack; }
+  bool QuadraticTicked() override { return Quadratic; }
+  bool RobinHoodTicked() override { return RobinHood; }
   bool HighlightKeyTicked() override { return Highlight; }
   bool SequentialKeysTicked() override { return Sequential; }
   std::string FillLoadText() override { return FillLoad; }
