@@ -20,9 +20,6 @@ class FakePageView : public PageView {
   bool Pack = true, Highlight = true, Sequential = false;
   bool Quadratic = false, RobinHood = false;
   std::string Key = "101001";
-  bool KeepKeys = false;
-  std::string KeyList;
-  std::optional<std::string> PrimaryFormulaText, SecondaryFormulaText;  // "Formula..." chosen
 
   std::map<PageControls, bool> Enabled;
   StatisticsTexts Statistics;
@@ -67,10 +64,6 @@ class FakePageView : public PageView {
   bool HighlightKeyTicked() override { return Highlight; }
   bool SequentialKeysTicked() override { return Sequential; }
   std::string FillLoadText() override { return FillLoad; }
-  bool KeepKeysTicked() override { return KeepKeys; }
-  std::string KeyListText() override { return KeyList; }
-  std::optional<std::string> PrimaryFormula() override { return PrimaryFormulaText; }
-  std::optional<std::string> SecondaryFormula() override { return SecondaryFormulaText; }
 
   void EnableControls(PageControls Group, bool On) override {
     Enabled[Group] = On;

@@ -10,6 +10,43 @@
 
 namespace {
 
+// The fake window with the controls of these two features.
+class KeepView : public FakePageView {
+ public:
+  bool KeepKeys = false;
+  std::string KeyList;
+  std::optional<std::string> SecondaryFormulaText;  // "Formula..." chosen
+
+  bool KeepKeysTicked() override { return KeepKeys; }
+  std::string KeyListText() override { return KeyList; }
+  std::optional<std::string> SecondaryFormula() override { return SecondaryFormulaText; }
+};
+
+struct KeepFixture {
+  PageState State;
+  KeepView View;
+
+  KeepFixture() { page::FillKeyPalette(View); }
+  void Create() { page::CreateTable(State, View); }
+  void AddKey(const std::string &Key) {
+    View.Key = Key;
+    page::AddKey(State, View);
+  }
+  [[nodiscard]] std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < page::ListingLineCount(State); ++i)
+      lines.push_back(page::ListingLine(State, i));
+    return lines;
+  }
+  [[nodiscard]] bool InTable(const std::string &Key) const {
+    return page::SlotOfKey(State, Key).has_value();
+  }
+  [[nodiscard]] bool InPalette(const std::string &Key) const {
+    return std::find(View.Palette.begin(), View.Palette.end(), Key) != View.Palette.end();
+  }
+  [[nodiscard]] OAHTCounters Stats() const { return State.CurrentTable->GetStats(); }
+};
+
 struct Settings {
   const char *Name;
   int Primary;    // list position: 1 "Reflexive", 2 "Simple"
@@ -28,7 +65,7 @@ const Settings AllSettings[] = {
     {"formula step", 1, 0, false, false, false, "7 - (k mod 7)"},
 };
 
-void Apply(FakePageView &View, const Settings &S) {
+void Apply(KeepView &View, const Settings &S) {
   View.SizeText = "11";
   View.MaxLoadText = "0.9";
   View.Primary = S.Primary;
@@ -49,7 +86,7 @@ TEST(KeepKeys, EveryPairOfSettingsGetsTheKeysInTheOrderTheyWereAdded) {
   for (const Settings &from : AllSettings)
     for (const Settings &to : AllSettings) {
       SCOPED_TRACE(std::string(from.Name) + " to " + to.Name);
-      PageFixture p;
+      KeepFixture p;
       Apply(p.View, from);
       p.Create();
       for (const std::string &key : Added) p.AddKey(key);
@@ -70,7 +107,7 @@ TEST(KeepKeys, EveryPairOfSettingsGetsTheKeysInTheOrderTheyWereAdded) {
       }
 
       // Just as the keys typed in that order into a fresh table.
-      PageFixture fresh;
+      KeepFixture fresh;
       Apply(fresh.View, to);
       fresh.Create();
       for (const std::string &key : Kept) fresh.AddKey(key);
@@ -80,7 +117,7 @@ TEST(KeepKeys, EveryPairOfSettingsGetsTheKeysInTheOrderTheyWereAdded) {
 }
 
 TEST(KeepKeys, UntickedOrWithoutATableNothingIsCarried) {
-  PageFixture p;
+  KeepFixture p;
   p.View.KeepKeys = true;
   p.Create();  // no table before: nothing to keep
   EXPECT_EQ(p.Stats().Count, 0u);
@@ -92,7 +129,7 @@ TEST(KeepKeys, UntickedOrWithoutATableNothingIsCarried) {
 }
 
 TEST(KeepKeys, AKeyTheNewTableRefusesLeavesTheOldTableAsItWas) {
-  PageFixture p;
+  KeepFixture p;
   p.Create();  // "Simple"
   p.AddKey("kiwi");
   const PageTable *old = p.State.CurrentTable.get();
@@ -112,7 +149,7 @@ TEST(KeepKeys, AKeyTheNewTableRefusesLeavesTheOldTableAsItWas) {
 }
 
 TEST(AddKeyList, AddsInOrderAndStopsAtTheFirstFailureNamingIt) {
-  PageFixture p;
+  KeepFixture p;
   p.View.Primary = 1;
   p.View.SizeText = "11";
   p.View.MaxLoadText = "0.9";
@@ -140,7 +177,7 @@ TEST(AddKeyList, AddsInOrderAndStopsAtTheFirstFailureNamingIt) {
 }
 
 TEST(AddKeyList, AKeyTheFunctionCannotReadIsNamedWithTheReason) {
-  PageFixture p;
+  KeepFixture p;
   p.View.Primary = 1;  // "Reflexive"
   p.Create();
   p.View.KeyList = "5 pear 6";
