@@ -258,6 +258,8 @@ class RecordingSteps {
     const OAHTCounters c = Table->GetStats();
     Recorder.emplace(State.Steps, c.TableSize,
                      c.SecondaryHashFunc != nullptr ? Probing::Double : Probing::Linear);
+    Recorder->NameFormulas(State.PrimaryFormula ? State.PrimaryFormula->Source().Text() : "",
+                           State.SecondaryFormula ? State.SecondaryFormula->Source().Text() : "");
     Table->SetObserver(&*Recorder);
   }
   ~RecordingSteps() {

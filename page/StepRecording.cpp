@@ -153,6 +153,7 @@ void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::
   Last.reset();
   const std::string key = Quoted(Key);
   std::string s = "Probe " + std::to_string(p.Number) + ": slot " + std::to_string(p.Slot);
+  if (p.Number == 1 && !HomeFormula.empty()) s += " (home: " + HomeFormula + ")";
   switch (p.Seen) {
     case OAHTSeen::OtherKey:
       s += " holds " + Quoted(p.SlotKey) + ", not " + key;
@@ -184,6 +185,7 @@ void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::
     }
     s += " = ";
     s += std::to_string(*Next);
+    if (!StepFormula.empty()) s += " (step: " + StepFormula + ")";
     s += '.';
   } else if (p.Seen == OAHTSeen::Key) {
     if (MarkedAway)
