@@ -27,7 +27,7 @@ struct OptionInfo {
   unsigned Commands;
 };
 
-constexpr std::array<OptionInfo, 18> Options = {{
+constexpr std::array<OptionInfo, 19> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -44,6 +44,7 @@ constexpr std::array<OptionInfo, 18> Options = {{
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
     {"--ideal", false, ForDistribution},
+    {"--jobs", true, ForKeys},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -256,6 +257,12 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.SkipDuplicates = true;
     } else if (name == "--uniform" || name == "--ideal") {
       o.CompareUniform = true;
+    } else if (name == "--jobs") {
+      const std::int32_t jobs = Checked(name, v, [&] { return StrToInt(v); });
+      if (jobs < 1)
+        BadValue(name, v,
+                 "Invalid number of jobs " + std::to_string(jobs) + ": it must be at least 1.");
+      o.Jobs = static_cast<unsigned>(jobs);
     }
   }
   // The window offers these two only while distributions are shown.
@@ -308,8 +315,9 @@ std::string HelpText() {
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
       "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--ideal]\n"
+      "                    [--jobs N]\n"
       "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
-      "                    [--secondary NAME] [--skip-duplicates]\n"
+      "                    [--secondary NAME] [--skip-duplicates] [--jobs N]\n"
       "\n"
       "Runs the tests of Slotwise's performance page without a window, and prints\n"
       "the lines its results pane shows for the same settings.\n"
@@ -341,6 +349,9 @@ std::string HelpText() {
       "  --ideal, --uniform distribution: each average against an ideal hash\n"
       "                     function's (Knuth's for linear probing, uniform\n"
       "                     hashing's for double hashing; none above load 0.99)\n"
+      "  --jobs N           distribution, sweep: tables filled at once, each on a\n"
+      "                     core of its own, as memory allows (default: one per\n"
+      "                     core); the lines are the same for every N\n"
       "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"

@@ -54,6 +54,7 @@ struct CliOptions {
   ReportOptions Report;
   bool SkipDuplicates = false;
   bool CompareUniform = false;
+  unsigned Jobs = 0;  // tables filled at once; 0: one per core
 };
 
 // A command line that asks for nothing runnable; what() is the message

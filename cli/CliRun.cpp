@@ -347,7 +347,7 @@ bool RunDistributionCommand(Session &S) {
   controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
   controls.IncludePercentages = o.Report.IncludePercentages;
   controls.CompareUniform = o.CompareUniform;
-  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls, o.Jobs};
   return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     DistributionSettings settings = DistributionSizedFor(
         static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
@@ -362,7 +362,7 @@ bool RunSweepCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
   const DistributionControls controls;
-  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls, o.Jobs};
   return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
     Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest
