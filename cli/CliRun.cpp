@@ -8,6 +8,7 @@
 #include "core/HashFunctions.h"
 #include "cli/HashOutput.h"
 #include "perf/KeysFile.h"
+#include "perf/QualityRun.h"
 #include "cli/ProgressBar.h"
 #include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
@@ -370,6 +371,29 @@ bool RunSweepCommand(Session &S) {
   });
 }
 
+// --- quality -----------------------------------------------------------------------
+
+bool RunQualityCommand(Session &S) {
+  const CliOptions &o = S.Options;
+  const ChosenFunctions functions(o.Functions);
+  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions};
+  KeyStore keys;
+  if (o.Quality.Set == KeySet::File) {
+    if (!LoadKeys(S, o.File, keys)) return false;
+    if (keys.empty()) throw RunFailure((o.File == "-" ? "standard input" : o.File) + ": no keys");
+  }
+  try {
+    CheckQualitySettings(o.Quality, keys.size());
+    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Quality test", "keys and samples",
+                    S.IO.Columns);
+    RunQualityTest(keys, o.Quality, io);
+  } catch (const RunSettingsError &e) {
+    throw RunFailure(e.what());
+  }
+  S.Export();
+  return !S.Stop.IsSet();
+}
+
 }  // namespace
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
@@ -403,6 +427,9 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
           break;
         case CliCommand::Sweep:
           whole = RunSweepCommand(s);
+          break;
+        case CliCommand::Quality:
+          whole = RunQualityCommand(s);
           break;
         case CliCommand::None:
           break;

@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "page/Feedback.h"
+#include "page/Legend.h"
 #include "core/HashFunctions.h"
 #include "core/Primes.h"
 #include "core/TableSize.h"
@@ -31,9 +32,11 @@ void UpdatePage(PageState &State, PageView &View) {
   ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
-  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion,
-                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  // A double-hashing or quadratic table always marks; deletion is refused while
+  // "Pack" is chosen.
+  const bool marks =
+      c.SecondaryHashFunc != nullptr || State.CurrentTable->GetSettings().QuadraticProbing;
+  View.EnableControls(PageControls::Deletion, !(marks && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
@@ -58,6 +61,10 @@ bool ReportingTableErrors(PageView &View, Steps &&Run, Then &&BeforeBox) {
   } catch (const OAHashTableException &e) {
     BeforeBox();
     ShowTableError(View, e.what());
+  } catch (const FormulaError &e) {
+    // A formula's own refusal (a step out of range, an overflow), in its words.
+    BeforeBox();
+    View.ShowError("Error", e.what());
   } catch (...) {
     BeforeBox();
     ShowTableError(View, "Unknown exception");
@@ -98,6 +105,8 @@ void ShowNoTable(PageState &State, PageView &View) {
   State.CurrentTable.reset();
   State.CurrentPrimary = nullptr;
   State.CurrentSecondary = nullptr;
+  State.PrimaryFormula.reset();
+  State.SecondaryFormula.reset();
   ForgetCounts(State);
   State.LastProbePath.clear();
   View.ResetListing();
@@ -141,6 +150,7 @@ template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
   const std::uint32_t size = table.GetStats().TableSize;
+  const std::uint32_t count = table.GetStats().Count;
   std::optional<OAHTProbePath> path;
   try {
     path = table.ProbePath(Key.c_str());
@@ -154,6 +164,9 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
+    // A Robin Hood insert moves keys off the path, to slots not known here.
+    const bool movedOff =
+        !Removal && table.GetSettings().RobinHood && table.GetStats().Count != count;
     if (grew && !Removal) {
       try {
         path = table.ProbePath(Key.c_str());
@@ -162,7 +175,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (!path || grew) {
+    if (!path || grew || movedOff) {
       ForgetCounts(State);
       return;
     }
@@ -244,6 +257,7 @@ void ShowExpectations(PageState &State, PageView &View) {
   }
   View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
   View.ShowIdealTip(IdealTip(State.CurrentTable->GetStats().SecondaryHashFunc == nullptr));
+  View.ShowFormulaLegend(FormulaLegend(State));
 }
 
 void ShowSlotMap(PageState &State, PageView &View) {
@@ -285,6 +299,8 @@ void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
   } catch (const ConversionError &e) {
     View.SetKeyHashText("Key: " + std::string(Key) +
                         (State.CurrentSecondary != nullptr ? ", Hashes: " : ", Hash: ") + e.what());
+  } catch (const FormulaError &e) {
+    View.SetKeyHashText("Key: " + std::string(Key) + ": " + e.what());
   }
 }
 
@@ -294,13 +310,27 @@ void CreateTable(PageState &State, PageView &View) {
   const TypedTableSize typedSize(View.InitialTableSizeText());
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
-  const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
+  // "Formula...": parsed here, so that a formula that does not parse is
+  // refused with the old table untouched.
+  std::shared_ptr<const BoundFormula> primaryFormula, secondaryFormula;
+  if (const auto text = View.PrimaryFormula()) primaryFormula = BindFormula(*text, FormulaRole::Primary);
+  const bool quadratic = View.QuadraticTicked();
+  // Quadratic probing has no step, so the (disabled) secondary list says nothing.
+  if (const auto text = View.SecondaryFormula(); text && !quadratic)
+    secondaryFormula = BindFormula(*text, FormulaRole::Secondary);
+  const HashFunction primary = primaryFormula ? primaryFormula->Function()
+                                              : CatalogueFunction(View.PrimaryHashPosition() + 1);
+  const HashFunction secondary =
+      quadratic ? nullptr
+                : (secondaryFormula ? secondaryFormula->Function()
+                                    : CatalogueFunction(View.SecondaryHashPosition()));
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
-                                      growth, policy, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                growth, policy, nullptr);
+  settings.QuadraticProbing = quadratic;
+  settings.RobinHood = View.RobinHoodTicked();
   PageTable::ValidateSettings(settings);  // before the old table may have to go
 
   {
@@ -311,6 +341,9 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentTable = BuildTable(State, View, settings, slots);
     State.CurrentPrimary = primary;
     State.CurrentSecondary = secondary;
+    State.Fill.Reseed();
+    State.PrimaryFormula = std::move(primaryFormula);
+    State.SecondaryFormula = std::move(secondaryFormula);
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
     ForgetCounts(State);
@@ -486,11 +519,82 @@ void ReturnKeyToPalette(PageView &View, const std::string &Key) {
   View.InsertPaletteItem(low, Key);
 }
 
+std::optional<FillPlan> PlanFill(const PageState &State, PageView &View) {
+  if (!State.CurrentTable) return std::nullopt;
+  std::string typed = View.FillLoadText();
+  typed.erase(0, typed.find_first_not_of(" \t"));
+  typed.erase(typed.find_last_not_of(" \t") + 1);
+  FillPlan plan;
+  plan.Load = ReadFillLoad(typed);
+  plan.LoadText = typed;
+  plan.Wanted = FillWanted(State.CurrentTable->GetStats(), plan.Load);
+  if (plan.Wanted > State.FillInBackgroundFrom)
+    plan.Mode = FillMode::Background;
+  else if (View.AnimateProbesTicked() && plan.Wanted <= MostPlayedFillKeys && plan.Wanted > 1)
+    plan.Mode = FillMode::Play;
+  return plan;
+}
+
+bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint32_t Most,
+              FillOutcome &SoFar) {
+  if (!State.CurrentTable) return true;
+  FillOutcome step;
+  bool failed = false;
+  try {
+    if (Most >= Plan.Wanted) {
+      // All at once: one count afresh beats tracking every key.
+      ForgetCounts(State);
+      step = FillTable(*State.CurrentTable, State.Fill, Plan.Load, Most);
+    } else {
+      PageTable &table = *State.CurrentTable;
+      // FillTable with no keys to add tells whether the fill is over, and why.
+      step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      for (std::uint32_t k = 0; k < Most && step.End == FillEnd::Stopped; ++k) {
+        std::string key = State.Fill.Next();
+        while (table.Contains(key.c_str())) key = State.Fill.Next();
+        Tracked(State, key, false, [&] { table.Insert(key.c_str(), nullptr); });
+        ++step.Added;
+        step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      }
+    }
+  } catch (const std::exception &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  } catch (const OAHashTableException &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  }
+  SoFar.Added += step.Added;
+  SoFar.End = step.End;
+  if (!State.CurrentTable) return true;
+  const bool over = failed || step.End != FillEnd::Stopped;
+  if (over && !failed) {
+    ShowFillEnd(State, View, Plan, SoFar);
+  } else {
+    RefreshPage(State, View);
+  }
+  return over;
+}
+
+void ShowFillEnd(PageState &State, PageView &View, const FillPlan &Plan,
+                 const FillOutcome &Outcome) {
+  if (!State.CurrentTable) return;
+  State.LastProbePath.clear();
+  View.ShowOperation(FillText(State.CurrentTable->GetStats(), State.CurrentTable->MaxLoadFactor(),
+                              Plan.LoadText, Outcome));
+  RefreshPage(State, View);
+}
+
 void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
                 HashFunction Secondary) {
   State.CurrentTable = std::move(Table);
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
+  State.Fill.Reseed();
+  State.PrimaryFormula.reset();  // the distribution test hashes with catalogue functions only
+  State.SecondaryFormula.reset();
   State.ShowingDump = true;
   ForgetCounts(State);
   State.LastProbePath.clear();

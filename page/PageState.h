@@ -2,7 +2,9 @@
 // State of the interactive table page. The window owns one; a distribution
 // run's table and placeholder are handed to it when the run ends.
 
+#include "core/FormulaHash.h"
 #include "core/OAHashTable.h"
+#include "page/FillKeys.h"
 #include "page/Placeholders.h"
 #include "page/SlotMap.h"
 
@@ -31,14 +33,23 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  bool Quadratic = false;
+  bool RobinHood = false;
+  std::string PrimaryFormula{};  // "Formula..." chosen: its text; else empty
+  std::string SecondaryFormula{};
 };
 
 inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;
+inline constexpr std::uint32_t DefaultFillInBackgroundFrom = 1000000;
 
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
   HashFunction CurrentPrimary = nullptr;                // the page's copies, used for display
   HashFunction CurrentSecondary = nullptr;              // none: linear probing
+  // The formulas behind CurrentPrimary and CurrentSecondary, bound while the
+  // table may call them; none for catalogue functions.
+  std::shared_ptr<const BoundFormula> PrimaryFormula;
+  std::shared_ptr<const BoundFormula> SecondaryFormula;
   std::string EmptySlotText{page::StartEmptyText};      // placeholder of an unoccupied slot
   std::string DeletedSlotText{page::StartDeletedText};  // placeholder of a deleted slot
   bool AddingKeys = false;                              // the selected palette keys are being added
@@ -62,4 +73,8 @@ struct PageState {
   // the window to say what it is doing. Tests lower it to watch that on a
   // small table.
   std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
+  // The keys of "Fill", reseeded with every new table.
+  page::FillKeys Fill;
+  // A fill of more keys than this runs on a worker thread with progress; tests lower it.
+  std::uint32_t FillInBackgroundFrom = DefaultFillInBackgroundFrom;
 };

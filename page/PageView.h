@@ -60,14 +60,24 @@ class PageView {
   virtual int PrimaryHashPosition() = 0;
   virtual int SecondaryHashPosition() = 0;
   virtual bool PackSelected() = 0;
+  virtual bool QuadraticTicked() = 0;  // "Quadratic probing"
+  virtual bool RobinHoodTicked() = 0;  // "Robin Hood insertion"
+  // The formula typed for "Formula..." while that is the list's choice; none
+  // for a catalogue function.
+  virtual std::optional<std::string> PrimaryFormula() { return std::nullopt; }
+  virtual std::optional<std::string> SecondaryFormula() { return std::nullopt; }
   virtual bool HighlightKeyTicked() = 0;
   virtual bool SequentialKeysTicked() = 0;
+  virtual std::string FillLoadText() = 0;  // "Fill to load:", as typed
 
   virtual void EnableControls(PageControls Group, bool Enabled) = 0;
   virtual void ShowStatistics(const StatisticsTexts &Texts) = 0;
   virtual void ShowExpectations(const ExpectationTexts &Texts) = 0;
   // The tooltip of the ideal rows, which names the formulas of the table's probing.
   virtual void ShowIdealTip(const std::string &Tip) = 0;
+  // The formulas the table hashes with, in a few lines (empty: none), for the
+  // tooltips of the probe path and the listing.
+  virtual void ShowFormulaLegend(const std::string &Legend) { static_cast<void>(Legend); }
   // The slots the last key operation examined, as text and as lines to frame.
   virtual void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) = 0;
   virtual void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) = 0;

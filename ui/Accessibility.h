@@ -24,8 +24,10 @@ inline constexpr const char *ToolBarOrder[] = {
 inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
-    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
+    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
+    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
+    "chkAnimateProbes",
     // The key palette, then the map above the listing.
     "lstKeys", "imgSlotMap", "lstHashTable",
 };

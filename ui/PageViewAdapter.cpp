@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -46,6 +47,8 @@ std::string PageViewAdapter::GrowthFactorText() { return W.Settings->GrowthFacto
 int PageViewAdapter::PrimaryHashPosition() { return W.Settings->PrimaryPosition(); }
 int PageViewAdapter::SecondaryHashPosition() { return W.Settings->SecondaryPosition(); }
 bool PageViewAdapter::PackSelected() { return W.Settings->PackSelected(); }
+bool PageViewAdapter::QuadraticTicked() { return W.Settings->QuadraticTicked(); }
+bool PageViewAdapter::RobinHoodTicked() { return W.Settings->RobinHoodTicked(); }
 bool PageViewAdapter::HighlightKeyTicked() { return W.Tools->HighlightKey(); }
 bool PageViewAdapter::SequentialKeysTicked() { return W.Tools->SequentialKeys(); }
 
@@ -54,6 +57,7 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
     case PageControls::LeftPanel:
       for (QWidget *child : W.pnlLeft->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setEnabled(Enabled);
+      W.Settings->ApplyQuadraticLock();
       break;
     case PageControls::CreateButton:
       W.btnCreateHashTable->setEnabled(Enabled);
@@ -73,6 +77,22 @@ void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) { W.pnlStatistics
 void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpectations->Show(T); }
 
 void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
+
+std::optional<std::string> PageViewAdapter::PrimaryFormula() { return W.Settings->PrimaryFormula(); }
+std::optional<std::string> PageViewAdapter::SecondaryFormula() {
+  return W.Settings->SecondaryFormula();
+}
+
+// The probe path's tooltip: what it is, then the formulas the table hashes with.
+void PageViewAdapter::ShowFormulaLegend(const std::string &Legend) {
+  QString tip = W.lblProbePath->property("plainTip").toString();
+  if (tip.isNull()) {
+    tip = W.lblProbePath->toolTip();
+    W.lblProbePath->setProperty("plainTip", tip);
+  }
+  if (!Legend.empty()) tip += QLatin1Char('\n') + QString::fromStdString(Legend);
+  W.lblProbePath->setToolTip(tip);
+}
 
 // Every operation shows its path: a walk along the one before ends here, so
 // that its final state is put back before the new one is shown.
@@ -150,6 +170,8 @@ void PageViewAdapter::ShowSlotMapCells(const page::SlotMap &Map,
                                        const std::vector<std::uint32_t> &Cells) {
   W.imgSlotMap->ShowCells(Map, Cells);
 }
+
+std::string PageViewAdapter::FillLoadText() { return Bytes(W.lstFillLoad->currentText()); }
 
 bool PageViewAdapter::AnimateProbesTicked() { return W.chkAnimateProbes->isChecked(); }
 

@@ -19,13 +19,19 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  bool QuadraticTicked() override;
+  bool RobinHoodTicked() override;
+  std::optional<std::string> PrimaryFormula() override;
+  std::optional<std::string> SecondaryFormula() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
+  std::string FillLoadText() override;
 
   void EnableControls(PageControls Group, bool Enabled) override;
   void ShowStatistics(const StatisticsTexts &Texts) override;
   void ShowExpectations(const ExpectationTexts &Texts) override;
   void ShowIdealTip(const std::string &Tip) override;
+  void ShowFormulaLegend(const std::string &Legend) override;
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override;
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override;
   void SetKeyHashText(const std::string &Text) override;

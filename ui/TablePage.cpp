@@ -1,5 +1,6 @@
 #include "ui/TablePage.h"
 
+#include "core/Conversions.h"
 #include "page/Legend.h"
 #include "page/PageOperations.h"
 #include "page/StaleSettings.h"
@@ -7,7 +8,9 @@
 #include "ui/Controls.h"
 #include "ui/MainToolBar.h"
 #include "ui/PaletteInks.h"
+#include "ui/FillPlay.h"
 #include "ui/PageViewAdapter.h"
+#include "ui/PerfAdapters.h"
 #include "ui/ProbeWalk.h"
 #include "ui/SlotListView.h"
 #include "ui/SlotMapView.h"
@@ -15,6 +18,8 @@
 #include "ui/TableSettingsGroup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +36,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -40,6 +47,12 @@ namespace {
 
 constexpr int LeftControlWidth = TableSettingsGroup::ControlWidth;
 
+// A fill's lines: it writes none.
+class NoLines final : public LineSink {
+ public:
+  void AppendLine(std::string_view) override {}
+};
+
 // A resize of the window comes as many small steps: the map of a large table
 // is laid out again once they pause.
 constexpr int MapLayoutDelayMs = 50;
@@ -48,7 +61,22 @@ constexpr int MapLayoutDelayMs = 50;
 
 TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &StatusBar,
                      const HandlerTraceHook &TraceHook)
-    : QWidget(&Pages), Trace(TraceHook) {
+    : QWidget(&Pages),
+      Trace(TraceHook),
+      // Called on the fill's thread: the delivery itself is queued to this one.
+      FillRun([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              try {
+                NoLines none;
+                FillRun.Deliver(none);
+              } catch (...) {
+                SlotwiseApplication::ReportCurrentException();
+              }
+            },
+            Qt::QueuedConnection);
+      }) {
   Ui.Tools = &ToolBar;
   Ui.Status = &StatusBar;
   setObjectName(QStringLiteral("shtHashTable"));
@@ -70,6 +98,8 @@ TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &Status
           [this, operation, &Pages] { operation->setVisible(Pages.currentWidget() == this); });
   ConnectEvents();
 }
+
+TablePage::~TablePage() { StopFill(); }
 
 template <typename Operation, typename... More>
 void TablePage::Run(Operation &&Op, More &&...Arguments) {
@@ -93,6 +123,14 @@ void TablePage::BuildSettingsPanel() {
   keyHash->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   column->addWidget(keyHash);
   Ui.Settings = new TableSettingsGroup(*left, *column);
+  // The formula editor's example key: the key field's, once it holds an integer.
+  Ui.Settings->SetExampleKey([this] {
+    try {
+      return StrToInt(Ui.edtAddDeleteKey->text().toStdString());
+    } catch (const ConversionError &) {
+      return 31;
+    }
+  });
 
   column->addSpacing(4);
   const auto button = [&](QPushButton *&To, const char *Name, const char *Caption) {
@@ -126,6 +164,22 @@ void TablePage::BuildSettingsPanel() {
   button(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key");
   button(Ui.btnFindKey, "btnFindKey", "Find ke&y");
   for (QPushButton *b : {Ui.btnAddKey, Ui.btnDeleteKey, Ui.btnFindKey}) column->addWidget(b);
+  {
+    auto *fill = new QHBoxLayout;
+    fill->setContentsMargins(0, 2, 0, 0);
+    fill->setSpacing(4);
+    Ui.lstFillLoad = ComboBox(left, "lstFillLoad", true);
+    AddItems(Ui.lstFillLoad, {"0.25", "0.50", "0.75", "0.90", "0.95"}, 1);
+    FitWidth(Ui.lstFillLoad, 58, 4);
+    Ui.lblFillLoad = Label(left, "lblFillLoad", "Fill to load:");
+    Ui.lblFillLoad->setBuddy(Ui.lstFillLoad);
+    Ui.btnFillTable = Button(left, "btnFillTable", "Fill", 50, 25);
+    Ui.btnFillTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fill->addWidget(Ui.lblFillLoad);
+    fill->addWidget(Ui.lstFillLoad);
+    fill->addWidget(Ui.btnFillTable, 1);
+    column->addLayout(fill);
+  }
   Ui.lblProbePath = Label(left, "lblProbePath", "");
   Ui.lblProbePath->setWordWrap(true);
   Ui.lblProbePath->setMinimumWidth(LeftControlWidth);
@@ -168,6 +222,12 @@ void TablePage::BuildListing() {
   table->addWidget(Ui.imgSlotMap);
   table->addWidget(Ui.lstHashTable, 1);
   Ui.Walk = new ProbeWalk(*Ui.lstHashTable, *Ui.imgSlotMap, this);
+  Ui.Play = new FillPlay(this);
+  FillProgressTimer = new QTimer(this);
+  FillProgressTimer->setInterval(100);
+  connect(FillProgressTimer, &QTimer::timeout, this, [this] {
+    if (FillProgress) FillProgress->Show(FillRun.Progress());
+  });
   Ui.MapLayoutTimer = new QTimer(this);
   Ui.MapLayoutTimer->setSingleShot(true);
   Ui.MapLayoutTimer->setInterval(MapLayoutDelayMs);
@@ -201,12 +261,16 @@ void TablePage::ConnectEvents() {
              "btnDeleteKeyClick"),
           On(Ui.btnFindKey, &QPushButton::clicked, &TablePage::btnFindKeyClick,
              "btnFindKeyClick"),
+          On(Ui.btnFillTable, &QPushButton::clicked, &TablePage::btnFillTableClick,
+             "btnFillTableClick"),
           On(keys, &QListWidget::itemClicked, &TablePage::lstKeysClick, "lstKeysClick"),
           On(keys, &QListWidget::itemDoubleClicked, &TablePage::lstKeysDblClick,
              "lstKeysDblClick"),
           // Settings act only at the next creation: the page says so while they differ.
           On(Ui.Settings, &TableSettingsGroup::Changed, &TablePage::SettingsChange,
              "SettingsChange"),
+          On(Ui.Settings->FormulaFunctionsBox(), &QCheckBox::toggled,
+             &TablePage::chkFormulaFunctionsClick, "chkFormulaFunctionsClick"),
       });
   listing->SetDrawItemHook(
       Traced(Trace, "lstHashTableDrawItem", this, &TablePage::lstHashTableDrawItem));
@@ -268,6 +332,8 @@ int TablePage::ItemHeightForSize(int Size) {
 void TablePage::FillSettingsLists() { Ui.Settings->FillLists(); }
 
 void TablePage::ShowModernHashFunctions(bool On) { Ui.Settings->ShowModernHashFunctions(On); }
+
+void TablePage::chkFormulaFunctionsClick() { Ui.Settings->ShowFormulaEntries(); }
 
 QStringList TablePage::MaxLoadFactorItems() const { return Ui.Settings->MaxLoadFactorItems(); }
 
@@ -404,6 +470,135 @@ void TablePage::btnDeleteKeyClick() { Run(page::DeleteKey); }
 
 void TablePage::btnFindKeyClick() { Run(page::FindKey); }
 
+// --- Fill ------------------------------------------------------------------------
+
+// What a fill on the worker thread holds: the table, its key generator and,
+// at the end, what it did. Shared with the thread, which may outlive the page.
+struct TablePage::FillJob {
+  std::unique_ptr<PageTable> Table;
+  page::FillKeys Keys;
+  page::FillOutcome Outcome;
+};
+
+bool TablePage::FillRunning() const noexcept { return Filling.has_value(); }
+
+void TablePage::btnFillTableClick() {
+  if (Ui.Play->Running()) {
+    Ui.Play->Stop();
+    return;
+  }
+  if (FillRun.Busy()) {
+    FillRun.RequestStop();
+    return;
+  }
+  PageViewAdapter view(Ui);
+  const std::optional<page::FillPlan> plan = page::PlanFill(Page, view);
+  if (plan) StartFill(*plan);
+}
+
+void TablePage::ShowFillGoing(bool Going) {
+  Ui.btnFillTable->setText(Going ? Text("Stop") : Text("Fill"));
+}
+
+void TablePage::StartFill(const page::FillPlan &Plan) {
+  Ui.Walk->Stop();
+  FillSoFar = {};
+  if (Plan.Mode == page::FillMode::Background) {
+    StartBackgroundFill(Plan);
+    return;
+  }
+  PageViewAdapter view(Ui);
+  if (Plan.Mode == page::FillMode::AtOnce) {
+    page::FillSome(Page, view, Plan, Plan.Wanted, FillSoFar);
+    return;
+  }
+  // About three seconds of play, whatever the number of keys.
+  const std::uint32_t perTick = std::max<std::uint32_t>(1, Plan.Wanted / 50);
+  Filling = Plan;
+  ShowFillGoing(true);
+  Ui.Play->Start(
+      [this, perTick] {
+        PageViewAdapter tickView(Ui);
+        const bool over = !Filling || page::FillSome(Page, tickView, *Filling, perTick, FillSoFar);
+        if (over) {
+          Filling.reset();
+          ShowFillGoing(false);
+        }
+        return over;
+      },
+      [this] {
+        if (!Filling) return;
+        const page::FillPlan plan = *std::exchange(Filling, std::nullopt);
+        ShowFillGoing(false);
+        FillSoFar.End = page::FillEnd::Stopped;
+        PageViewAdapter endView(Ui);
+        page::ShowFillEnd(Page, endView, plan, FillSoFar);
+      });
+}
+
+// The table goes to the worker thread and comes back at the end; meanwhile
+// the page shows no table and only "Stop" acts on it.
+void TablePage::StartBackgroundFill(const page::FillPlan &Plan) {
+  auto job = std::make_shared<FillJob>();
+  job->Table = std::move(Page.CurrentTable);
+  job->Keys = Page.Fill;
+  BackgroundFill = job;
+  Filling = Plan;
+  page::ForgetCounts(Page);
+  PageViewAdapter view(Ui);
+  view.ResetListing();
+  view.EnableControls(PageControls::LeftPanel, false);
+  view.EnableControls(PageControls::TableTools, false);
+  Ui.btnFillTable->setEnabled(true);
+  ShowFillGoing(true);
+  FillProgress = std::make_unique<ProgressIndicator>(
+      *Ui.Status, Text("Filling to load %1").arg(QString::fromStdString(Plan.LoadText)));
+  FillProgressTimer->start();
+  FillRun.Start(
+      [job, load = Plan.Load, wanted = Plan.Wanted](BackgroundRun::Context &C) {
+        C.Progress.BeginStep(wanted);
+        job->Outcome = page::FillTable(*job->Table, job->Keys, load,
+                                       std::numeric_limits<std::uint32_t>::max(),
+                                       [&C](std::uint32_t Added) {
+                                         C.Progress.SetDone(Added);
+                                         return !C.Stop.IsSet();
+                                       });
+      },
+      [this](std::exception_ptr Failure) { FinishBackgroundFill(Failure); });
+}
+
+// The table comes back with the keys added, also after a failure; a table the
+// page got meanwhile (a distribution test's) stays, being the newer.
+void TablePage::FinishBackgroundFill(std::exception_ptr Failure) {
+  FillProgressTimer->stop();
+  FillProgress.reset();
+  const std::shared_ptr<FillJob> job = std::exchange(BackgroundFill, nullptr);
+  const std::optional<page::FillPlan> plan = std::exchange(Filling, std::nullopt);
+  ShowFillGoing(false);
+  PageViewAdapter view(Ui);
+  if (job && !Page.CurrentTable) {
+    Page.CurrentTable = std::move(job->Table);
+    Page.Fill = job->Keys;
+  }
+  page::ForgetCounts(Page);
+  if (Failure) {
+    page::RefreshPage(Page, view);
+    std::rethrow_exception(Failure);
+  }
+  if (job && plan) page::ShowFillEnd(Page, view, *plan, job->Outcome);
+}
+
+void TablePage::StopFill() {
+  if (Ui.Play != nullptr && Ui.Play->Running()) Ui.Play->Stop();
+  if (!FillRun.Busy()) return;
+  try {
+    NoLines none;
+    FillRun.StopAndDeliver(none);
+  } catch (...) {
+    SlotwiseApplication::ReportCurrentException();
+  }
+}
+
 void TablePage::lstKeysClick() { Run(page::ClickPalette); }
 
 void TablePage::lstKeysDblClick() { Run(page::AddSelectedKeys); }
@@ -434,5 +629,7 @@ QString TablePage::ListingToolTip(const QPoint &Pos) const {
       // Keys in the table always hash; the listing's legend stands in.
     }
   }
-  return Ui.lstHashTable->toolTip();
+  const std::string formulas = page::FormulaLegend(Page);
+  if (formulas.empty()) return Ui.lstHashTable->toolTip();
+  return Ui.lstHashTable->toolTip() + QLatin1Char('\n') + QString::fromStdString(formulas);
 }

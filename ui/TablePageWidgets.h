@@ -5,7 +5,9 @@
 class ExpectationsPanel;
 class MainToolBar;
 class ProbeWalk;
+class FillPlay;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -33,6 +35,10 @@ struct TablePageWidgets {
   QPushButton *btnAddKey = nullptr;
   QPushButton *btnDeleteKey = nullptr;
   QPushButton *btnFindKey = nullptr;
+  QLabel *lblFillLoad = nullptr;
+  QComboBox *lstFillLoad = nullptr;
+  QPushButton *btnFillTable = nullptr;
+  FillPlay *Play = nullptr;
   QLabel *lblProbePath = nullptr;
   QCheckBox *chkAnimateProbes = nullptr;
   StatisticsPanel *pnlStatistics = nullptr;
