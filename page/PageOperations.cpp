@@ -349,7 +349,10 @@ void CreateTable(PageState &State, PageView &View) {
     ForgetCounts(State);
     State.LastProbePath.clear();
     State.AppliedSettings = ReadTableSettings(View);
-    View.ShowOperation(CreatedText(State, policy == DeletionPolicy::Pack));
+    // Double hashing and quadratic probing always mark, whatever is chosen:
+    // the sentence says what the table does.
+    View.ShowOperation(
+        CreatedText(State, State.CurrentTable->GetSettings().Policy == DeletionPolicy::Pack));
 
     // The palette is refilled before the window runs other handlers, so that one
     // of them cannot add keys to the new table only to see them offered again.

@@ -93,6 +93,7 @@ void ChartsScene(Shot &S);
 void DarkScene(Shot &S);
 void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
+void PlainSpeedScene(Shot &S);
 void SweepScene(Shot &S);
 
 }  // namespace shots

@@ -32,6 +32,7 @@ constexpr std::array Scenes = {
     Scene{"performance", shots::PerformanceScene},
     Scene{"charts", shots::ChartsScene},
     Scene{"detailed", shots::DetailedRunScene},
+    Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
     Scene{"fit", shots::FitScene},
