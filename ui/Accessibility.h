@@ -26,10 +26,11 @@ inline constexpr const char *TablePageOrder[] = {
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
     "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
-    "chkAnimateProbes",
-    // The key palette, then the map above the listing.
-    "lstKeys", "imgSlotMap", "lstHashTable",
+    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
+    "chkStepThrough",
+    // The key palette, then the map above the listing, the fill and the steps under it.
+    "lstKeys", "imgSlotMap", "lstHashTable", "lstFillLoad", "btnFillTable", "btnStepBack",
+    "btnStepForward", "btnStepEnd", "txtPseudocode",
 };
 inline constexpr const char *PerformancePageOrder[] = {
     // The functions and both tests' groups.

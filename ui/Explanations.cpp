@@ -274,6 +274,19 @@ const Explanation Explanations[] = {
      "After each operation the listing and the map walk its probe path slot by slot; a click\n"
      "or a key ends the walk",
      nullptr, NoTable},
+    {"chkStepThrough",
+     "Records every add, find, delete, palette add and fill step by step: each examined slot,\n"
+     "Pack move and growth with its re-insertions, shown with its sentence and its line of\n"
+     "pseudocode. The operation is complete first; the page stays at its first step",
+     nullptr, NoTable},
+    {"btnStepBack", "The previous step of the recorded operation (Left)"},
+    {"btnStepForward", "The next step of the recorded operation (Right)"},
+    {"btnStepEnd", "The last step of the recorded operation"},
+    {"lblStep", "What the algorithm saw at the step's slot and what it decided"},
+    {"txtPseudocode",
+     "The pseudocode of the recorded operation (insert, find, delete with Mark or Pack, grow),\n"
+     "the current step's line highlighted",
+     nullptr, nullptr, "Pseudocode"},
     {"imgSlotMap",
      "The whole table, slots left to right and row after row: a click or a drag takes the\n"
      "listing there; point at a cell for its slots",
