@@ -19,7 +19,8 @@ std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
 }
 
 void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipDuplicates,
-                        std::size_t SecondaryEntry, DistributionIO &IO) {
+                        std::size_t SecondaryEntry, DistributionIO &IO, bool Quadratic,
+                        bool RobinHood) {
   const FunctionChoice &functions = IO.Functions;
   const int ticked = functions.TickedCount();
   if (ticked == 0) {
@@ -40,7 +41,7 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
     keys = DistributionKeys(std::span<const char *const>(distinct.Keys));
   }
 
-  const HashCatalogueEntry &secondary = HashCatalogue.at(SecondaryEntry);
+  const HashCatalogueEntry &secondary = HashCatalogue.at(Quadratic ? 0 : SecondaryEntry);
   const bool linear = secondary.Function == nullptr;
   if (IO.Results) {
     RunRecord run;
@@ -48,6 +49,8 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
     run.KeyCount = count;
     run.Secondary = secondary.Name;
     run.Linear = linear;
+    run.Quadratic = Quadratic;
+    run.RobinHood = RobinHood;
     if (SkipDuplicates) run.DuplicatesSkipped = distinct.Duplicates;
     IO.Results->BeginRun(std::move(run));
   }
@@ -70,7 +73,9 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
       point = 0;
     }
     const double factor = SweepLoadFactor(point++);
-    const DistributionSettings settings = DistributionSizedFor(count, factor);
+    DistributionSettings settings = DistributionSizedFor(count, factor);
+    settings.Quadratic = Quadratic;
+    settings.RobinHood = RobinHood;
     ++step;
     return PoolPiece{
         DistributionTableBytes(settings),
@@ -82,12 +87,18 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
           auto table = NewDistributionTable(f->Function, secondary.Function, settings);
           const DistributionResult result =
               InsertKeys(*table, keys, count, io, f->Name, step, steps);
-          table.reset();
           FunctionRecord record = DistributionRecord(f->Name, settings.TableSize, result);
+          std::string chaining;
+          if (io.Controls.CompareChaining.load(std::memory_order_relaxed)) {
+            record.Chaining = ChainingCost(*table);
+            chaining = ChainingComparison(*record.Chaining);
+          }
+          table.reset();
           const std::optional<double> uniform = UniformHitProbes(record.LoadFactor(), linear);
           if (io.Results) io.Results->AddFunction(std::move(record));
-          io.Output.AppendLine(SweepLine(factor, f->Name, result.Average, uniform) +
+          io.Output.AppendLine(SweepLine(factor, f->Name, result.Average, uniform) + chaining +
                                StoppedNote(result.Keys, "keys"));
+          if (result.NoSlot > 0) io.Output.AppendLine(NoSlotLine(result.NoSlot));
           return !result.Keys.Stopped;
         }};
   };
