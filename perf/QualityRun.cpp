@@ -5,6 +5,7 @@
 #include "perf/Format.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 
@@ -278,9 +279,12 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
     if (IO.Stop.IsSet()) break;
     ++step;
     const HashCatalogueEntry &function = HashCatalogue[entry];
+    const auto started = std::chrono::steady_clock::now();
     FunctionRecord record =
         MeasureQuality(function.Function, function.Name, keys.Keys, table.TableSize,
                        Settings.Samples, IO.Stop, IO.Progress, buffers, step, std::max(step, ticked));
+    record.RunSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     IO.Output.AppendLine(QualityLine(record));
     if (IO.Results) IO.Results->AddFunction(std::move(record));
   }
