@@ -247,7 +247,7 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
   }
   const QualityKeys keys = Settings.Set == KeySet::File
                                ? FileKeySet(File, Settings.MaxKeys, IO.Stop, IO.Progress)
-                               : MakeKeySet(Settings.Set, Settings.MaxKeys);
+                               : MakeKeySet(Settings.Set, Settings.MaxKeys, &IO.Stop);
   if (keys.Scanned.Stopped) {
     IO.Output.AppendLine(DoneLine);
     return;

@@ -93,5 +93,6 @@ struct QualityIO : RunIO {
 // "No hash functions selected." when nothing is ticked; else the key set is
 // made (or the file's distinct keys found), then the header, its line of "=",
 // each ticked function's line as the run reaches it and "Done." (also after
-// a stop). A stop while the file's keys are sought leaves only "Done.".
+// a stop). A stop while the set is made or the file's keys are sought leaves
+// only "Done.".
 void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, QualityIO &IO);

@@ -24,7 +24,7 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   setObjectName(QStringLiteral("grpDistribution"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *dist = new QVBoxLayout(this);
-  dist->setContentsMargins(8, 4, 8, 6);
+  dist->setContentsMargins(8, 2, 8, 3);
   // Tight: the page's column is as tall as the page at the window's size.
   dist->setSpacing(1);
   lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
@@ -32,8 +32,10 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label4 = Label(this, "Label4", "&Max load factor:");
   Label4->setBuddy(lstPerfMaxLoadFactor);
   btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
-  dist->addWidget(Label4);
+  // Labels beside their boxes where they fit: the column holds the quality
+  // test's group below this one.
   auto *loadRow = new QHBoxLayout;
+  loadRow->addWidget(Label4);
   loadRow->addWidget(lstPerfMaxLoadFactor);
   loadRow->addStretch();
   loadRow->addWidget(btnStartDistributionTest);
@@ -67,13 +69,14 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label6->setBuddy(lstMaxKeys);
   // The sweep tests these keys at every load factor, so it sits by their count.
   btnSweepLoadFactors = Button(this, "btnSweepLoadFactors", "Sweep", 75, 25);
-  dist->addWidget(Label6);
   auto *keysRow = new QHBoxLayout;
+  keysRow->addWidget(Label6);
   keysRow->addWidget(lstMaxKeys, 1);
   keysRow->addWidget(btnSweepLoadFactors);
   dist->addLayout(keysRow);
   chkSkipDuplicates = CheckBox(this, "chkSkipDuplicates", "Skip duplicate keys");
-  dist->addWidget(chkSkipDuplicates);
+  // Each tick as wide as its caption: a click beside it is not a click on it.
+  dist->addWidget(chkSkipDuplicates, 0, Qt::AlignLeft);
 
   chkDumpTable = CheckBox(this, "chkDumpTable", "Dump table (debugging)");
   chkShowDistributions = CheckBox(this, "chkShowDistributions", "Show distributions");
@@ -81,16 +84,17 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   chkShowProbeNumber = CheckBox(this, "chkShowProbeNumber", "Show probe number");
   chkIncludePercentages->setEnabled(false);
   chkShowProbeNumber->setEnabled(false);
-  dist->addWidget(chkDumpTable);
-  dist->addWidget(chkShowDistributions);
+  dist->addWidget(chkDumpTable, 0, Qt::AlignLeft);
+  dist->addWidget(chkShowDistributions, 0, Qt::AlignLeft);
   for (QCheckBox *box : {chkIncludePercentages, chkShowProbeNumber}) {
     auto *indented = new QHBoxLayout;
     indented->setContentsMargins(16, 0, 0, 0);
     indented->addWidget(box);
+    indented->addStretch();
     dist->addLayout(indented);
   }
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
-  dist->addWidget(chkCompareUniform);
+  dist->addWidget(chkCompareUniform, 0, Qt::AlignLeft);
   dist->addStretch();
 }
 
@@ -106,6 +110,11 @@ DistributionSettings DistributionGroup::Settings(std::size_t LoadedKeyCount) con
 
 std::uint32_t DistributionGroup::SweepKeyCount(std::size_t LoadedKeyCount) const {
   return ParseSweepKeyCount(lstMaxKeys->currentText().toStdString(), LoadedKeyCount);
+}
+
+DistributionLimits DistributionGroup::Limits() const {
+  return ParseDistributionLimits(lstMaxKeys->currentText().toStdString(),
+                                 lstPerfMaxLoadFactor->currentText().toStdString());
 }
 
 std::size_t DistributionGroup::SecondaryEntry() const {
