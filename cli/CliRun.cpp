@@ -10,6 +10,7 @@
 #include "perf/KeysFile.h"
 #include "perf/QualityRun.h"
 #include "cli/ProgressBar.h"
+#include "cli/TableCommand.h"
 #include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
 #include "perf/SpeedRun.h"
@@ -397,6 +398,8 @@ bool RunQualityCommand(Session &S) {
 }  // namespace
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
+  // The table page's operations: a command line of their own.
+  if (!Args.empty() && Args[0] == "table") return RunTableCommand(Args.subspan(1), IO.Out, IO.Err);
   const std::string program(CliProgramName);
   CliOptions options;
   try {

@@ -43,8 +43,12 @@ std::string SlotLegend(const PageState &State, std::size_t Line) {
   const std::uint32_t home = primary(key.c_str(), c.TableSize);
   const std::uint32_t step =
       secondary != nullptr ? ProbeSequence::HashedStep(secondary, key.c_str(), c.TableSize) : 1;
-  std::string text = key + ": home slot " + std::to_string(home) + ", step " +
-                     std::to_string(step) + ", " + Probes(s.Probes);
+  // Quadratic probing has no one step: its distances are 1, 3, 5, ...
+  const std::string stepText = table.GetSettings().QuadraticProbing
+                                   ? std::string("quadratic probing")
+                                   : "step " + std::to_string(step);
+  std::string text =
+      key + ": home slot " + std::to_string(home) + ", " + stepText + ", " + Probes(s.Probes);
   const OAHTProbePath path = table.ProbePath(key.c_str());
   if (!path.Slots.empty()) text += "; path " + SlotChain(path.Slots);
   return text;

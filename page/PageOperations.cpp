@@ -32,9 +32,11 @@ void UpdatePage(PageState &State, PageView &View) {
   ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
-  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion,
-                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  // A double-hashing or quadratic table always marks; deletion is refused while
+  // "Pack" is chosen.
+  const bool marks =
+      c.SecondaryHashFunc != nullptr || State.CurrentTable->GetSettings().QuadraticProbing;
+  View.EnableControls(PageControls::Deletion, !(marks && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
@@ -148,6 +150,7 @@ template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
   const std::uint32_t size = table.GetStats().TableSize;
+  const std::uint32_t count = table.GetStats().Count;
   std::optional<OAHTProbePath> path;
   try {
     path = table.ProbePath(Key.c_str());
@@ -161,6 +164,9 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
+    // A Robin Hood insert moves keys off the path, to slots not known here.
+    const bool movedOff =
+        !Removal && table.GetSettings().RobinHood && table.GetStats().Count != count;
     if (grew && !Removal) {
       try {
         path = table.ProbePath(Key.c_str());
@@ -169,7 +175,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (!path || grew) {
+    if (!path || grew || movedOff) {
       ForgetCounts(State);
       return;
     }
@@ -199,6 +205,52 @@ class AddingKeysGuard {
   PageState &State;
 };
 
+// Records the key operations run while it lives, when On, into State.Steps,
+// which it empties either way. It must end before the window gets to process
+// events: another handler could replace the table it watches.
+class RecordingSteps {
+ public:
+  // Keep: add to the steps already there (the next keys of a played fill).
+  RecordingSteps(PageState &Page, bool On, bool Keep = false) : State(Page) {
+    if (!Keep) State.Steps = {};
+    if (!On || !State.CurrentTable) return;
+    Table = State.CurrentTable.get();
+    const OAHTCounters c = Table->GetStats();
+    Recorder.emplace(State.Steps, c.TableSize,
+                     c.SecondaryHashFunc != nullptr ? Probing::Double : Probing::Linear);
+    Table->SetObserver(&*Recorder);
+  }
+  ~RecordingSteps() {
+    if (!Recorder) return;
+    Recorder->Finish();
+    Table->SetObserver(nullptr);
+  }
+  RecordingSteps(const RecordingSteps &) = delete;
+  RecordingSteps &operator=(const RecordingSteps &) = delete;
+
+  void Begin(Pseudocode Code, std::string_view Key) {
+    if (Recorder) Recorder->Begin(Code, Key);
+  }
+
+ private:
+  PageState &State;
+  PageTable *Table = nullptr;
+  std::optional<StepRecorder> Recorder;
+};
+
+// What a key operation records: every one while "Step through" is ticked, and
+// the typed key's add, find and delete for the walk of "Animate probes".
+bool Records(PageView &View, bool Typed) {
+  return View.StepThroughTicked() || (Typed && View.AnimateProbesTicked());
+}
+
+// Shows the first step of a recording just made, while "Step through" is ticked.
+void ShowFirstStep(PageState &State, PageView &View) {
+  if (!View.StepThroughTicked()) return;
+  State.Steps.Current = 0;
+  ShowStep(State, View);
+}
+
 // Add and Find: the typed key's operation (Run on the table), its note, the
 // refresh and the key's line highlighted; a failure is reported and refreshed
 // after. Either way the walk along its path follows.
@@ -211,13 +263,18 @@ void SearchForKey(PageState &State, PageView &View, KeyOperation Kind, Operation
   const bool done = ReportingTableErrors(
       View,
       [&] {
-        Tracked(State, key, false, [&] { Run(*State.CurrentTable, key.c_str()); });
+        {
+          RecordingSteps steps(State, Records(View, true));
+          steps.Begin(Kind == KeyOperation::Add ? Pseudocode::Insert : Pseudocode::Find, key);
+          Tracked(State, key, false, [&] { Run(*State.CurrentTable, key.c_str()); });
+        }
         showNote();
         RefreshPage(State, View);
         HighlightKey(State, View, key);
       },
       showNote);
   if (!done) RefreshPage(State, View);
+  ShowFirstStep(State, View);
   AnimateProbePath(State, View);
 }
 
@@ -308,17 +365,23 @@ void CreateTable(PageState &State, PageView &View) {
   // refused with the old table untouched.
   std::shared_ptr<const BoundFormula> primaryFormula, secondaryFormula;
   if (const auto text = View.PrimaryFormula()) primaryFormula = BindFormula(*text, FormulaRole::Primary);
-  if (const auto text = View.SecondaryFormula())
+  const bool quadratic = View.QuadraticTicked();
+  // Quadratic probing has no step, so the (disabled) secondary list says nothing.
+  if (const auto text = View.SecondaryFormula(); text && !quadratic)
     secondaryFormula = BindFormula(*text, FormulaRole::Secondary);
   const HashFunction primary = primaryFormula ? primaryFormula->Function()
                                               : CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = secondaryFormula ? secondaryFormula->Function()
-                                                  : CatalogueFunction(View.SecondaryHashPosition());
+  const HashFunction secondary =
+      quadratic ? nullptr
+                : (secondaryFormula ? secondaryFormula->Function()
+                                    : CatalogueFunction(View.SecondaryHashPosition()));
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
-                                      growth, policy, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                growth, policy, nullptr);
+  settings.QuadraticProbing = quadratic;
+  settings.RobinHood = View.RobinHoodTicked();
   PageTable::ValidateSettings(settings);  // before the old table may have to go
 
   {
@@ -330,6 +393,7 @@ void CreateTable(PageState &State, PageView &View) {
     State.CurrentPrimary = primary;
     State.CurrentSecondary = secondary;
     State.Fill.Reseed();
+    State.Steps = {};
     State.PrimaryFormula = std::move(primaryFormula);
     State.SecondaryFormula = std::move(secondaryFormula);
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
@@ -337,7 +401,10 @@ void CreateTable(PageState &State, PageView &View) {
     ForgetCounts(State);
     State.LastProbePath.clear();
     State.AppliedSettings = ReadTableSettings(View);
-    View.ShowOperation(CreatedText(State, policy == DeletionPolicy::Pack));
+    // Double hashing and quadratic probing always mark, whatever is chosen:
+    // the sentence says what the table does.
+    View.ShowOperation(
+        CreatedText(State, State.CurrentTable->GetSettings().Policy == DeletionPolicy::Pack));
 
     // The palette is refilled before the window runs other handlers, so that one
     // of them cannot add keys to the new table only to see them offered again.
@@ -351,6 +418,7 @@ void CreateTable(PageState &State, PageView &View) {
 void ClearTable(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   State.CurrentTable->Clear();
+  State.Steps = {};
   ForgetCounts(State);
   State.LastProbePath.clear();
   View.ShowOperation(ClearedText(State));
@@ -411,18 +479,76 @@ void DeleteKey(PageState &State, PageView &View) {
     ReportingTableErrors(
         View,
         [&] {
+          RecordingSteps steps(State, Records(View, true));
+          steps.Begin(State.CurrentTable->Policy() == DeletionPolicy::Pack
+                          ? Pseudocode::DeletePack
+                          : Pseudocode::DeleteMark,
+                      key);
           Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); });
           showNote();
         },
         showNote);
   }
   RefreshPage(State, View);
+  ShowFirstStep(State, View);
   AnimateProbePath(State, View);
 }
 
+// With "Step through" the play goes through every step; without, the walk
+// goes through the recorded slots that lie in the table now listed.
 void AnimateProbePath(const PageState &State, PageView &View) {
-  if (State.LastProbePath.empty() || !View.AnimateProbesTicked()) return;
-  View.AnimateProbePath(State.LastProbePath);
+  if (!View.AnimateProbesTicked()) return;
+  if (View.StepThroughTicked()) {
+    if (!State.Steps.Empty()) View.PlaySteps();
+    return;
+  }
+  std::vector<std::uint32_t> slots;
+  const std::uint32_t size = State.CurrentTable ? State.CurrentTable->GetStats().TableSize : 0;
+  for (const Step &step : State.Steps.Steps)
+    if (step.Slot && step.TableSize == size) slots.push_back(*step.Slot);
+  if (slots.empty()) slots = State.LastProbePath;
+  if (!slots.empty()) View.AnimateProbePath(slots);
+}
+
+void ShowStep(const PageState &State, PageView &View) {
+  const Recording &r = State.Steps;
+  StepShown shown;
+  if (!r.Empty() && State.CurrentTable) {
+    const Step &step = r.Steps[r.Current];
+    const OAHTCounters c = State.CurrentTable->GetStats();
+    shown.Caption = r.Caption();
+    shown.Code = PseudocodeLines(step.Code, c.SecondaryHashFunc != nullptr ? Probing::Double
+                                                                             : Probing::Linear);
+    shown.Line = step.Line;
+    if (step.TableSize == c.TableSize) {
+      shown.Slot = step.Slot;
+      shown.Path = r.PathTo(r.Current);
+    }
+    shown.CanBack = r.CanBack();
+    shown.CanForward = r.CanForward();
+  }
+  View.ShowStep(shown);
+}
+
+void StepBack(PageState &State, PageView &View) {
+  State.Steps.Back();
+  ShowStep(State, View);
+}
+
+void StepForward(PageState &State, PageView &View) {
+  State.Steps.Forward();
+  ShowStep(State, View);
+}
+
+void StepEnd(PageState &State, PageView &View) {
+  State.Steps.End();
+  ShowStep(State, View);
+}
+
+void GoToStep(PageState &State, PageView &View, std::size_t Index) {
+  if (State.Steps.Empty()) return;
+  State.Steps.Current = std::min(Index, State.Steps.Steps.size() - 1);
+  ShowStep(State, View);
 }
 
 void AddSelectedKeys(PageState &State, PageView &View) {
@@ -451,6 +577,7 @@ void AddSelectedKeys(PageState &State, PageView &View) {
       },
       showNote);
   if (!done) RefreshPage(State, View);
+  ShowFirstStep(State, View);
   View.ProcessEvents();
 }
 
@@ -460,9 +587,13 @@ void AddSelectedPaletteKeys(PageState &State, PageView &View) {
 
   const std::vector<std::size_t> selected = View.PaletteSelection();
   if (selected.empty()) return;
-  for (const std::size_t position : selected) {
-    const std::string key = View.PaletteText(position);
-    Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
+  {
+    RecordingSteps steps(State, Records(View, false));
+    for (const std::size_t position : selected) {
+      const std::string key = View.PaletteText(position);
+      steps.Begin(Pseudocode::Insert, key);
+      Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
+    }
   }
   // Only when every key went in: after a failure the palette stays as it was.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) View.RemovePaletteItem(*it);
@@ -532,14 +663,18 @@ bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint3
     if (Most >= Plan.Wanted) {
       // All at once: one count afresh beats tracking every key.
       ForgetCounts(State);
-      step = FillTable(*State.CurrentTable, State.Fill, Plan.Load, Most);
+      RecordingSteps steps(State, Records(View, false));
+      step = FillTable(*State.CurrentTable, State.Fill, Plan.Load, Most,
+                       {}, [&](const std::string &Key) { steps.Begin(Pseudocode::Insert, Key); });
     } else {
       PageTable &table = *State.CurrentTable;
+      RecordingSteps steps(State, Records(View, false), SoFar.Added > 0);
       // FillTable with no keys to add tells whether the fill is over, and why.
       step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
       for (std::uint32_t k = 0; k < Most && step.End == FillEnd::Stopped; ++k) {
         std::string key = State.Fill.Next();
         while (table.Contains(key.c_str())) key = State.Fill.Next();
+        steps.Begin(Pseudocode::Insert, key);
         Tracked(State, key, false, [&] { table.Insert(key.c_str(), nullptr); });
         ++step.Added;
         step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
@@ -560,6 +695,7 @@ bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint3
   const bool over = failed || step.End != FillEnd::Stopped;
   if (over && !failed) {
     ShowFillEnd(State, View, Plan, SoFar);
+    ShowFirstStep(State, View);
   } else {
     RefreshPage(State, View);
   }
@@ -581,6 +717,7 @@ void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
   State.Fill.Reseed();
+  State.Steps = {};
   State.PrimaryFormula.reset();  // the distribution test hashes with catalogue functions only
   State.SecondaryFormula.reset();
   State.ShowingDump = true;

@@ -7,6 +7,7 @@
 #include "page/FillKeys.h"
 #include "page/Placeholders.h"
 #include "page/SlotMap.h"
+#include "page/StepRecording.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,8 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  bool Quadratic = false;
+  bool RobinHood = false;
   std::string PrimaryFormula{};  // "Formula..." chosen: its text; else empty
   std::string SecondaryFormula{};
 };
@@ -71,6 +74,9 @@ struct PageState {
   // the window to say what it is doing. Tests lower it to watch that on a
   // small table.
   std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
+  // The steps of the last key operation, recorded while "Step through" or
+  // "Animate probes" is ticked; empty otherwise.
+  page::Recording Steps;
   // The keys of "Fill", reseeded with every new table.
   page::FillKeys Fill;
   // A fill of more keys than this runs on a worker thread with progress; tests lower it.

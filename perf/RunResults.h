@@ -133,10 +133,10 @@ struct RunRecord {
                                                        const FunctionRecord &Figures) noexcept;
 
 // Speed in bytes per ns: the per-call timing's where there is one; else key
-// length x calls / seconds / 1e9, but only for a time of 0.1 s or more, which
-// the millisecond clock gives to 1 %. None for a shorter time: a figure worked
-// out from a time rounded to 0 or 1 ms would mislead.
-inline constexpr double ShortestChartedSeconds = 0.1;
+// length x calls / seconds / 1e9, from the time read to the nanosecond, but
+// only for a time of 10 us or more, beside which the two clock reads around
+// the calls are below 0.5 %. None for a shorter time, which would mislead.
+inline constexpr double ShortestChartedSeconds = 1e-5;
 [[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 

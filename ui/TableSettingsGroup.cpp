@@ -78,6 +78,14 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
   chkFormulaFunctions = CheckBox(panel, "chkFormulaFunctions", "Formula functions");
   Column.addWidget(chkFormulaFunctions);
 
+  chkQuadraticProbing = CheckBox(panel, "chkQuadraticProbing", "Quadratic probing");
+  Column.addWidget(chkQuadraticProbing);
+  chkRobinHood = CheckBox(panel, "chkRobinHood", "Robin Hood insertion");
+  Column.addWidget(chkRobinHood);
+  connect(chkQuadraticProbing, &QCheckBox::toggled, this, [this] { ApplyQuadraticLock(); });
+  for (QCheckBox *box : {chkQuadraticProbing, chkRobinHood})
+    connect(box, &QCheckBox::toggled, this, &TableSettingsGroup::Changed);
+
   for (QComboBox *box : {lstInitialTableSize, lstMaxLoadFactor, lstGrowthFactor})
     connect(box, &QComboBox::currentTextChanged, this, &TableSettingsGroup::Changed);
   for (QComboBox *box : {lstPrimaryHashFunction, lstSecondaryHashFunction})
@@ -188,3 +196,10 @@ int TableSettingsGroup::SecondaryPosition() const {
   return lstSecondaryHashFunction->currentIndex();
 }
 bool TableSettingsGroup::PackSelected() const { return radPack->isChecked(); }
+bool TableSettingsGroup::QuadraticTicked() const { return chkQuadraticProbing->isChecked(); }
+bool TableSettingsGroup::RobinHoodTicked() const { return chkRobinHood->isChecked(); }
+
+void TableSettingsGroup::ApplyQuadraticLock() {
+  lstSecondaryHashFunction->setEnabled(chkQuadraticProbing->isEnabled() &&
+                                       !chkQuadraticProbing->isChecked());
+}

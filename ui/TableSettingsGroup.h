@@ -1,6 +1,7 @@
 #pragma once
 // The table page's settings of the next table: initial size, maximum load
-// factor, growth factor, deletion policy and the two hash functions. They act
+// factor, growth factor, deletion policy, the two hash functions, quadratic
+// probing and Robin Hood insertion. They act
 // only at the next creation; Changed tells the page when one of them moves.
 //
 // The group owns its controls but is no widget of its own: they sit in the
@@ -58,6 +59,11 @@ class TableSettingsGroup : public QObject {
   [[nodiscard]] int PrimaryPosition() const;
   [[nodiscard]] int SecondaryPosition() const;
   [[nodiscard]] bool PackSelected() const;
+  [[nodiscard]] bool QuadraticTicked() const;
+  [[nodiscard]] bool RobinHoodTicked() const;
+  // The secondary list is off while quadratic probing is ticked; for whoever
+  // enables the panel's controls wholesale.
+  void ApplyQuadraticLock();
   // The formula of a list whose choice is "Formula...".
   [[nodiscard]] std::optional<std::string> PrimaryFormula() const;
   [[nodiscard]] std::optional<std::string> SecondaryFormula() const;
@@ -79,6 +85,8 @@ class TableSettingsGroup : public QObject {
   QComboBox *lstPrimaryHashFunction;
   QLabel *lblSecondaryHashFunction;
   QComboBox *lstSecondaryHashFunction;
+  QCheckBox *chkQuadraticProbing;
+  QCheckBox *chkRobinHood;
   QCheckBox *chkFormulaFunctions;
   // What "Formula..." stands for in each list; the editor starts from it.
   QString PrimaryFormulaText = QStringLiteral("k mod m");

@@ -240,14 +240,18 @@ TEST(ResultsJson, NamesAreEscaped) {
 
 // The speed chart's figure: key length x calls / seconds, in bytes per ns, or
 // the per-call timing's. Catches the planned calls used for a stopped
-// function, a division by a time of 0, and a figure worked out from a time
-// the millisecond clock rounded (0.000 or 0.001 s).
+// function, a division by a time of 0, a figure worked out from a time too
+// short for the clock reads around it, and a figure refused for a time well
+// under a millisecond, which the nanosecond clock gives exactly.
 TEST(RunResults, BytesPerNanosecond) {
   const RunRecord run = SpeedRun({});
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.1, 1000, 1000)), 256.0 * 1000 / 1e8);
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.25, 500, 1000)), 256.0 * 500 / 2.5e8);
-  for (const double rounded : {0.0, 0.001, 0.099})
-    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", rounded, 1000, 1000)).has_value()) << rounded;
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.000125, 1000, 1000)),
+                   256.0 * 1000 / 1.25e5);
+  for (const double tooShort : {0.0, 1e-6, 9e-6})
+    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", tooShort, 1000, 1000)).has_value())
+        << tooShort;
   FunctionRecord timed = Timed("a", 0.0, 1000, 1000);
   timed.PerCall = CallFigures{256, 128.0, 100.0, 200.0, {7, 7, false}};
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, timed), 2.0);

@@ -33,9 +33,12 @@ constexpr std::array Scenes = {
     Scene{"charts", shots::ChartsScene},
     Scene{"quality", shots::QualityScene},
     Scene{"detailed", shots::DetailedRunScene},
+    Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
     Scene{"fit", shots::FitScene},
+    Scene{"steps", shots::StepsScene},
+    Scene{"fill", shots::FillScene},
 };
 
 bool Wanted(const Scene &S, int argc, char **argv) {
