@@ -55,14 +55,19 @@ void CheckQualitySettings(const QualitySettings &Settings, std::size_t LoadedKey
 // Buffers one measurement reuses from function to function: no allocation
 // per call or per key.
 struct QualityBuffers {
-  std::vector<std::uint32_t> Values;
+  std::vector<std::uint32_t> Values;  // full width
+  std::vector<std::uint32_t> Homes;   // in the chi-square's table
   std::vector<std::uint32_t> Scratch;
-  std::vector<std::uint32_t> Counts;
 };
 
 // The distinct values among Values (reordered), with Scratch as room.
 [[nodiscard]] std::uint64_t CountDistinct(std::span<std::uint32_t> Values,
                                           std::vector<std::uint32_t> &Scratch);
+// The chi-square of the keys per slot over TableSize slots, every empty slot
+// counted, from each key's home slot (Homes, reordered): the sum of
+// (count - n/T)^2 / (n/T); 0 without keys.
+[[nodiscard]] double ChiSquare(std::span<std::uint32_t> Homes, std::uint32_t TableSize,
+                               std::vector<std::uint32_t> &Scratch);
 
 // Function's figures over Keys with the chi-square's table of TableSize slots
 // and Samples avalanche samples. A stop during the keys ends the measurement
