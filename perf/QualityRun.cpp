@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "perf/DistributionRun.h"
 #include "perf/Format.h"
+#include "perf/RunPool.h"
 
 #include <algorithm>
 #include <array>
@@ -331,20 +332,35 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
     IO.Results->BeginRun(std::move(run));
   }
 
-  QualityBuffers buffers;
+  // Each ticked function a piece of its own, with buffers of its own: the
+  // values, home slots and room to sort them, accounted as a table's slots.
+  const std::size_t bytes = 3 * sizeof(std::uint32_t) * keys.Keys.size();
+  const std::uint32_t tableSize = table.TableSize;
   int step = 0;
-  for (int k = 0; k < functions.Count(); ++k) {
-    const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-    if (entry >= HashCatalogueSize) break;
-    if (!functions.IsTicked(k)) continue;
-    if (IO.Stop.IsSet()) break;
-    ++step;
-    const HashCatalogueEntry &function = HashCatalogue[entry];
-    FunctionRecord record =
-        MeasureQuality(function.Function, function.Name, keys.Keys, table.TableSize,
-                       Settings.Samples, IO.Stop, IO.Progress, buffers, step, std::max(step, ticked));
-    IO.Output.AppendLine(QualityLine(record));
-    if (IO.Results) IO.Results->AddFunction(std::move(record));
-  }
+  int k = 0;
+  const NextPiece next = [&]() -> std::optional<PoolPiece> {
+    for (; k < functions.Count(); ++k) {
+      const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
+      if (entry >= HashCatalogueSize) break;
+      if (!functions.IsTicked(k)) continue;
+      ++k;
+      ++step;
+      const HashCatalogueEntry *function = &HashCatalogue[entry];
+      return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
+                                  RunIO &Piece) {
+                         QualityBuffers buffers;
+                         FunctionRecord record = MeasureQuality(
+                             function->Function, function->Name, keys.Keys, tableSize,
+                             Settings.Samples, Piece.Stop, Piece.Progress, buffers, step, steps);
+                         const bool whole =
+                             !record.Extent.Stopped && !record.Quality->Samples.Stopped;
+                         Piece.Output.AppendLine(QualityLine(record));
+                         if (Piece.Results) Piece.Results->AddFunction(std::move(record));
+                         return whole;
+                       }};
+    }
+    return std::nullopt;
+  };
+  RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

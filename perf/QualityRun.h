@@ -93,11 +93,15 @@ struct QualityBuffers {
 
 struct QualityIO : RunIO {
   const FunctionChoice &Functions;
+  // Workers the functions are measured on (RunPool.h): 1, one after another
+  // on the run's thread; 0, one per core. The lines come in catalogue order.
+  unsigned Jobs = 1;
 };
 
 // "No hash functions selected." when nothing is ticked; else the key set is
 // made (or the file's distinct keys found), then the header, its line of "=",
 // each ticked function's line as the run reaches it and "Done." (also after
-// a stop). A stop while the set is made or the file's keys are sought leaves
+// a stop): with IO.Jobs other than 1, several functions side by side, their
+// lines and records in catalogue order all the same. A stop while the set is made or the file's keys are sought leaves
 // only "Done.".
 void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, QualityIO &IO);

@@ -370,6 +370,7 @@ BackgroundRun::Work PerformancePage::PrepareQualityTest() {
   CheckQualitySettings(settings, Keys->size());
   return [ticks = Ticks, keys = Keys, settings](BackgroundRun::Context &C) {
     QualityIO io{C, *ticks};
+    io.Jobs = 0;  // every core
     RunQualityTest(*keys, settings, io);
   };
 }
