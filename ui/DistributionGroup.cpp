@@ -24,16 +24,17 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   setObjectName(QStringLiteral("grpDistribution"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *dist = new QVBoxLayout(this);
-  dist->setContentsMargins(8, 4, 8, 6);
+  dist->setContentsMargins(8, 2, 8, 2);
   // Tight: the page's column is as tall as the page at the window's size.
-  dist->setSpacing(1);
+  dist->setSpacing(0);
   lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
   FitWidth(lstPerfMaxLoadFactor, 71, 5);
   Label4 = Label(this, "Label4", "&Max load factor:");
   Label4->setBuddy(lstPerfMaxLoadFactor);
   btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
-  dist->addWidget(Label4);
+  // The label beside its box: the column has no height to spare.
   auto *loadRow = new QHBoxLayout;
+  loadRow->addWidget(Label4);
   loadRow->addWidget(lstPerfMaxLoadFactor);
   loadRow->addStretch();
   loadRow->addWidget(btnStartDistributionTest);
@@ -46,6 +47,16 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label5->setBuddy(lstPerfSecondaryHashFunction);
   dist->addWidget(Label5);
   dist->addWidget(lstPerfSecondaryHashFunction);
+  chkPerfQuadraticProbing = CheckBox(this, "chkPerfQuadraticProbing", "Quadratic probing");
+  chkPerfRobinHood = CheckBox(this, "chkPerfRobinHood", "Robin Hood insertion");
+  auto *probingRow = new QHBoxLayout;
+  probingRow->setSpacing(4);
+  probingRow->addWidget(chkPerfQuadraticProbing);
+  probingRow->addWidget(chkPerfRobinHood);
+  probingRow->addStretch();
+  dist->addLayout(probingRow);
+  connect(chkPerfQuadraticProbing, &QCheckBox::toggled, this,
+          [this](bool On) { lstPerfSecondaryHashFunction->setEnabled(!On); });
 
   ledtKeysFilename = Named(new QLineEdit(this), "ledtKeysFilename");
   ledtKeysFilenameLabel = Label(this, "ledtKeysFilenameLabel", "&File (containing keys)");
@@ -91,6 +102,8 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   }
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
   dist->addWidget(chkCompareUniform);
+  chkCompareChaining = CheckBox(this, "chkCompareChaining", "Compare with separate chaining");
+  dist->addWidget(chkCompareChaining);
   dist->addStretch();
 }
 
@@ -101,12 +114,17 @@ DistributionSettings DistributionGroup::Settings(std::size_t LoadedKeyCount) con
       ParseDistributionSettings(lstMaxKeys->currentText().toStdString(),
                                 lstPerfMaxLoadFactor->currentText().toStdString(), LoadedKeyCount);
   settings.SkipDuplicates = chkSkipDuplicates->isChecked();
+  settings.Quadratic = QuadraticTicked();
+  settings.RobinHood = RobinHoodTicked();
   return settings;
 }
 
 std::uint32_t DistributionGroup::SweepKeyCount(std::size_t LoadedKeyCount) const {
   return ParseSweepKeyCount(lstMaxKeys->currentText().toStdString(), LoadedKeyCount);
 }
+
+bool DistributionGroup::QuadraticTicked() const { return chkPerfQuadraticProbing->isChecked(); }
+bool DistributionGroup::RobinHoodTicked() const { return chkPerfRobinHood->isChecked(); }
 
 std::size_t DistributionGroup::SecondaryEntry() const {
   return static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
@@ -118,7 +136,8 @@ void DistributionGroup::Bind(DistributionControls &Controls) {
       {chkShowProbeNumber, &Controls.ShowProbeNumbers},
       {chkIncludePercentages, &Controls.IncludePercentages},
       {chkDumpTable, &Controls.DumpTable},
-      {chkCompareUniform, &Controls.CompareUniform}};
+      {chkCompareUniform, &Controls.CompareUniform},
+      {chkCompareChaining, &Controls.CompareChaining}};
   for (const auto &[box, flag] : boxes)
     connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
 }
@@ -129,4 +148,5 @@ void DistributionGroup::CopyTicks(DistributionControls &Controls) const {
   Controls.IncludePercentages = chkIncludePercentages->isChecked();
   Controls.DumpTable = chkDumpTable->isChecked();
   Controls.CompareUniform = chkCompareUniform->isChecked();
+  Controls.CompareChaining = chkCompareChaining->isChecked();
 }
