@@ -24,7 +24,7 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   setObjectName(QStringLiteral("grpDistribution"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *dist = new QVBoxLayout(this);
-  dist->setContentsMargins(8, 2, 8, 2);
+  dist->setContentsMargins(8, 1, 8, 1);
   // Tight: the page's column is as tall as the page at the window's size.
   dist->setSpacing(0);
   lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
@@ -32,7 +32,7 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label4 = Label(this, "Label4", "&Max load factor:");
   Label4->setBuddy(lstPerfMaxLoadFactor);
   btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
-  // The label beside its box: the column has no height to spare.
+  // Labels beside their boxes: the column has no height to spare.
   auto *loadRow = new QHBoxLayout;
   loadRow->addWidget(Label4);
   loadRow->addWidget(lstPerfMaxLoadFactor);
@@ -49,12 +49,8 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addWidget(lstPerfSecondaryHashFunction);
   chkPerfQuadraticProbing = CheckBox(this, "chkPerfQuadraticProbing", "Quadratic probing");
   chkPerfRobinHood = CheckBox(this, "chkPerfRobinHood", "Robin Hood insertion");
-  auto *probingRow = new QHBoxLayout;
-  probingRow->setSpacing(4);
-  probingRow->addWidget(chkPerfQuadraticProbing);
-  probingRow->addWidget(chkPerfRobinHood);
-  probingRow->addStretch();
-  dist->addLayout(probingRow);
+  dist->addWidget(chkPerfQuadraticProbing);
+  dist->addWidget(chkPerfRobinHood);
   connect(chkPerfQuadraticProbing, &QCheckBox::toggled, this,
           [this](bool On) { lstPerfSecondaryHashFunction->setEnabled(!On); });
 
@@ -78,8 +74,8 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label6->setBuddy(lstMaxKeys);
   // The sweep tests these keys at every load factor, so it sits by their count.
   btnSweepLoadFactors = Button(this, "btnSweepLoadFactors", "Sweep", 75, 25);
-  dist->addWidget(Label6);
   auto *keysRow = new QHBoxLayout;
+  keysRow->addWidget(Label6);
   keysRow->addWidget(lstMaxKeys, 1);
   keysRow->addWidget(btnSweepLoadFactors);
   dist->addLayout(keysRow);
