@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using PageTable = OAHashTable<char *>;
@@ -81,4 +82,9 @@ struct PageState {
   page::FillKeys Fill;
   // A fill of more keys than this runs on a worker thread with progress; tests lower it.
   std::uint32_t FillInBackgroundFrom = DefaultFillInBackgroundFrom;
+  // When each key now in the table was added, as the table stores it, for
+  // "Keep keys on Create". Only the order matters; keys added otherwise (a
+  // fill) are not noted and come after the noted ones, in slot order.
+  std::unordered_map<std::string, std::uint64_t> AddedAt;
+  std::uint64_t Additions = 0;
 };

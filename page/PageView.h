@@ -80,6 +80,9 @@ class PageView {
   virtual std::optional<std::string> SecondaryFormula() { return std::nullopt; }
   virtual bool HighlightKeyTicked() = 0;
   virtual bool SequentialKeysTicked() = 0;
+  // "Keep keys on Create", and the text of the key list field.
+  virtual bool KeepKeysTicked() { return false; }
+  virtual std::string KeyListText() { return {}; }
   virtual std::string FillLoadText() = 0;  // "Fill to load:", as typed
 
   virtual void EnableControls(PageControls Group, bool Enabled) = 0;

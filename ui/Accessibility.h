@@ -25,8 +25,9 @@ inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
-    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable", "chkKeepKeys",
+    "edtAddDeleteKey", "edtKeyList", "btnAddKeyList", "btnAddKey", "btnDeleteKey", "btnFindKey",
+    "chkAnimateProbes",
     "chkStepThrough",
     // The key palette, then the map above the listing, the fill and the steps under it.
     "lstKeys", "imgSlotMap", "lstHashTable", "lstFillLoad", "btnFillTable", "btnStepBack",

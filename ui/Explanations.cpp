@@ -259,6 +259,17 @@ const Explanation Explanations[] = {
      "Keys are cut to 31 characters",
      nullptr, NoTable, "Key"},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
+    {"edtKeyList",
+     "Keys separated by spaces, for Add list: \"10 22 31 4\" adds them in this order", nullptr,
+     NoTable, "Key list"},
+    {"btnAddKeyList",
+     "Adds the keys of the field to its left in order (also Return there); it stops at the\n"
+     "first that fails, naming it, and the keys added before it stay",
+     nullptr, NoTable},
+    {"chkKeepKeys",
+     "Create hash table puts the current table's keys into the new one, in the order they were\n"
+     "added: the same keys under other settings in one click",
+     nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
     {"lblFillLoad", "The load (item count \u00f7 table size) that Fill fills the table to"},

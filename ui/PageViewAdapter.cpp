@@ -80,6 +80,9 @@ void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpecta
 
 void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
 
+bool PageViewAdapter::KeepKeysTicked() { return W.chkKeepKeys->isChecked(); }
+std::string PageViewAdapter::KeyListText() { return Bytes(W.edtKeyList->text()); }
+
 std::optional<std::string> PageViewAdapter::PrimaryFormula() { return W.Settings->PrimaryFormula(); }
 std::optional<std::string> PageViewAdapter::SecondaryFormula() {
   return W.Settings->SecondaryFormula();

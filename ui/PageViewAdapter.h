@@ -19,6 +19,8 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  bool KeepKeysTicked() override;
+  std::string KeyListText() override;
   bool QuadraticTicked() override;
   bool RobinHoodTicked() override;
   std::optional<std::string> PrimaryFormula() override;

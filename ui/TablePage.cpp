@@ -142,6 +142,8 @@ void TablePage::BuildSettingsPanel() {
   button(Ui.btnClearTable, "btnClearTable", "Clear &table");
   column->addWidget(Ui.btnCreateHashTable);
   column->addWidget(Ui.btnClearTable);
+  Ui.chkKeepKeys = CheckBox(left, "chkKeepKeys", "Keep keys on Create");
+  column->addWidget(Ui.chkKeepKeys);
   // Its place is kept while it is hidden, so nothing below moves when it comes.
   QLabel *changed = Ui.lblSettingsChanged = Label(left, "lblSettingsChanged", "");
   changed->setWordWrap(true);
@@ -161,6 +163,17 @@ void TablePage::BuildSettingsPanel() {
   Ui.edtAddDeleteKey = Named(new QLineEdit(Text("101001"), left), "edtAddDeleteKey");
   Ui.edtAddDeleteKey->setMinimumWidth(LeftControlWidth);
   column->addWidget(Ui.edtAddDeleteKey);
+  {
+    auto *list = new QHBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(4);
+    Ui.edtKeyList = Named(new QLineEdit(left), "edtKeyList");
+    Ui.edtKeyList->setPlaceholderText(QStringLiteral("10 22 31 ..."));
+    Ui.btnAddKeyList = Button(left, "btnAddKeyList", "Add list", 60, 25);
+    list->addWidget(Ui.edtKeyList, 1);
+    list->addWidget(Ui.btnAddKeyList);
+    column->addLayout(list);
+  }
   button(Ui.btnAddKey, "btnAddKey", "Add &key");
   button(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key");
   button(Ui.btnFindKey, "btnFindKey", "Find ke&y");
@@ -316,6 +329,10 @@ void TablePage::ConnectEvents() {
           On(Ui.edtAddDeleteKey, &QLineEdit::textChanged, &TablePage::edtAddDeleteKeyChange,
              "edtAddDeleteKeyChange"),
           On(Ui.btnAddKey, &QPushButton::clicked, &TablePage::btnAddKeyClick, "btnAddKeyClick"),
+          On(Ui.btnAddKeyList, &QPushButton::clicked, &TablePage::btnAddKeyListClick,
+             "btnAddKeyListClick"),
+          On(Ui.edtKeyList, &QLineEdit::returnPressed, &TablePage::btnAddKeyListClick,
+             "btnAddKeyListClick"),
           // Return in the key box does what "Add key" does.
           On(Ui.edtAddDeleteKey, &QLineEdit::returnPressed, &TablePage::btnAddKeyClick,
              "btnAddKeyClick"),
@@ -534,6 +551,8 @@ void TablePage::edtAddDeleteKeyChange() {
 }
 
 void TablePage::btnAddKeyClick() { Run(page::AddKey); }
+
+void TablePage::btnAddKeyListClick() { Run(page::AddKeyList); }
 
 void TablePage::btnDeleteKeyClick() { Run(page::DeleteKey); }
 

@@ -80,6 +80,7 @@ class TablePage : public QWidget {
   void btnClearTableClick();
   void edtAddDeleteKeyChange();
   void btnAddKeyClick();
+  void btnAddKeyListClick();  // "Add list" (also Return in the key list field)
   void btnDeleteKeyClick();
   void btnFindKeyClick();
   // "Fill", or "Stop" while a fill plays or runs on the worker thread.

@@ -33,8 +33,11 @@ struct TablePageWidgets {
   TableSettingsGroup *Settings = nullptr;
   QPushButton *btnCreateHashTable = nullptr;
   QPushButton *btnClearTable = nullptr;
+  QCheckBox *chkKeepKeys = nullptr;  // "Keep keys on Create"
   QLabel *lblSettingsChanged = nullptr;  // shown while the settings differ from the table's
   QLineEdit *edtAddDeleteKey = nullptr;
+  QLineEdit *edtKeyList = nullptr;  // keys separated by white space, for "Add list"
+  QPushButton *btnAddKeyList = nullptr;
   QPushButton *btnAddKey = nullptr;
   QPushButton *btnDeleteKey = nullptr;
   QPushButton *btnFindKey = nullptr;
