@@ -104,6 +104,7 @@ inline std::size_t KeyLength(const char *Key) noexcept {
   }
 }
 
+#if defined(__SIZEOF_INT128__)
 // Remainders modulo a table size by multiplications with its reciprocal
 // (Lemire, Kaser and Kurz, "Faster remainder by direct computation"): exact
 // for every 32-bit divisor and 32- or 64-bit value, and a division costs
@@ -140,6 +141,12 @@ inline u32 Remainder(u64 Value, u32 Divisor) noexcept {
   const u128 high = static_cast<u128>(static_cast<u64>(fraction >> 64)) * Divisor;
   return static_cast<u32>((high + (low >> 64)) >> 64);
 }
+
+#else
+// Without 128-bit products, the division.
+inline u32 Remainder(u32 Value, u32 Divisor) noexcept { return Value % Divisor; }
+inline u32 Remainder(u64 Value, u32 Divisor) noexcept { return static_cast<u32>(Value % Divisor); }
+#endif
 
 }  // namespace
 
