@@ -92,16 +92,14 @@ inline std::size_t ShortKeyLength(const char *Key) noexcept {
   }
 }
 
-// The length of a key up to its NUL, for the catalogue's entries.
+// The length of a key up to its NUL, for the catalogue's entries. A longer
+// key's strlen starts again at the key: started past the two words searched,
+// the hashing after it measured up to a fifth slower in about half the runs
+// (it followed the process's address layout), and the 16 bytes it would save
+// are nothing beside a long key.
 inline std::size_t KeyLength(const char *Key) noexcept {
   if (const std::size_t n = ShortKeyLength(Key); n != NotShort) return n;
-  if constexpr (SLOTWISE_SANITIZED || std::endian::native != std::endian::little) {
-    return std::strlen(Key);
-  } else {
-    // Past the two words searched.
-    const std::size_t searched = 16 - (reinterpret_cast<std::uintptr_t>(Key) & 7);
-    return searched + std::strlen(Key + searched);
-  }
+  return std::strlen(Key);
 }
 
 #if defined(__SIZEOF_INT128__)

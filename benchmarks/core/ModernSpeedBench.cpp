@@ -113,8 +113,11 @@ std::vector<Side> Measure(std::vector<Side> Sides, const std::string &Key) {
     std::string key = Key;
     for (Side &s : Sides)
       if (trial == 0) Calibrate(s, key);
+    // Each round starts with another side: whichever comes first finds the
+    // caches as the last round left them.
     for (int r = 0; r < Rounds; ++r)
-      for (Side &s : Sides) Round(s, key);
+      for (std::size_t i = 0; i < Sides.size(); ++i)
+        Round(Sides[(i + static_cast<std::size_t>(r)) % Sides.size()], key);
   }
   return Sides;
 }
