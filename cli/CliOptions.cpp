@@ -28,7 +28,7 @@ struct OptionInfo {
   unsigned Commands;
 };
 
-constexpr std::array<OptionInfo, 20> Options = {{
+constexpr std::array<OptionInfo, 23> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -47,6 +47,9 @@ constexpr std::array<OptionInfo, 20> Options = {{
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
     {"--ideal", false, ForDistribution},
+    {"--quadratic", false, ForKeys},
+    {"--robin-hood", false, ForKeys},
+    {"--chaining", false, ForKeys},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -318,8 +321,17 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.SkipDuplicates = true;
     } else if (name == "--uniform" || name == "--ideal") {
       o.CompareUniform = true;
+    } else if (name == "--quadratic") {
+      o.Quadratic = true;
+    } else if (name == "--robin-hood") {
+      o.RobinHood = true;
+    } else if (name == "--chaining") {
+      o.CompareChaining = true;
     }
   }
+  // Quadratic probing has no step for a secondary function to give.
+  if (o.Quadratic && o.SecondaryEntry != cli_defaults::SecondaryEntry)
+    Usage("option '--quadratic' takes no '--secondary': quadratic probing has no step function");
   // The window offers these two only while distributions are shown.
   if (!o.Report.ShowDistributions) {
     if (o.Report.ShowProbeNumbers) Usage("option '--probe-numbers' needs '--distributions'");
@@ -387,8 +399,10 @@ std::string HelpText() {
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
       "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--ideal]\n"
+      "                    [--quadratic] [--robin-hood] [--chaining]\n"
       "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
-      "                    [--secondary NAME] [--skip-duplicates]\n"
+      "                    [--secondary NAME] [--skip-duplicates] [--quadratic]\n"
+      "                    [--robin-hood] [--chaining]\n"
       "       slotwise-cli table [OPTION]... [add|delete|find KEY...]... (table --help)\n"
       "       slotwise-cli quality [FILE|-] [--key-set SET] [--function NAME]...\n"
       "                    [--max-keys N] [--load-factor X] [--samples N]\n"
@@ -432,6 +446,13 @@ std::string HelpText() {
       "  --ideal, --uniform distribution: each average against an ideal hash\n"
       "                     function's (Knuth's for linear probing, uniform\n"
       "                     hashing's for double hashing; none above load 0.99)\n"
+      "  --quadratic        distribution, sweep: quadratic probing (home + i*i) in\n"
+      "                     place of a secondary function; keys that find no free\n"
+      "                     slot on their sequence are counted and left out\n"
+      "  --robin-hood       distribution, sweep: Robin Hood insertion; the figures\n"
+      "                     are the keys' final probe counts\n"
+      "  --chaining         distribution, sweep: each average against separate\n"
+      "                     chaining's for the same keys in a table of the same size\n"
       "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"

@@ -56,6 +56,9 @@ struct CliOptions {
   ReportOptions Report;
   bool SkipDuplicates = false;
   bool CompareUniform = false;
+  bool Quadratic = false;        // --quadratic
+  bool RobinHood = false;        // --robin-hood
+  bool CompareChaining = false;  // --chaining
 
   // quality: its key set, n, load factor and samples (File, above, for the
   // keys file's set; empty for the others)

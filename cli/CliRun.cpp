@@ -349,12 +349,15 @@ bool RunDistributionCommand(Session &S) {
   controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
   controls.IncludePercentages = o.Report.IncludePercentages;
   controls.CompareUniform = o.CompareUniform;
+  controls.CompareChaining = o.CompareChaining;
   DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     DistributionSettings settings = DistributionSizedFor(
         static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
         o.Limits.MaxLoadFactor);
     settings.SkipDuplicates = o.SkipDuplicates;
+    settings.Quadratic = o.Quadratic;
+    settings.RobinHood = o.RobinHood;
     Slots = settings.TableSize;
     RunDistributionTest(Keys, settings, o.SecondaryEntry, io);
   });
@@ -363,12 +366,14 @@ bool RunDistributionCommand(Session &S) {
 bool RunSweepCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
-  const DistributionControls controls;
+  DistributionControls controls;
+  controls.CompareChaining = o.CompareChaining;
   DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
     Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest
-    RunLoadFactorSweep(Keys, count, o.SkipDuplicates, o.SecondaryEntry, io);
+    RunLoadFactorSweep(Keys, count, o.SkipDuplicates, o.SecondaryEntry, io, o.Quadratic,
+                       o.RobinHood);
   });
 }
 

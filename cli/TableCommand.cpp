@@ -112,6 +112,9 @@ class HeadlessView final : public PageView {
 
   bool AnimateProbesTicked() override { return false; }
   void AnimateProbePath(const std::vector<std::uint32_t> &) override {}
+  bool StepThroughTicked() override { return false; }
+  void ShowStep(const StepShown &) override {}
+  void PlaySteps() override {}
 
   // The palette is not shown; it is kept because the page fills it on Create.
   std::size_t PaletteCount() override { return Palette.size(); }

@@ -243,6 +243,7 @@ class OAHashTable {
            Settings.MaxLoadFactor;
   }
   [[nodiscard]] double MaxLoadFactor() const noexcept { return Settings.MaxLoadFactor; }
+  [[nodiscard]] DeletionPolicy Policy() const noexcept { return Settings.Policy; }
 
   // The observer told of each step of the counted operations; null for none.
   // The table does not own it.

@@ -74,6 +74,20 @@ void DeleteKey(PageState &State, PageView &View);
 // path when "Animate probes" is ticked.
 void AnimateProbePath(const PageState &State, PageView &View);
 void AddSelectedKeys(PageState &State, PageView &View);
+// "Add list": adds the key list field's white-space separated keys in order,
+// stopping at the first failure, which the error box reports naming the key;
+// the keys added before it stay. Then refreshes.
+void AddKeyList(PageState &State, PageView &View);
+// The current table's keys in the order they were added (see PageState::AddedAt).
+[[nodiscard]] std::vector<std::string> KeysInAddedOrder(const PageState &State);
+
+// "Step through": shows the recording's current step; Back, Forward and End
+// move it first. GoToStep is the play's: step Index, or the last.
+void ShowStep(const PageState &State, PageView &View);
+void StepBack(PageState &State, PageView &View);
+void StepForward(PageState &State, PageView &View);
+void StepEnd(PageState &State, PageView &View);
+void GoToStep(PageState &State, PageView &View, std::size_t Index);
 // Deletes the keys of the selected listing lines, then refreshes. A failed
 // removal propagates and skips the refresh.
 void DeleteSelectedEntries(PageState &State, PageView &View);

@@ -7,11 +7,13 @@
 #include "page/FillKeys.h"
 #include "page/Placeholders.h"
 #include "page/SlotMap.h"
+#include "page/StepRecording.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using PageTable = OAHashTable<char *>;
@@ -73,8 +75,16 @@ struct PageState {
   // the window to say what it is doing. Tests lower it to watch that on a
   // small table.
   std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
+  // The steps of the last key operation, recorded while "Step through" or
+  // "Animate probes" is ticked; empty otherwise.
+  page::Recording Steps;
   // The keys of "Fill", reseeded with every new table.
   page::FillKeys Fill;
   // A fill of more keys than this runs on a worker thread with progress; tests lower it.
   std::uint32_t FillInBackgroundFrom = DefaultFillInBackgroundFrom;
+  // When each key now in the table was added, as the table stores it, for
+  // "Keep keys on Create". Only the order matters; keys added otherwise (a
+  // fill) are not noted and come after the noted ones, in slot order.
+  std::unordered_map<std::string, std::uint64_t> AddedAt;
+  std::uint64_t Additions = 0;
 };

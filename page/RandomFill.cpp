@@ -49,7 +49,8 @@ std::uint32_t FillWanted(const OAHTCounters &C, double Load) noexcept {
 }
 
 FillOutcome FillTable(PageTable &Table, FillKeys &Keys, double Load, std::uint32_t Most,
-                      const std::function<bool(std::uint32_t)> &KeepGoing) {
+                      const std::function<bool(std::uint32_t)> &KeepGoing,
+                      const std::function<void(const std::string &)> &BeforeInsert) {
   FillOutcome outcome;
   while (!Reached(Table.GetStats(), Load)) {
     if (Table.WouldGrow()) {
@@ -63,6 +64,7 @@ FillOutcome FillTable(PageTable &Table, FillKeys &Keys, double Load, std::uint32
     }
     const std::string key = Keys.Next();
     if (Table.Contains(key.c_str())) continue;
+    if (BeforeInsert) BeforeInsert(key);
     Table.Insert(key.c_str(), nullptr);
     ++outcome.Added;
   }

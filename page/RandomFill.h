@@ -38,9 +38,11 @@ struct FillOutcome {
 // before every 4096th key; false stops the fill there. A key already in the
 // table is drawn again, uncounted. Throws what Insert throws; the keys added
 // before stay.
+// BeforeInsert, when given, is told each key just before it goes in.
 FillOutcome FillTable(PageTable &Table, FillKeys &Keys, double Load,
                       std::uint32_t Most = std::numeric_limits<std::uint32_t>::max(),
-                      const std::function<bool(std::uint32_t)> &KeepGoing = {});
+                      const std::function<bool(std::uint32_t)> &KeepGoing = {},
+                      const std::function<void(const std::string &)> &BeforeInsert = {});
 
 // The status bar's sentence on a fill that added Added keys in all, LoadText
 // the load as typed.

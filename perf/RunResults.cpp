@@ -150,6 +150,10 @@ std::string CsvField(const std::string &Text) {
   return field + '"';
 }
 
+const char *ProbingOf(const RunRecord &Run) noexcept {
+  return Run.Quadratic ? "quadratic" : Run.Linear ? "linear" : "double";
+}
+
 // The quality test's fields of a row: empty but for a quality run's functions.
 std::string QualityCsv(const RunRecord &Run, const FunctionRecord &Figures) {
   if (!Figures.Quality) return ",,,,,,,,,";
@@ -165,9 +169,14 @@ std::string QualityCsv(const RunRecord &Run, const FunctionRecord &Figures) {
 std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
   std::size_t columns = 0;
   bool quality = false;
+  bool probing = false;  // a run with quadratic probing, Robin Hood or chaining figures
   for (const RunRecord &run : Runs) {
     quality = quality || run.Kind == RunKind::Quality;
-    for (const FunctionRecord &f : run.Functions) columns = std::max(columns, f.ProbeCounts.size());
+    probing = probing || run.Quadratic || run.RobinHood;
+    for (const FunctionRecord &f : run.Functions) {
+      columns = std::max(columns, f.ProbeCounts.size());
+      probing = probing || f.Chaining.has_value();
+    }
   }
 
   std::string csv =
@@ -178,6 +187,7 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
     csv +=
         ",key set,samples,planned samples,collisions,expected collisions,chi-square per df,"
         "p value,worst avalanche bias,mean avalanche bias";
+  if (probing) csv += ",probing,robin hood insertion,chaining";
   for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
   csv += '\n';
 
@@ -214,6 +224,12 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
       else
         csv += ",," + std::to_string(f.Extent.Total);
       if (quality) csv += QualityCsv(run, f);
+      if (probing) {
+        const bool tables = run.Kind == RunKind::Distribution || run.Kind == RunKind::Sweep;
+        csv += ',' + std::string(tables ? ProbingOf(run) : "") + ',' +
+               (tables ? JsonBool(run.RobinHood) : std::string()) + ',' +
+               (f.Chaining ? Number(*f.Chaining) : std::string());
+      }
       for (std::size_t p = 0; p < columns; ++p) {
         csv += ',';
         if (!speed && !keyLengths && !qualityRun)
@@ -251,7 +267,8 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
         json += ", \"table_size\": " + std::to_string(run.TableSize) +
                 ", \"load_factor\": " + JsonNumber(run.LoadFactor);
       json += ", \"secondary_function\": " + JsonString(run.Secondary) +
-              ", \"probing\": " + JsonString(run.Linear ? "linear" : "double");
+              ", \"probing\": " + JsonString(ProbingOf(run));
+      if (run.RobinHood) json += ", \"robin_hood\": true";
       if (run.DuplicatesSkipped)
         json += ", \"duplicates_skipped\": " + std::to_string(*run.DuplicatesSkipped);
     }
@@ -273,6 +290,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
                 ", \"load_factor\": " + JsonNumber(f.LoadFactor()) +
                 ", \"average_probes\": " + JsonNumber(f.Average) +
                 ", \"ideal_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
+                (f.Chaining ? ", \"chaining\": " + JsonNumber(*f.Chaining) : std::string()) +
                 ", \"most_probes\": " + std::to_string(f.MostProbes()) + ", \"probe_counts\": [";
         for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p)
           json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);

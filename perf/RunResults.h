@@ -98,6 +98,9 @@ struct FunctionRecord {
   // The quality test's figures; its Extent counts the keys hashed and its
   // TableSize is the chi-square's.
   std::optional<QualityFigures> Quality;
+  // Distribution and sweep with "Compare with separate chaining": the average
+  // successful search cost of per-slot lists holding the same keys.
+  std::optional<double> Chaining;
 
   [[nodiscard]] std::uint64_t Keys() const noexcept { return Extent.Done; }
   // The load the table reached: inserted keys / table size (0 without a table).
@@ -115,6 +118,8 @@ struct RunRecord {
   double LoadFactor = 0.0;                         // distribution: KeyCount / TableSize
   std::string Secondary;                           // the secondary function's catalogue name
   bool Linear = true;                              // no secondary function: linear probing
+  bool Quadratic = false;                          // quadratic probing (Linear is then true)
+  bool RobinHood = false;                          // Robin Hood insertion
   std::optional<std::uint64_t> DuplicatesSkipped;  // with "Skip duplicate keys"
   // Speed.
   int KeyLength = 0;

@@ -25,11 +25,13 @@ inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
     "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
-    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "lstFillLoad", "btnFillTable",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable", "chkKeepKeys",
+    "edtAddDeleteKey", "edtKeyList", "btnAddKeyList", "btnAddKey", "btnDeleteKey", "btnFindKey",
     "chkAnimateProbes",
-    // The key palette, then the map above the listing.
-    "lstKeys", "imgSlotMap", "lstHashTable",
+    "chkStepThrough",
+    // The key palette, then the map above the listing, the fill and the steps under it.
+    "lstKeys", "imgSlotMap", "lstHashTable", "lstFillLoad", "btnFillTable", "btnStepBack",
+    "btnStepForward", "btnStepEnd", "txtPseudocode",
 };
 inline constexpr const char *PerformancePageOrder[] = {
     // The functions and both tests' groups.

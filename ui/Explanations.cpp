@@ -257,6 +257,17 @@ const Explanation Explanations[] = {
      "Keys are cut to 31 characters",
      nullptr, NoTable, "Key"},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
+    {"edtKeyList",
+     "Keys separated by spaces, for Add list: \"10 22 31 4\" adds them in this order", nullptr,
+     NoTable, "Key list"},
+    {"btnAddKeyList",
+     "Adds the keys of the field to its left in order (also Return there); it stops at the\n"
+     "first that fails, naming it, and the keys added before it stay",
+     nullptr, NoTable},
+    {"chkKeepKeys",
+     "Create hash table puts the current table's keys into the new one, in the order they were\n"
+     "added: the same keys under other settings in one click",
+     nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
     {"lblFillLoad", "The load (item count \u00f7 table size) that Fill fills the table to"},
@@ -274,6 +285,19 @@ const Explanation Explanations[] = {
      "After each operation the listing and the map walk its probe path slot by slot; a click\n"
      "or a key ends the walk",
      nullptr, NoTable},
+    {"chkStepThrough",
+     "Records every add, find, delete, palette add and fill step by step: each examined slot,\n"
+     "Pack move and growth with its re-insertions, shown with its sentence and its line of\n"
+     "pseudocode. The operation is complete first; the page stays at its first step",
+     nullptr, NoTable},
+    {"btnStepBack", "The previous step of the recorded operation (Left)"},
+    {"btnStepForward", "The next step of the recorded operation (Right)"},
+    {"btnStepEnd", "The last step of the recorded operation"},
+    {"lblStep", "What the algorithm saw at the step's slot and what it decided"},
+    {"txtPseudocode",
+     "The pseudocode of the recorded operation (insert, find, delete with Mark or Pack, grow),\n"
+     "the current step's line highlighted",
+     nullptr, nullptr, "Pseudocode"},
     {"imgSlotMap",
      "The whole table, slots left to right and row after row: a click or a drag takes the\n"
      "listing there; point at a cell for its slots",

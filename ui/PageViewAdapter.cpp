@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -77,6 +79,9 @@ void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) { W.pnlStatistics
 void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpectations->Show(T); }
 
 void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
+
+bool PageViewAdapter::KeepKeysTicked() { return W.chkKeepKeys->isChecked(); }
+std::string PageViewAdapter::KeyListText() { return Bytes(W.edtKeyList->text()); }
 
 std::optional<std::string> PageViewAdapter::PrimaryFormula() { return W.Settings->PrimaryFormula(); }
 std::optional<std::string> PageViewAdapter::SecondaryFormula() {
@@ -177,6 +182,46 @@ bool PageViewAdapter::AnimateProbesTicked() { return W.chkAnimateProbes->isCheck
 
 void PageViewAdapter::AnimateProbePath(const std::vector<std::uint32_t> &Slots) {
   W.Walk->Start(Slots);
+}
+
+bool PageViewAdapter::StepThroughTicked() { return W.chkStepThrough->isChecked(); }
+
+// The pane's text is set only when the operation's pseudocode changes, so that
+// stepping does not reset its scroll position.
+void PageViewAdapter::ShowStep(const StepShown &Step) {
+  W.lblStep->setText(Shown(Step.Caption));
+  QString code;
+  for (const std::string &line : Step.Code) {
+    if (!code.isEmpty()) code += QLatin1Char('\n');
+    code += Shown(line);
+  }
+  QPlainTextEdit *pane = W.txtPseudocode;
+  if (pane->toPlainText() != code) pane->setPlainText(code);
+  QList<QTextEdit::ExtraSelection> marks;
+  if (Step.Line > 0) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(pane->document()->findBlockByNumber(Step.Line - 1));
+    mark.format.setBackground(pane->palette().color(QPalette::Active, QPalette::Highlight));
+    mark.format.setForeground(pane->palette().color(QPalette::Active, QPalette::HighlightedText));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks << mark;
+    QTextCursor at(pane->document()->findBlockByNumber(Step.Line - 1));
+    pane->setTextCursor(at);
+    pane->ensureCursorVisible();
+  }
+  pane->setExtraSelections(marks);
+  pane->setProperty("currentLine", Step.Line);
+  W.btnStepBack->setEnabled(Step.CanBack);
+  W.btnStepForward->setEnabled(Step.CanForward);
+  W.btnStepEnd->setEnabled(Step.CanForward);
+  if (Step.Caption.empty()) return;
+  W.lstHashTable->SetFramedLines({Step.Path.begin(), Step.Path.end()});
+  if (Step.Slot) W.lstHashTable->ScrollToLine(static_cast<int>(*Step.Slot));
+  W.imgSlotMap->SetCurrentSlot(Step.Slot ? static_cast<int>(*Step.Slot) : -1);
+}
+
+void PageViewAdapter::PlaySteps() {
+  if (W.PlayRecordedSteps) W.PlayRecordedSteps();
 }
 
 std::size_t PageViewAdapter::PaletteCount() { return static_cast<std::size_t>(W.lstKeys->count()); }

@@ -19,6 +19,8 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  bool KeepKeysTicked() override;
+  std::string KeyListText() override;
   bool QuadraticTicked() override;
   bool RobinHoodTicked() override;
   std::optional<std::string> PrimaryFormula() override;
@@ -53,6 +55,9 @@ class PageViewAdapter : public PageView {
 
   bool AnimateProbesTicked() override;
   void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override;
+  bool StepThroughTicked() override;
+  void ShowStep(const StepShown &Step) override;
+  void PlaySteps() override;
 
   std::size_t PaletteCount() override;
   std::string PaletteText(std::size_t Position) override;

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -141,6 +142,8 @@ void TablePage::BuildSettingsPanel() {
   button(Ui.btnClearTable, "btnClearTable", "Clear &table");
   column->addWidget(Ui.btnCreateHashTable);
   column->addWidget(Ui.btnClearTable);
+  Ui.chkKeepKeys = CheckBox(left, "chkKeepKeys", "Keep keys on Create");
+  column->addWidget(Ui.chkKeepKeys);
   // Its place is kept while it is hidden, so nothing below moves when it comes.
   QLabel *changed = Ui.lblSettingsChanged = Label(left, "lblSettingsChanged", "");
   changed->setWordWrap(true);
@@ -160,32 +163,36 @@ void TablePage::BuildSettingsPanel() {
   Ui.edtAddDeleteKey = Named(new QLineEdit(Text("101001"), left), "edtAddDeleteKey");
   Ui.edtAddDeleteKey->setMinimumWidth(LeftControlWidth);
   column->addWidget(Ui.edtAddDeleteKey);
+  {
+    auto *list = new QHBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(4);
+    Ui.edtKeyList = Named(new QLineEdit(left), "edtKeyList");
+    Ui.edtKeyList->setPlaceholderText(QStringLiteral("10 22 31 ..."));
+    Ui.btnAddKeyList = Button(left, "btnAddKeyList", "Add list", 60, 25);
+    list->addWidget(Ui.edtKeyList, 1);
+    list->addWidget(Ui.btnAddKeyList);
+    column->addLayout(list);
+  }
   button(Ui.btnAddKey, "btnAddKey", "Add &key");
   button(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key");
   button(Ui.btnFindKey, "btnFindKey", "Find ke&y");
   for (QPushButton *b : {Ui.btnAddKey, Ui.btnDeleteKey, Ui.btnFindKey}) column->addWidget(b);
-  {
-    auto *fill = new QHBoxLayout;
-    fill->setContentsMargins(0, 2, 0, 0);
-    fill->setSpacing(4);
-    Ui.lstFillLoad = ComboBox(left, "lstFillLoad", true);
-    AddItems(Ui.lstFillLoad, {"0.25", "0.50", "0.75", "0.90", "0.95"}, 1);
-    FitWidth(Ui.lstFillLoad, 58, 4);
-    Ui.lblFillLoad = Label(left, "lblFillLoad", "Fill to load:");
-    Ui.lblFillLoad->setBuddy(Ui.lstFillLoad);
-    Ui.btnFillTable = Button(left, "btnFillTable", "Fill", 50, 25);
-    Ui.btnFillTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fill->addWidget(Ui.lblFillLoad);
-    fill->addWidget(Ui.lstFillLoad);
-    fill->addWidget(Ui.btnFillTable, 1);
-    column->addLayout(fill);
-  }
   Ui.lblProbePath = Label(left, "lblProbePath", "");
   Ui.lblProbePath->setWordWrap(true);
   Ui.lblProbePath->setMinimumWidth(LeftControlWidth);
   column->addWidget(Ui.lblProbePath);
   Ui.chkAnimateProbes = CheckBox(left, "chkAnimateProbes", "Animate probes");
-  column->addWidget(Ui.chkAnimateProbes);
+  Ui.chkStepThrough = CheckBox(left, "chkStepThrough", "Step through");
+  {
+    auto *ticks = new QHBoxLayout;
+    ticks->setContentsMargins(0, 0, 0, 0);
+    ticks->setSpacing(8);
+    ticks->addWidget(Ui.chkAnimateProbes);
+    ticks->addWidget(Ui.chkStepThrough);
+    ticks->addStretch();
+    column->addLayout(ticks);
+  }
   column->addStretch();
 
   // The search cost of the table as it is, right above what an ideal hash
@@ -221,6 +228,26 @@ void TablePage::BuildListing() {
   table->addWidget(bar);
   table->addWidget(Ui.imgSlotMap);
   table->addWidget(Ui.lstHashTable, 1);
+  // Under the listing, where the clusters it makes show: the left column has
+  // no room left at the default size.
+  {
+    auto *fill = new QHBoxLayout;
+    fill->setContentsMargins(2, 2, 2, 0);
+    fill->setSpacing(4);
+    Ui.lstFillLoad = ComboBox(panel, "lstFillLoad", true);
+    AddItems(Ui.lstFillLoad, {"0.25", "0.50", "0.75", "0.90", "0.95"}, 1);
+    FitWidth(Ui.lstFillLoad, 64, 4);
+    Ui.lblFillLoad = Label(panel, "lblFillLoad", "Fill to load:");
+    Ui.lblFillLoad->setBuddy(Ui.lstFillLoad);
+    Ui.btnFillTable = Button(panel, "btnFillTable", "Fill", 64, 25);
+    fill->addWidget(Ui.lblFillLoad);
+    fill->addWidget(Ui.lstFillLoad);
+    fill->addWidget(Ui.btnFillTable);
+    fill->addStretch();
+    table->addLayout(fill);
+  }
+  BuildStepPanel(*panel);
+  table->addWidget(Ui.pnlSteps);
   Ui.Walk = new ProbeWalk(*Ui.lstHashTable, *Ui.imgSlotMap, this);
   Ui.Play = new FillPlay(this);
   FillProgressTimer = new QTimer(this);
@@ -231,6 +258,54 @@ void TablePage::BuildListing() {
   Ui.MapLayoutTimer = new QTimer(this);
   Ui.MapLayoutTimer->setSingleShot(true);
   Ui.MapLayoutTimer->setInterval(MapLayoutDelayMs);
+}
+
+// The step's buttons and sentence in a row, the pseudocode under them; shown
+// while "Step through" is ticked, so the listing keeps its room otherwise.
+void TablePage::BuildStepPanel(QWidget &Panel) {
+  QFrame *steps = Ui.pnlSteps = Named(new QFrame(&Panel), "pnlSteps");
+  auto *column = new QVBoxLayout(steps);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->setSpacing(2);
+  auto *row = new QHBoxLayout;
+  row->setSpacing(4);
+  Ui.btnStepBack = Button(steps, "btnStepBack", "Back", 64, 25);
+  Ui.btnStepForward = Button(steps, "btnStepForward", "Forward", 64, 25);
+  Ui.btnStepEnd = Button(steps, "btnStepEnd", "End", 64, 25);
+  Ui.btnStepBack->setShortcut(QKeySequence(Qt::Key_Left));
+  Ui.btnStepForward->setShortcut(QKeySequence(Qt::Key_Right));
+  for (QPushButton *b : {Ui.btnStepBack, Ui.btnStepForward, Ui.btnStepEnd}) {
+    b->setEnabled(false);
+    row->addWidget(b, 0, Qt::AlignTop);
+  }
+  Ui.lblStep = Label(steps, "lblStep", "");
+  Ui.lblStep->setWordWrap(true);
+  Ui.lblStep->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Ui.lblStep->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(Ui.lblStep, 1);
+  column->addLayout(row);
+  Ui.txtPseudocode = Memo(steps, "txtPseudocode", FixedFont(9), false, Qt::ScrollBarAsNeeded,
+                          Qt::ScrollBarAsNeeded);
+  Ui.txtPseudocode->setReadOnly(true);
+  Ui.txtPseudocode->setProperty("currentLine", 0);
+  // The longest operation's lines without a scroll bar.
+  FollowFont(Ui.txtPseudocode, [pane = Ui.txtPseudocode] {
+    pane->setFixedHeight(13 * pane->fontMetrics().lineSpacing() + 12);
+  });
+  FollowFont(Ui.lblStep, [label = Ui.lblStep] {
+    label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 4);
+  });
+  column->addWidget(Ui.txtPseudocode);
+  steps->hide();
+  Ui.PlayRecordedSteps = [this] {
+    Ui.Walk->StartSteps(Page.Steps.Steps.size(), [this](std::size_t Index) {
+      try {
+        Run(page::GoToStep, Index);
+      } catch (...) {
+        SlotwiseApplication::ReportCurrentException();
+      }
+    });
+  };
 }
 
 // Each handler's name, for the trace hook, stands only here (or, for the
@@ -254,6 +329,10 @@ void TablePage::ConnectEvents() {
           On(Ui.edtAddDeleteKey, &QLineEdit::textChanged, &TablePage::edtAddDeleteKeyChange,
              "edtAddDeleteKeyChange"),
           On(Ui.btnAddKey, &QPushButton::clicked, &TablePage::btnAddKeyClick, "btnAddKeyClick"),
+          On(Ui.btnAddKeyList, &QPushButton::clicked, &TablePage::btnAddKeyListClick,
+             "btnAddKeyListClick"),
+          On(Ui.edtKeyList, &QLineEdit::returnPressed, &TablePage::btnAddKeyListClick,
+             "btnAddKeyListClick"),
           // Return in the key box does what "Add key" does.
           On(Ui.edtAddDeleteKey, &QLineEdit::returnPressed, &TablePage::btnAddKeyClick,
              "btnAddKeyClick"),
@@ -263,6 +342,13 @@ void TablePage::ConnectEvents() {
              "btnFindKeyClick"),
           On(Ui.btnFillTable, &QPushButton::clicked, &TablePage::btnFillTableClick,
              "btnFillTableClick"),
+          On(Ui.chkStepThrough, &QCheckBox::toggled, &TablePage::chkStepThroughClick,
+             "chkStepThroughClick"),
+          On(Ui.btnStepBack, &QPushButton::clicked, &TablePage::btnStepBackClick,
+             "btnStepBackClick"),
+          On(Ui.btnStepForward, &QPushButton::clicked, &TablePage::btnStepForwardClick,
+             "btnStepForwardClick"),
+          On(Ui.btnStepEnd, &QPushButton::clicked, &TablePage::btnStepEndClick, "btnStepEndClick"),
           On(keys, &QListWidget::itemClicked, &TablePage::lstKeysClick, "lstKeysClick"),
           On(keys, &QListWidget::itemDoubleClicked, &TablePage::lstKeysDblClick,
              "lstKeysDblClick"),
@@ -466,9 +552,32 @@ void TablePage::edtAddDeleteKeyChange() {
 
 void TablePage::btnAddKeyClick() { Run(page::AddKey); }
 
+void TablePage::btnAddKeyListClick() { Run(page::AddKeyList); }
+
 void TablePage::btnDeleteKeyClick() { Run(page::DeleteKey); }
 
 void TablePage::btnFindKeyClick() { Run(page::FindKey); }
+
+// --- Step through ------------------------------------------------------------------
+
+// Unticked, the page shows the operation's final state again.
+void TablePage::chkStepThroughClick() {
+  const bool on = Ui.chkStepThrough->isChecked();
+  Ui.Walk->Stop();
+  Ui.pnlSteps->setVisible(on);
+  if (on) {
+    Run(page::ShowStep);
+    return;
+  }
+  Ui.imgSlotMap->SetCurrentSlot(-1);
+  Run(page::RefreshPage);
+}
+
+void TablePage::btnStepBackClick() { Run(page::StepBack); }
+
+void TablePage::btnStepForwardClick() { Run(page::StepForward); }
+
+void TablePage::btnStepEndClick() { Run(page::StepEnd); }
 
 // --- Fill ------------------------------------------------------------------------
 

@@ -80,10 +80,15 @@ class TablePage : public QWidget {
   void btnClearTableClick();
   void edtAddDeleteKeyChange();
   void btnAddKeyClick();
+  void btnAddKeyListClick();  // "Add list" (also Return in the key list field)
   void btnDeleteKeyClick();
   void btnFindKeyClick();
   // "Fill", or "Stop" while a fill plays or runs on the worker thread.
   void btnFillTableClick();
+  void chkStepThroughClick();
+  void btnStepBackClick();
+  void btnStepForwardClick();
+  void btnStepEndClick();
   // Ends a fill on the worker thread and waits for it (the window is closing).
   void StopFill();
   [[nodiscard]] bool FillRunning() const noexcept;
@@ -110,6 +115,7 @@ class TablePage : public QWidget {
 
   void BuildSettingsPanel();
   void BuildListing();
+  void BuildStepPanel(QWidget &Panel);
   void ConnectEvents();
   void ConnectSlotListing();
   // Runs a page operation on the page's state through a view of its controls.

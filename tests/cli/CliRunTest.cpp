@@ -165,6 +165,34 @@ TEST(CliDistribution, IdealIsAnotherNameForUniform) {
   EXPECT_NE(rig.Run({"--help"}).Out.find("--ideal"), std::string::npos);
 }
 
+// The three probing options reach the run: catches an option accepted but
+// mapped onto nothing, or onto another's setting.
+TEST(CliDistribution, QuadraticRobinHoodAndChainingAsThePageRunsThem) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  const CliOutcome plain = rig.Run({"distribution", file, "--function", "FNV", "--distributions"});
+  const CliOutcome all = rig.Run({"distribution", file, "--function", "FNV", "--distributions",
+                                  "--quadratic", "--robin-hood", "--chaining"});
+  ASSERT_EQ(all.Status, ExitSuccess) << all.Err;
+  const std::vector<std::string> lines = all.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("Resolution: Quadratic probing, Robin Hood insertion"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[3].find("; chaining "), std::string::npos) << lines[3];
+  EXPECT_NE(plain.Lines(), lines);
+  const CliOutcome json = rig.Run({"distribution", file, "--function", "FNV", "--quadratic",
+                                   "--chaining", "--format", "json"});
+  EXPECT_NE(json.Out.find("\"probing\": \"quadratic\""), std::string::npos) << json.Out;
+  EXPECT_NE(json.Out.find("\"chaining\": "), std::string::npos) << json.Out;
+  const CliOutcome sweep =
+      rig.Run({"sweep", file, "--function", "FNV", "--robin-hood", "--chaining", "--quiet"});
+  ASSERT_EQ(sweep.Status, ExitSuccess) << sweep.Err;
+  EXPECT_NE(sweep.Lines().at(0).find("; chaining "), std::string::npos) << sweep.Out;
+  for (const char *option : {"--quadratic", "--robin-hood", "--chaining"})
+    EXPECT_NE(rig.Run({"--help"}).Out.find(option), std::string::npos) << option;
+}
+
 // A duplicate ends the window's run with the table's error; the command line
 // must not print the lines before it as if they were a result.
 TEST(CliDistribution, DuplicatesFailWithoutOutputUnlessSkipped) {
@@ -431,6 +459,10 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
        "--load-factor '1e-9': Load factor 1e-09 is too small for 10000000 keys"},
       {{"quality", "--secondary", "FNV"}, "option '--secondary' does not apply to quality"},
       {{"distribution", "f", "--samples", "10"}, "option '--samples' does not apply to distribution"},
+      {{"distribution", "f", "--quadratic", "--secondary", "FNV"},
+       "option '--quadratic' takes no '--secondary': quadratic probing has no step function"},
+      {{"quality", "--robin-hood"}, "option '--robin-hood' does not apply to quality"},
+      {{"speed", "--chaining"}, "option '--chaining' does not apply to speed"},
       {{"quality", "--function", "Constant (1)"},
        "--function 'Constant (1)': no such hash function for quality (see --help)."},
       {{"distribution", "f", "--max-keys", "0"},

@@ -43,6 +43,8 @@ class FakePageView : public PageView {
   std::vector<page::MapCell> DrawnCells;
   int MapRebuildsShown = 0;
   bool AnimateTicked = false;
+  bool StepThrough = false;
+  StepShown Shown;  // the last step shown
   std::string FillLoad = "0.50";
   std::vector<std::vector<std::uint32_t>> Animations;
   std::vector<std::string> Errors;  // title, a bar, then the text
@@ -127,6 +129,12 @@ class FakePageView : public PageView {
   }
 
   bool AnimateProbesTicked() override { return AnimateTicked; }
+  bool StepThroughTicked() override { return StepThrough; }
+  void ShowStep(const StepShown &Step) override {
+    Shown = Step;
+    Log.push_back("ShowStep");
+  }
+  void PlaySteps() override { Log.push_back("PlaySteps"); }
   void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override {
     Animations.push_back(Slots);
     Log.push_back("Animate");

@@ -173,4 +173,38 @@ TEST_F(HomeworkWindow, ACancelledEditorKeepsTheFormula) {
   EXPECT_EQ(Status(), "Table created: 11 slots, linear probing, formula k + 1, Mark.");
 }
 
+// The exercise as a student does it: the keys typed once into "Add list",
+// then each probing in one click with "Keep keys on Create".
+TEST_F(HomeworkWindow, AListOfKeysOnceThenEachProbingInOneClick) {
+  TickFormulas();
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k mod m");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  auto *list = Find<QLineEdit>(W, "edtKeyList");
+  list->setText("10 22 31 4 15 28 17 88 59");
+  QTest::mouseClick(Find<QPushButton>(W, "btnAddKeyList"), Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(), "Added 9 of 9 keys from the list.");
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "", "4", "15", "28", "17", "59",
+                                                  "31", "10"}));
+
+  auto *keep = Find<QCheckBox>(W, "chkKeepKeys");
+  EXPECT_FALSE(keep->isChecked());
+  QTest::mouseClick(keep, Qt::LeftButton);
+  ChooseFormula(Ui.lstSecondaryHashFunction, "7 - (k mod 7)");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(),
+            "Table created: 11 slots, double hashing (formula 7 - (k mod 7) steps), formula k "
+            "mod m, Mark. 9 keys carried over.");
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "17", "4", "15", "28", "", "59",
+                                                  "31", "10"}));
+
+  // A failing key is named; the keys before it stay.
+  list->setText("5 pear 6");
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_TRUE(Fake.Errors[0].Text.contains("Key 'pear'")) << Fake.Errors[0].Text.toStdString();
+  EXPECT_EQ(W.Table().Page.CurrentTable->GetStats().Count, 10u);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // "Fill" and "Step through" on the real window, offscreen: a fill played key
-// by key, one on the worker thread, and a bad typed load.
+// by key, one on the worker thread, a bad typed load, and an insert stepped
+// through with its pseudocode.
 
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/TablePageTestAccess.h"
 
 #include "core/OAHashTable.h"
+#include "ui/SlotListView.h"
 #include "ui/TablePage.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +119,84 @@ TEST_F(StepsWindow, StopEndsAFillOnTheWorkerThreadWithItsKeys) {
   const std::uint32_t count = Count();
   EXPECT_LT(count, 950003u);
   EXPECT_TRUE(Operation().startsWith("Fill stopped: added " + QString::number(count)));
+  EXPECT_TRUE(Fake.Errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// 101001 and 110001 share home slot 5 of the table of 11 slots under Simple.
+TEST_F(StepsWindow, StepThroughShowsEachStepWithItsPseudocodeLine) {
+  auto *step = Find<QCheckBox>(W, "chkStepThrough");
+  auto *back = Find<QPushButton>(W, "btnStepBack");
+  auto *forward = Find<QPushButton>(W, "btnStepForward");
+  auto *end = Find<QPushButton>(W, "btnStepEnd");
+  auto *sentence = Find<QLabel>(W, "lblStep");
+  auto *code = Find<QPlainTextEdit>(W, "txtPseudocode");
+  EXPECT_EQ(step->text(), "Step through");
+  EXPECT_FALSE(step->isChecked());
+  EXPECT_FALSE(code->isVisible());
+  EXPECT_TRUE(code->isReadOnly());
+  EXPECT_EQ(back->text(), "Back");
+  EXPECT_EQ(forward->text(), "Forward");
+  EXPECT_EQ(end->text(), "End");
+
+  Create("11", "0.750");
+  auto add = [&](const char *Key) {
+    Ui.edtAddDeleteKey->selectAll();
+    QTest::keyClicks(Ui.edtAddDeleteKey, Key);
+    Click(Ui.btnAddKey);
+  };
+  add("101001");
+  step->setChecked(true);
+  EXPECT_TRUE(code->isVisible());
+  add("110001");
+  auto *listing = Find<SlotListView>(W, "lstHashTable");
+  EXPECT_EQ(sentence->text(),
+            "Step 1 of 2: Probe 1: slot 5 holds '101001', not '110001'; next slot 5 + 1 = 6.");
+  EXPECT_EQ(code->property("currentLine").toInt(), 10);
+  EXPECT_EQ(code->document()->findBlockByNumber(9).text(), "    else if slot holds key:");
+  EXPECT_TRUE(listing->IsFramed(5));
+  EXPECT_FALSE(listing->IsFramed(6));
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_TRUE(forward->isEnabled());
+  EXPECT_TRUE(end->isEnabled());
+
+  // Right and Left step, as the buttons do (which show the press first).
+  QTest::keyClick(&W, Qt::Key_Right);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2"); }, 2000));
+  EXPECT_TRUE(sentence->text().startsWith("Step 2 of 2: Probe 2: slot 6 is empty"));
+  EXPECT_EQ(code->property("currentLine").toInt(), 13);
+  EXPECT_TRUE(listing->IsFramed(5));
+  EXPECT_TRUE(listing->IsFramed(6));
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  EXPECT_FALSE(end->isEnabled());
+  QTest::keyClick(&W, Qt::Key_Left);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 1 of 2"); }, 2000));
+
+  step->setChecked(false);
+  EXPECT_FALSE(code->isVisible());
+  EXPECT_TRUE(listing->IsFramed(6));  // the operation's whole path again
+  EXPECT_TRUE(Fake.Errors.empty());
+}
+
+// Animate probes plays the same recording: the play ends on the last step.
+TEST_F(StepsWindow, AnimateProbesPlaysTheRecordedSteps) {
+  Create("11", "0.750");
+  Find<QCheckBox>(W, "chkStepThrough")->setChecked(true);
+  Find<QCheckBox>(W, "chkAnimateProbes")->setChecked(true);
+  for (const char *key : {"101001", "110001"}) {
+    Ui.edtAddDeleteKey->selectAll();
+    QTest::keyClicks(Ui.edtAddDeleteKey, key);
+    Click(Ui.btnAddKey);
+  }
+  auto *sentence = Find<QLabel>(W, "lblStep");
+  EXPECT_TRUE(sentence->text().startsWith("Step 1 of 2"));
+  ASSERT_TRUE(TablePageTestAccess::Animating(W.Table()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2 of 2"); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !TablePageTestAccess::Animating(W.Table()); }, 3000));
   EXPECT_TRUE(Fake.Errors.empty());
 }
 

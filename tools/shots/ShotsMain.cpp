@@ -36,6 +36,8 @@ constexpr std::array Scenes = {
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
     Scene{"fit", shots::FitScene},
+    Scene{"steps", shots::StepsScene},
+    Scene{"fill", shots::FillScene},
 };
 
 bool Wanted(const Scene &S, int argc, char **argv) {
