@@ -245,6 +245,11 @@ class AddingKeysGuard {
   PageState &State;
 };
 
+Probing ProbingOf(const PageTable &Table) noexcept {
+  if (Table.GetSettings().QuadraticProbing) return Probing::Quadratic;
+  return Table.GetStats().SecondaryHashFunc != nullptr ? Probing::Double : Probing::Linear;
+}
+
 // Records the key operations run while it lives, when On, into State.Steps,
 // which it empties either way. It must end before the window gets to process
 // events: another handler could replace the table it watches.
@@ -255,9 +260,11 @@ class RecordingSteps {
     if (!Keep) State.Steps = {};
     if (!On || !State.CurrentTable) return;
     Table = State.CurrentTable.get();
-    const OAHTCounters c = Table->GetStats();
-    Recorder.emplace(State.Steps, c.TableSize,
-                     c.SecondaryHashFunc != nullptr ? Probing::Double : Probing::Linear);
+    const PageTable *table = Table;
+    Recorder.emplace(State.Steps, Table->GetStats().TableSize, ProbingOf(*Table),
+                     Table->GetSettings().RobinHood, [table](std::uint32_t Slot) {
+                       return static_cast<std::uint32_t>(table->GetTable()[Slot].Probes);
+                     });
     Table->SetObserver(&*Recorder);
   }
   ~RecordingSteps() {
@@ -590,8 +597,8 @@ void ShowStep(const PageState &State, PageView &View) {
     const Step &step = r.Steps[r.Current];
     const OAHTCounters c = State.CurrentTable->GetStats();
     shown.Caption = r.Caption();
-    shown.Code = PseudocodeLines(step.Code, c.SecondaryHashFunc != nullptr ? Probing::Double
-                                                                             : Probing::Linear);
+    shown.Code = PseudocodeLines(step.Code, ProbingOf(*State.CurrentTable),
+                                 State.CurrentTable->GetSettings().RobinHood);
     shown.Line = step.Line;
     if (step.TableSize == c.TableSize) {
       shown.Slot = step.Slot;

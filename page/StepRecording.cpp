@@ -15,14 +15,80 @@ std::string Quoted(std::string_view Key) {
   return quoted;
 }
 
-std::string SequenceLine(Probing Walk) {
-  return Walk == Probing::Linear ? "  for slot in key's sequence:   # next = slot + 1 mod size"
-                                 : "  for slot in key's sequence:   # next = slot + step mod size";
+std::string NextRule(Probing Walk) {
+  switch (Walk) {
+    case Probing::Linear:
+      return "# next = slot + 1 mod size";
+    case Probing::Double:
+      return "# next = slot + step mod size";
+    case Probing::Quadratic:
+      break;
+  }
+  return "# i-th = home + i*i mod size";
+}
+
+std::string SequenceLine(Probing Walk) { return "  for slot in key's sequence:   " + NextRule(Walk); }
+
+// Robin Hood's searches know each slot's place c on the key's sequence.
+std::string CountedSequenceLine(Probing Walk) {
+  return "  for slot in key's sequence (c = 1, 2, ...):   " + NextRule(Walk);
+}
+
+std::vector<std::string> RobinHoodLines(Pseudocode Code, Probing Walk) {
+  switch (Code) {
+    case Pseudocode::Insert:
+      return {"insert(key):   # Robin Hood",
+              "  if (count + 1) / size > max load: grow()",
+              CountedSequenceLine(Walk),
+              "    if slot holds key: fail: the key already exists",
+              "    if slot is empty: stop the search",
+              "    if slot holds a key with count < c: stop the search",
+              "  place = first slot met that is free or has count < c",
+              "  while place holds a key:",
+              "    swap (key, c) with the key and count in place",
+              "    walk on from the evicted key's next slot, c = its count + 1,",
+              "      to a slot that is free or has count < c: place = it",
+              "  store key in place with count c; count = count + 1"};
+    case Pseudocode::Find:
+      return {"find(key):   # Robin Hood",
+              CountedSequenceLine(Walk),
+              "    if slot is empty: fail: the key is not in the table",
+              "    if slot holds key: return slot",
+              "    if slot holds a key with count < c:",
+              "      fail: the key cannot lie further on",
+              "    # deleted, or a key as far from its home: go on",
+              "  fail: the key is not in the table"};
+    case Pseudocode::DeleteMark:
+      return {"delete(key):   # Mark, Robin Hood",
+              CountedSequenceLine(Walk),
+              "    if slot is empty: fail: the key is not in the table",
+              "    if slot holds key:",
+              "      mark slot deleted; count = count - 1; return",
+              "    if slot holds a key with count < c:",
+              "      fail: the key cannot lie further on",
+              "    # deleted, or a key as far from its home: go on",
+              "  fail: the key is not in the table"};
+    case Pseudocode::DeletePack:
+      return {"delete(key):   # Pack, Robin Hood: backward shift",
+              CountedSequenceLine(Walk),
+              "    if slot is empty: fail: the key is not in the table",
+              "    if slot holds a key with count < c: fail: not in the table",
+              "    if slot holds key: stop the search",
+              "  empty slot; count = count - 1",
+              "  next = slot + 1 mod size",
+              "  while next holds a key with count > 1:",
+              "    move it back into slot, its count - 1",
+              "    empty next; slot = next; next = next + 1 mod size"};
+    case Pseudocode::Grow:
+      break;
+  }
+  return {};
 }
 
 }  // namespace
 
-std::vector<std::string> PseudocodeLines(Pseudocode Code, Probing Walk) {
+std::vector<std::string> PseudocodeLines(Pseudocode Code, Probing Walk, bool RobinHood) {
+  if (RobinHood && Code != Pseudocode::Grow) return RobinHoodLines(Code, Walk);
   switch (Code) {
     case Pseudocode::Insert:
       return {"insert(key):",
@@ -105,6 +171,16 @@ StepRecorder::StepRecorder(Recording &Into, std::uint32_t TableSize, Probing Seq
                            std::size_t Limit)
     : Steps(Into), Most(Limit), Walk(Sequence), Size(TableSize) {}
 
+StepRecorder::StepRecorder(Recording &Into, std::uint32_t TableSize, Probing Sequence,
+                           bool RobinHood, std::function<std::uint32_t(std::uint32_t)> Counts,
+                           std::size_t Limit)
+    : Steps(Into),
+      Most(Limit),
+      Walk(Sequence),
+      Robin(RobinHood),
+      CountAt(std::move(Counts)),
+      Size(TableSize) {}
+
 void StepRecorder::Add(std::string Sentence, Pseudocode Code, int Line,
                        std::optional<std::uint32_t> Slot, bool Probe) {
   if (Steps.Steps.size() >= Most) {
@@ -118,9 +194,37 @@ Pseudocode StepRecorder::CodeNow() const noexcept {
   return In == Context::Growth ? Pseudocode::Grow : Operation;
 }
 
-int StepRecorder::LineFor(OAHTSeen Seen, bool Ended, bool Placing, bool FirstFree) const noexcept {
+int StepRecorder::LineFor(OAHTSeen Seen, bool Ended, bool Placing, bool FirstFree,
+                          bool Stop) const noexcept {
   if (In == Context::Growth) return 5;
   if (In == Context::PackAgain) return 11;
+  if (In == Context::Displaced) return Placing ? 12 : 11;
+  if (Robin) {
+    const bool stop = Stop && Ended;
+    switch (Operation) {
+      case Pseudocode::Insert:
+        if (Seen == OAHTSeen::Key) return 4;
+        if (Placing) return 12;
+        if (Seen == OAHTSeen::Empty) return 5;
+        if (Seen == OAHTSeen::Deleted) return 3;
+        return Ended && !stop ? 7 : 6;
+      case Pseudocode::Find:
+        if (Seen == OAHTSeen::Empty) return 3;
+        if (Seen == OAHTSeen::Key) return 4;
+        return stop ? 6 : (Ended ? 8 : 7);
+      case Pseudocode::DeleteMark:
+        if (Seen == OAHTSeen::Empty) return 3;
+        if (Seen == OAHTSeen::Key) return 5;
+        return stop ? 7 : (Ended ? 9 : 8);
+      case Pseudocode::DeletePack:
+        if (Seen == OAHTSeen::Empty) return 3;
+        if (Seen == OAHTSeen::Key) return 6;
+        return stop ? 4 : 5;
+      case Pseudocode::Grow:
+        break;
+    }
+    return 5;
+  }
   const bool other = Seen == OAHTSeen::OtherKey || Seen == OAHTSeen::Deleted;
   switch (Operation) {
     case Pseudocode::Insert:
@@ -147,22 +251,27 @@ int StepRecorder::LineFor(OAHTSeen Seen, bool Ended, bool Placing, bool FirstFre
 }
 
 void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::uint32_t> PlacedAt,
-                          std::optional<bool> MarkedAway) {
+                          std::optional<bool> MarkedAway, bool Displacing) {
   if (!Last) return;
   const Pending p = std::move(*Last);
   Last.reset();
   const std::string key = Quoted(Key);
+  const bool nearer = Nearer(p);
+  // A re-insertion knows its key is not there: only its place is news.
+  const bool again = In != Context::Operation;
   std::string s = "Probe " + std::to_string(p.Number) + ": slot " + std::to_string(p.Slot);
   switch (p.Seen) {
     case OAHTSeen::OtherKey:
-      s += " holds " + Quoted(p.SlotKey) + ", not " + key;
+      s += " holds " + Quoted(p.SlotKey);
+      if (Robin) s += " (count " + std::to_string(p.Count) + ")";
+      if (!nearer || Next) s += ", not " + key;
       break;
     case OAHTSeen::Key:
       s += " holds " + key;
       break;
     case OAHTSeen::Deleted:
       s += " is deleted";
-      if (!p.Free && PlacedAt != p.Slot && (Operation == Pseudocode::Insert || In != Context::Operation))
+      if (!p.Free && PlacedAt != p.Slot && (Operation == Pseudocode::Insert || again))
         s += ", the first free slot for " + key;
       break;
     case OAHTSeen::Empty:
@@ -185,34 +294,41 @@ void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::
     s += " = ";
     s += std::to_string(*Next);
     s += '.';
+  } else if (Displacing || nearer) {
+    s += ", less than " + std::to_string(p.Number) + ": ";
+    if (Displacing)
+      s += key + " takes its place.";
+    else if (PlacedAt)
+      s += "the search stops; " + (again ? key : std::string("it")) + " goes into slot " +
+           std::to_string(*PlacedAt) + ", the first slot it may take.";
+    else
+      s += key + " cannot lie further on, so it is not in the table.";
   } else if (p.Seen == OAHTSeen::Key) {
     if (MarkedAway)
       s += *MarkedAway ? ": marked deleted." : ": emptied.";
     else
-      s += Operation == Pseudocode::Find && In == Context::Operation
-               ? ": found."
-               : ": the key is already in the table.";
+      s += Operation == Pseudocode::Find && !again ? ": found."
+                                                   : ": the key is already in the table.";
+  } else if (PlacedAt && *PlacedAt == p.Slot) {
+    if (p.Seen == OAHTSeen::Empty && !again) s += ", so " + key + " is not in the table";
+    s += ": " + (again ? key : std::string("it")) + " goes into slot " + std::to_string(p.Slot) + ".";
   } else {
-    // A re-insertion knows its key is not there: only its place is news.
-    const bool again = In != Context::Operation;
     if (p.Seen == OAHTSeen::Empty)
       s += again ? "" : ", so " + key + " is not in the table";
     else
       s += "; the sequence is back home";
-    const std::string it = again ? " " + key : " it";
-    if (PlacedAt && *PlacedAt == p.Slot)
-      s += ":" + it + " goes into slot " + std::to_string(p.Slot) + ".";
-    else if (PlacedAt)
-      s += ":" + it + " goes into slot " + std::to_string(*PlacedAt) +
-           ", the first deleted slot met.";
+    const std::string it = again ? key : std::string("it");
+    if (PlacedAt)
+      s += ": " + it + " goes into slot " + std::to_string(*PlacedAt) + ", the first " +
+           (Robin ? "slot it may take." : "deleted slot met.");
     else if (p.Seen == OAHTSeen::Empty)
       s += ".";
     else
-      s += (Operation == Pseudocode::Insert || In != Context::Operation)
-               ? ": no free slot for " + key + "."
-               : ": " + key + " is not in the table.";
+      s += (Operation == Pseudocode::Insert || again) ? ": no free slot for " + key + "."
+                                                      : ": " + key + " is not in the table.";
   }
-  Add(std::move(s), CodeNow(), LineFor(p.Seen, !Next, PlacedAt.has_value(), firstFree), p.Slot,
+  Add(std::move(s), CodeNow(),
+      LineFor(p.Seen, !Next, PlacedAt.has_value(), firstFree, nearer || Displacing), p.Slot,
       true);
 }
 
@@ -245,7 +361,8 @@ void StepRecorder::Finish() { Settle(std::nullopt, std::nullopt); }
 void StepRecorder::Examined(std::uint32_t Slot, OAHTSeen Seen, const char *SlotKey) noexcept {
   SLOTWISE_RECORDING({
     Settle(Slot, std::nullopt);
-    Last = Pending{Slot, Seen, SlotKey != nullptr ? SlotKey : "", ++Probes, Free};
+    const std::uint32_t count = Robin && CountAt && Seen == OAHTSeen::OtherKey ? CountAt(Slot) : 0;
+    Last = Pending{Slot, Seen, SlotKey != nullptr ? SlotKey : "", ++Probes, Free, count};
     if (Seen == OAHTSeen::Deleted && !Free) Free = Slot;
   })
 }
@@ -254,17 +371,21 @@ void StepRecorder::Placed(std::uint32_t Slot, const char *, std::uint32_t) noexc
   SLOTWISE_RECORDING(Settle(std::nullopt, Slot))
 }
 
+// The evicted key's walk follows, from its own next slot.
 void StepRecorder::Displaced(std::uint32_t Slot, const char *PlacedKey, std::uint32_t Count,
                              const char *Evicted, std::uint32_t EvictedCount) noexcept {
   SLOTWISE_RECORDING({
-    Last.reset();  // its sentence is this step's
-    Add("Probe " + std::to_string(Probes) + ": slot " + std::to_string(Slot) + " holds " +
-            Quoted(Evicted) + " with count " + std::to_string(EvictedCount) + ", less than " +
-            std::to_string(Count) + ": " + Quoted(PlacedKey) + " takes the slot and " +
-            Quoted(Evicted) + " moves on.",
-        CodeNow(), In == Context::Growth ? 5 : 10, Slot, true);
-    const Context where = In;
-    NewSearch(Evicted, where);
+    const bool here = Last && Last->Slot == Slot;
+    if (here) Last->Count = EvictedCount;
+    if (here)
+      Settle(std::nullopt, std::nullopt, std::nullopt, true);
+    else
+      Settle(std::nullopt, std::nullopt);
+    Add("Robin Hood swap: " + Quoted(PlacedKey) + " takes slot " + std::to_string(Slot) +
+            " with count " + std::to_string(Count) + "; " + Quoted(Evicted) + " (count " +
+            std::to_string(EvictedCount) + ") goes on along its own sequence.",
+        CodeNow(), In == Context::Growth ? 5 : 9, Slot, false);
+    NewSearch(Evicted, In == Context::Growth ? Context::Growth : Context::Displaced);
     Probes = EvictedCount;
   })
 }
@@ -290,7 +411,7 @@ void StepRecorder::Moved(std::uint32_t From, std::uint32_t To, const char *Moved
     Settle(std::nullopt, std::nullopt);
     Add("Shift: " + Quoted(MovedKey) + " moves back from slot " + std::to_string(From) +
             " to slot " + std::to_string(To) + ", count " + std::to_string(Count) + ".",
-        Pseudocode::DeletePack, 10, To, false);
+        Pseudocode::DeletePack, 9, To, false);
   })
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,12 @@ namespace page {
 enum class Pseudocode : unsigned char { Insert, Find, DeleteMark, DeletePack, Grow };
 
 // How the table walks a key's sequence, for the pseudocode's comment on it.
-enum class Probing : unsigned char { Linear, Double };
+enum class Probing : unsigned char { Linear, Double, Quadratic };
 
-// The lines of an operation's pseudocode, line 1 first.
-[[nodiscard]] std::vector<std::string> PseudocodeLines(Pseudocode Code, Probing Walk);
+// The lines of an operation's pseudocode, line 1 first; RobinHood: the table
+// inserts with Robin Hood's rule (and, under Pack, deletes by backward shift).
+[[nodiscard]] std::vector<std::string> PseudocodeLines(Pseudocode Code, Probing Walk,
+                                                       bool RobinHood = false);
 
 struct Step {
   std::string Sentence;
@@ -67,7 +70,12 @@ inline constexpr std::size_t MostRecordedSteps = 100000;
 // fill or a palette add has one per key); Finish after the last.
 class StepRecorder final : public OAHTObserver {
  public:
+  // CountAt, under Robin Hood, reads the probe count of a slot of the table
+  // as it is when a slot is reported.
   StepRecorder(Recording &Into, std::uint32_t TableSize, Probing Walk,
+               std::size_t Most = MostRecordedSteps);
+  StepRecorder(Recording &Into, std::uint32_t TableSize, Probing Walk, bool RobinHood,
+               std::function<std::uint32_t(std::uint32_t)> CountAt,
                std::size_t Most = MostRecordedSteps);
 
   void Begin(Pseudocode Code, std::string_view Key);
@@ -94,22 +102,33 @@ class StepRecorder final : public OAHTObserver {
     std::string SlotKey;
     std::uint32_t Number;
     std::optional<std::uint32_t> Free;  // the first deleted slot met before it
+    std::uint32_t Count;  // Robin Hood: the probe count of the slot's key
   };
-  enum class Context : unsigned char { Operation, PackAgain, Growth };
+  // Where a search runs: the operation's own, a Pack's re-insertion, a
+  // growth's, or the walk of a key Robin Hood displaced.
+  enum class Context : unsigned char { Operation, PackAgain, Growth, Displaced };
 
   void Add(std::string Sentence, Pseudocode Code, int Line, std::optional<std::uint32_t> Slot,
            bool Probe);
   // Ends the pending sentence: Next is the slot the search goes on to, or none
   // when the search ended there; Placed is where its key went, if it did.
+  // Displacing: Robin Hood takes the slot for the key (its swap follows).
   void Settle(std::optional<std::uint32_t> Next, std::optional<std::uint32_t> PlacedAt,
-              std::optional<bool> MarkedAway = std::nullopt);
+              std::optional<bool> MarkedAway = std::nullopt, bool Displacing = false);
   void NewSearch(std::string_view Key, Context In);
   [[nodiscard]] Pseudocode CodeNow() const noexcept;
-  [[nodiscard]] int LineFor(OAHTSeen Seen, bool Last, bool Placing, bool FirstFree) const noexcept;
+  [[nodiscard]] int LineFor(OAHTSeen Seen, bool Ended, bool Placing, bool FirstFree,
+                            bool Stop) const noexcept;
+
+  [[nodiscard]] bool Nearer(const Pending &P) const noexcept {
+    return Robin && P.Seen == OAHTSeen::OtherKey && P.Count < P.Number;
+  }
 
   Recording &Steps;
   std::size_t Most;
   Probing Walk;
+  bool Robin = false;
+  std::function<std::uint32_t(std::uint32_t)> CountAt;
   std::uint32_t Size;
   std::vector<std::uint32_t> SizesBefore;  // of the growths in progress
   Pseudocode Operation = Pseudocode::Insert;

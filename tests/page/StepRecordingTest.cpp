@@ -104,6 +104,74 @@ TEST(StepRecording, EachStepSaysWhatTheSearchSawAndStandsOnItsLine) {
   }
 }
 
+// Robin Hood on 7 slots: 'b' (home 0) sits at its home, so 'h' (home 6, one
+// slot on at 0) takes that slot and 'b' moves on.
+TEST(StepRecording, RobinHoodSwapsStopsEarlyAndShiftsBack) {
+  const struct {
+    const char *Name;
+    DeletionPolicy Policy;
+    const char *Setup;
+    const char *Op;
+    const char *Steps;
+  } cases[] = {
+      {"a swap", DeletionPolicy::Mark, "+b +a", "+h",
+       "6: Probe 1: slot 6 holds 'a' (count 1), not 'h'; next slot (6 + 1) mod 7 = 0.\n"
+       "6: Probe 2: slot 0 holds 'b' (count 1), less than 2: 'h' takes its place.\n"
+       "9: Robin Hood swap: 'h' takes slot 0 with count 2; 'b' (count 1) goes on along its own "
+       "sequence.\n"
+       "12: Probe 2: slot 1 is empty: 'b' goes into slot 1.\n"},
+      {"a find that stops early", DeletionPolicy::Mark, "+b +a +h", "?o",
+       "7: Probe 1: slot 6 holds 'a' (count 1), not 'o'; next slot (6 + 1) mod 7 = 0.\n"
+       "7: Probe 2: slot 0 holds 'h' (count 2), not 'o'; next slot 0 + 1 = 1.\n"
+       "6: Probe 3: slot 1 holds 'b' (count 2), less than 3: 'o' cannot lie further on, so it "
+       "is not in the table.\n"},
+      {"backward shift", DeletionPolicy::Pack, "+b +a +h", "-a",
+       "6: Probe 1: slot 6 holds 'a': emptied.\n"
+       "9: Shift: 'h' moves back from slot 0 to slot 6, count 1.\n"
+       "9: Shift: 'b' moves back from slot 1 to slot 0, count 1.\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    OAHTSettings<char *> settings(7, SimpleHash, nullptr, 0.8, 2.0, c.Policy, nullptr);
+    settings.RobinHood = true;
+    Table table(settings);
+    Play(table, c.Setup, nullptr);
+    page::Recording recording;
+    page::StepRecorder recorder(
+        recording, 7, page::Probing::Linear, true,
+        [&table](std::uint32_t Slot) {
+          return static_cast<std::uint32_t>(table.GetTable()[Slot].Probes);
+        });
+    table.SetObserver(&recorder);
+    const std::uint64_t probes = table.GetStats().Probes;
+    Play(table, c.Op, &recorder);
+    EXPECT_EQ(Text(recording), c.Steps);
+    std::uint64_t probeSteps = 0;
+    for (const page::Step &s : recording.Steps) probeSteps += s.Probe ? 1u : 0u;
+    EXPECT_EQ(probeSteps, table.GetStats().Probes - probes);
+  }
+}
+
+// The pseudocode names the rule of each probing, and Robin Hood's own lines.
+TEST(StepRecording, PseudocodeFollowsTheTablesRules) {
+  EXPECT_NE(page::PseudocodeLines(page::Pseudocode::Find, page::Probing::Quadratic)[1].find(
+                "home + i*i mod size"),
+            std::string::npos);
+  EXPECT_NE(page::PseudocodeLines(page::Pseudocode::Insert, page::Probing::Double)[3].find(
+                "slot + step mod size"),
+            std::string::npos);
+  const auto robin = page::PseudocodeLines(page::Pseudocode::Insert, page::Probing::Linear, true);
+  EXPECT_EQ(robin[8], "    swap (key, c) with the key and count in place");
+  for (const auto code : {page::Pseudocode::Insert, page::Pseudocode::Find,
+                          page::Pseudocode::DeleteMark, page::Pseudocode::DeletePack,
+                          page::Pseudocode::Grow})
+    for (const bool rh : {false, true}) {
+      const std::size_t lines = page::PseudocodeLines(code, page::Probing::Linear, rh).size();
+      EXPECT_GE(lines, 6u);
+      EXPECT_LE(lines, 15u);
+    }
+}
+
 // The growth's steps and the key's own walk are on the new table; the
 // growth's start is on no slot of it.
 TEST(StepRecording, AGrowthsStepsLieInTheNewTable) {

@@ -1,6 +1,6 @@
 // Scenes of "Step through" and "Fill": an insert stepped with its pseudocode,
-// a growth's own step and one of its re-insertions, a Pack move, and a fill
-// to 0.95 under linear probing.
+// a growth's own step and one of its re-insertions, a Pack move, a Robin Hood
+// swap, and a fill to 0.95 under linear probing.
 
 #include "tools/shots/ShotSupport.h"
 
@@ -79,7 +79,23 @@ void StepsScene(Shot &S) {
   Click(Find<QPushButton>(S.W, "btnDeleteKey"));
   Forward(S, 1);
   S.SaveWindow("steps-pack");
+
+  // Robin Hood: 110001 (home 5) passes 101001 at its home and takes slot 6
+  // from 120001, which sits at its own home.
   step->setChecked(false);
+  Find<QCheckBox>(S.W, "chkRobinHood")->setChecked(true);
+  Create(S, "11", "0.750", false);
+  for (const QString key : {"120001", "101001"}) {
+    Type(S, key);
+    Click(add);
+  }
+  step->setChecked(true);
+  Type(S, "110001");
+  Click(add);
+  Forward(S, 2);
+  S.SaveWindow("steps-robin-hood-swap");
+  step->setChecked(false);
+  Find<QCheckBox>(S.W, "chkRobinHood")->setChecked(false);
 }
 
 void FillScene(Shot &S) {
