@@ -18,6 +18,21 @@
 
 using namespace controls;
 
+namespace {
+
+// Two ticks side by side, each as wide as its caption, Indent from the left.
+QHBoxLayout *TickRow(QCheckBox *First, QCheckBox *Second, int Indent = 0) {
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(Indent, 0, 0, 0);
+  row->setSpacing(8);
+  row->addWidget(First);
+  row->addWidget(Second);
+  row->addStretch();
+  return row;
+}
+
+}  // namespace
+
 
 DistributionGroup::DistributionGroup(QWidget *Parent)
     : QGroupBox(controls::Text("Hash function distribution test"), Parent) {
@@ -49,8 +64,9 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addWidget(lstPerfSecondaryHashFunction);
   chkPerfQuadraticProbing = CheckBox(this, "chkPerfQuadraticProbing", "Quadratic probing");
   chkPerfRobinHood = CheckBox(this, "chkPerfRobinHood", "Robin Hood insertion");
-  dist->addWidget(chkPerfQuadraticProbing);
-  dist->addWidget(chkPerfRobinHood);
+  // Ticks that belong together share a row: the column's height goes to the
+  // quality test's group below.
+  dist->addLayout(TickRow(chkPerfQuadraticProbing, chkPerfRobinHood));
   connect(chkPerfQuadraticProbing, &QCheckBox::toggled, this,
           [this](bool On) { lstPerfSecondaryHashFunction->setEnabled(!On); });
 
@@ -81,7 +97,6 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addLayout(keysRow);
   chkSkipDuplicates = CheckBox(this, "chkSkipDuplicates", "Skip duplicate keys");
   // Each tick as wide as its caption: a click beside it is not a click on it.
-  dist->addWidget(chkSkipDuplicates, 0, Qt::AlignLeft);
 
   chkDumpTable = CheckBox(this, "chkDumpTable", "Dump table (debugging)");
   chkShowDistributions = CheckBox(this, "chkShowDistributions", "Show distributions");
@@ -89,15 +104,9 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   chkShowProbeNumber = CheckBox(this, "chkShowProbeNumber", "Show probe number");
   chkIncludePercentages->setEnabled(false);
   chkShowProbeNumber->setEnabled(false);
-  dist->addWidget(chkDumpTable, 0, Qt::AlignLeft);
+  dist->addLayout(TickRow(chkSkipDuplicates, chkDumpTable));
   dist->addWidget(chkShowDistributions, 0, Qt::AlignLeft);
-  for (QCheckBox *box : {chkIncludePercentages, chkShowProbeNumber}) {
-    auto *indented = new QHBoxLayout;
-    indented->setContentsMargins(16, 0, 0, 0);
-    indented->addWidget(box);
-    indented->addStretch();
-    dist->addLayout(indented);
-  }
+  dist->addLayout(TickRow(chkIncludePercentages, chkShowProbeNumber, 16));
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
   dist->addWidget(chkCompareUniform, 0, Qt::AlignLeft);
   chkCompareChaining = CheckBox(this, "chkCompareChaining", "Compare with separate chaining");
