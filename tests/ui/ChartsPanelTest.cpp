@@ -122,6 +122,36 @@ TEST(ChartsPanel, ClearEmptiesEveryChart) {
   EXPECT_TRUE(ChartsWithData(panel).empty());
 }
 
+// A sweep with chaining figures adds the ideal 1 + alpha/2 and a dotted line
+// per function, and a new sweep takes them away again: catches figures dropped
+// on the way to the chart, or a yardstick that outlives its sweep.
+TEST(ChartsPanel, TheSweepDrawsChainingBesideTheAverages) {
+  ChartsPanel panel(nullptr);
+  QChart *chart = nullptr;
+  for (int t = 0; t < panel.count(); ++t)
+    if (panel.widget(t)->objectName() == "chtLoadSweep")
+      chart = static_cast<QChartView *>(panel.widget(t))->chart();
+  ASSERT_NE(chart, nullptr);
+  const auto names = [chart] {
+    QStringList n;
+    for (QAbstractSeries *series : chart->series()) n << series->name();
+    return n;
+  };
+  const qsizetype plain = chart->series().size();
+  const RunRecord run = RunOf(RunKind::Sweep);
+  panel.BeginRun(run);
+  FunctionRecord figures = Measured();
+  figures.Chaining = 1.25;
+  panel.AddFunction(run, figures);
+  EXPECT_TRUE(names().contains(QString::fromUtf8("chaining, 1 + \u03b1/2"))) << names().join(", ").toStdString();
+  EXPECT_TRUE(names().contains("FNV, chaining")) << names().join(", ").toStdString();
+  EXPECT_EQ(chart->series().size(), plain + 3);
+  panel.BeginRun(run);
+  panel.AddFunction(run, Measured());
+  EXPECT_EQ(chart->series().size(), plain + 1);
+  EXPECT_FALSE(names().contains("FNV, chaining"));
+}
+
 }  // namespace
 
 // A key-length sweep of every function, as the sweep hands it over: function
