@@ -24,16 +24,17 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   setObjectName(QStringLiteral("grpDistribution"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *dist = new QVBoxLayout(this);
-  dist->setContentsMargins(8, 4, 8, 6);
+  dist->setContentsMargins(8, 1, 8, 1);
   // Tight: the page's column is as tall as the page at the window's size.
-  dist->setSpacing(1);
+  dist->setSpacing(0);
   lstPerfMaxLoadFactor = ComboBox(this, "lstPerfMaxLoadFactor", true);
   FitWidth(lstPerfMaxLoadFactor, 71, 5);
   Label4 = Label(this, "Label4", "&Max load factor:");
   Label4->setBuddy(lstPerfMaxLoadFactor);
   btnStartDistributionTest = Button(this, "btnStartDistributionTest", "Start", 75, 25);
-  dist->addWidget(Label4);
+  // Labels beside their boxes: the column has no height to spare.
   auto *loadRow = new QHBoxLayout;
+  loadRow->addWidget(Label4);
   loadRow->addWidget(lstPerfMaxLoadFactor);
   loadRow->addStretch();
   loadRow->addWidget(btnStartDistributionTest);
@@ -46,6 +47,12 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label5->setBuddy(lstPerfSecondaryHashFunction);
   dist->addWidget(Label5);
   dist->addWidget(lstPerfSecondaryHashFunction);
+  chkPerfQuadraticProbing = CheckBox(this, "chkPerfQuadraticProbing", "Quadratic probing");
+  chkPerfRobinHood = CheckBox(this, "chkPerfRobinHood", "Robin Hood insertion");
+  dist->addWidget(chkPerfQuadraticProbing);
+  dist->addWidget(chkPerfRobinHood);
+  connect(chkPerfQuadraticProbing, &QCheckBox::toggled, this,
+          [this](bool On) { lstPerfSecondaryHashFunction->setEnabled(!On); });
 
   ledtKeysFilename = Named(new QLineEdit(this), "ledtKeysFilename");
   ledtKeysFilenameLabel = Label(this, "ledtKeysFilenameLabel", "&File (containing keys)");
@@ -67,8 +74,8 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   Label6->setBuddy(lstMaxKeys);
   // The sweep tests these keys at every load factor, so it sits by their count.
   btnSweepLoadFactors = Button(this, "btnSweepLoadFactors", "Sweep", 75, 25);
-  dist->addWidget(Label6);
   auto *keysRow = new QHBoxLayout;
+  keysRow->addWidget(Label6);
   keysRow->addWidget(lstMaxKeys, 1);
   keysRow->addWidget(btnSweepLoadFactors);
   dist->addLayout(keysRow);
@@ -91,6 +98,8 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   }
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
   dist->addWidget(chkCompareUniform);
+  chkCompareChaining = CheckBox(this, "chkCompareChaining", "Compare with separate chaining");
+  dist->addWidget(chkCompareChaining);
   dist->addStretch();
 }
 
@@ -101,12 +110,17 @@ DistributionSettings DistributionGroup::Settings(std::size_t LoadedKeyCount) con
       ParseDistributionSettings(lstMaxKeys->currentText().toStdString(),
                                 lstPerfMaxLoadFactor->currentText().toStdString(), LoadedKeyCount);
   settings.SkipDuplicates = chkSkipDuplicates->isChecked();
+  settings.Quadratic = QuadraticTicked();
+  settings.RobinHood = RobinHoodTicked();
   return settings;
 }
 
 std::uint32_t DistributionGroup::SweepKeyCount(std::size_t LoadedKeyCount) const {
   return ParseSweepKeyCount(lstMaxKeys->currentText().toStdString(), LoadedKeyCount);
 }
+
+bool DistributionGroup::QuadraticTicked() const { return chkPerfQuadraticProbing->isChecked(); }
+bool DistributionGroup::RobinHoodTicked() const { return chkPerfRobinHood->isChecked(); }
 
 std::size_t DistributionGroup::SecondaryEntry() const {
   return static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));
@@ -118,7 +132,8 @@ void DistributionGroup::Bind(DistributionControls &Controls) {
       {chkShowProbeNumber, &Controls.ShowProbeNumbers},
       {chkIncludePercentages, &Controls.IncludePercentages},
       {chkDumpTable, &Controls.DumpTable},
-      {chkCompareUniform, &Controls.CompareUniform}};
+      {chkCompareUniform, &Controls.CompareUniform},
+      {chkCompareChaining, &Controls.CompareChaining}};
   for (const auto &[box, flag] : boxes)
     connect(box, &QCheckBox::toggled, this, [flag = flag](bool On) { *flag = On; });
 }
@@ -129,4 +144,5 @@ void DistributionGroup::CopyTicks(DistributionControls &Controls) const {
   Controls.IncludePercentages = chkIncludePercentages->isChecked();
   Controls.DumpTable = chkDumpTable->isChecked();
   Controls.CompareUniform = chkCompareUniform->isChecked();
+  Controls.CompareChaining = chkCompareChaining->isChecked();
 }

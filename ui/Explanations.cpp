@@ -162,7 +162,9 @@ constexpr const char *ResultsWhat =
     "formula for linear probing, uniform hashing's for double hashing), and the measured "
     "average over it. Above a load factor of 0.99 it ends with <tt>; ideal &ndash;</tt>: "
     "the formulas hold as a table grows without bound, and are far from what a nearly full "
-    "table costs.</p>";
+    "table costs.</p><p>With <i>Compare with separate chaining</i> it ends with "
+    "<tt>; chaining 1.250</tt>: the average successful search had the same keys been put in "
+    "a list per home slot of a table of the same size.</p>";
 
 const Explanation Explanations[] = {
     // The window's parts.
@@ -383,6 +385,19 @@ const Explanation Explanations[] = {
     {"chkCompareUniform",
      "Ends each line with what an ideal hash function would cost with this probing and the\n"
      "measured cost over it",
+     ResultsWhat},
+    {"chkPerfQuadraticProbing",
+     "The test's tables probe home + 1, 4, 9 \u2026 in place of the secondary function's steps.\n"
+     "Only half the slots are reached: above a load factor of 0.5 some keys may find none\n"
+     "free, and are counted and left out",
+     QuadraticWhat},
+    {"chkPerfRobinHood",
+     "The test's tables insert Robin Hood style; the figures are each key's final probe count,\n"
+     "so the distributions show the narrower spread",
+     RobinHoodWhat},
+    {"chkCompareChaining",
+     "Ends each line with what separate chaining would cost: the same keys in a list per home\n"
+     "slot of a table of the same size (1 + \u03b1/2 for an ideal function)",
      ResultsWhat},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat, nullptr, "Results"},
     {"btnClearResults", "Empties the results"},

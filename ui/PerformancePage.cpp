@@ -335,11 +335,13 @@ BackgroundRun::Work PerformancePage::PrepareLoadFactorSweep() {
   const std::uint32_t count = grpDistribution->SweepKeyCount(Keys->size());
   const bool skipDuplicates = grpDistribution->chkSkipDuplicates->isChecked();
   const std::size_t secondary = grpDistribution->SecondaryEntry();
-  return [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates,
-          secondary](BackgroundRun::Context &C) {
+  const bool quadratic = grpDistribution->QuadraticTicked();
+  const bool robinHood = grpDistribution->RobinHoodTicked();
+  return [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates, secondary,
+          quadratic, robinHood](BackgroundRun::Context &C) {
     DistributionIO io{C, *ticks, *controls};
     io.Jobs = 0;
-    RunLoadFactorSweep(*keys, count, skipDuplicates, secondary, io);
+    RunLoadFactorSweep(*keys, count, skipDuplicates, secondary, io, quadratic, robinHood);
   };
 }
 

@@ -639,7 +639,11 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
       {"ledtKeysFilenameChange", w.shtPerformance,
        [&] { QTest::keyClicks(w.ledtKeysFilename, "k"); }},
       {"chkShowDistributionsClick", w.shtPerformance,
-       [&] { QTest::mouseClick(w.chkShowDistributions, Qt::LeftButton); }},
+       // On the tick: a wide box's centre may lie past its caption, where a click does nothing.
+       [&] {
+         QTest::mouseClick(w.chkShowDistributions, Qt::LeftButton, {},
+                           QPoint(6, w.chkShowDistributions->height() / 2));
+       }},
       {"chkWordWrapClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.chkWordWrap, Qt::LeftButton); }},
       {"btnFontClick", w.shtPerformance, [&] { QTest::mouseClick(w.btnFont, Qt::LeftButton); }},
