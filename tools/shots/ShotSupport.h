@@ -98,5 +98,6 @@ void PlainSpeedScene(Shot &S);
 void SweepScene(Shot &S);
 void StepsScene(Shot &S);
 void FillScene(Shot &S);
+void HomeworkScene(Shot &S);
 
 }  // namespace shots

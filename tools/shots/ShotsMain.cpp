@@ -36,6 +36,7 @@ constexpr std::array Scenes = {
     Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
+    Scene{"homework", shots::HomeworkScene},
     Scene{"fit", shots::FitScene},
     Scene{"steps", shots::StepsScene},
     Scene{"fill", shots::FillScene},

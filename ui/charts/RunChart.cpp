@@ -64,7 +64,33 @@ RunChart::RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWi
   connect(chart(), &QGraphicsWidget::geometryChanged, this, &RunChart::FitLegend);
 }
 
-void RunChart::Begin(const RunRecord & /*Run*/) { Clear(); }
+void RunChart::Begin(const RunRecord & /*Run*/) {
+  Overlaid = KeepRuns && HasData();
+  if (Overlaid) {
+    ++RunIndex;
+    return;
+  }
+  RunIndex = 0;
+  Clear();
+}
+
+QString RunChart::RunName(const RunRecord &Run, const FunctionRecord &Figures) const {
+  QString name = QString::fromStdString(Figures.Name);
+  if (!KeepRuns) return name;
+  name += Run.Quadratic ? QStringLiteral(", quadratic")
+          : Run.Linear  ? QStringLiteral(", linear")
+                        : QStringLiteral(", double ") + QString::fromStdString(Run.Secondary);
+  if (Run.RobinHood) name += QStringLiteral(", Robin Hood");
+  if (Run.Kind == RunKind::Distribution)
+    name += QStringLiteral(", LF %1").arg(Run.LoadFactor, 0, 'f', 2);
+  return name;
+}
+
+Qt::PenStyle RunChart::RunLineStyle() const noexcept {
+  constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                     Qt::DashDotDotLine};
+  return styles[static_cast<std::size_t>(RunIndex) % std::size(styles)];
+}
 
 void RunChart::SetFontSize(int Points) {
   FontPoints = Points;
