@@ -204,10 +204,13 @@ function setUpDistribution(worker, start) {
   $('showDistributions').addEventListener('change', distributions);
 
   let pending = [];
+  let shownLines = 0;
   const flush = () => {
     if (pending.length === 0) return;
     const atEnd = results.scrollTop + results.clientHeight >= results.scrollHeight - 4;
-    results.textContent += (results.textContent ? '\n' : '') + pending.join('\n');
+    // Counted, not read back from the text: an empty first line leaves no text.
+    results.append(document.createTextNode((shownLines > 0 ? '\n' : '') + pending.join('\n')));
+    shownLines += pending.length;
     pending = [];
     if (atEnd) results.scrollTop = results.scrollHeight;
   };
@@ -305,6 +308,7 @@ function setUpDistribution(worker, start) {
   $('saveResultsJson').addEventListener('click', () => save('json'));
   $('clearResults').addEventListener('click', () => {
     results.textContent = '';
+    shownLines = 0;
     charts.clear();
     worker.call('clearResults');
   });
@@ -343,6 +347,7 @@ async function main() {
     lines: async (first, count) => { await table.idle(); return table.lines(first, count); },
     resultsCsv: () => distribution.csv(),
     resultsJson: () => distribution.json(),
+    readyAt: performance.now(),  // milliseconds from the start of the page's load
     ready: true,
   });
   document.body.dataset.ready = 'true';
