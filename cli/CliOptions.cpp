@@ -17,8 +17,9 @@ enum CommandBits : unsigned {
   ForSpeed = 1u << 1,
   ForDistribution = 1u << 2,
   ForSweep = 1u << 3,
+  ForQuality = 1u << 4,
   ForKeys = ForDistribution | ForSweep,
-  ForAll = ForHash | ForSpeed | ForDistribution | ForSweep,
+  ForAll = ForHash | ForSpeed | ForDistribution | ForSweep | ForQuality,
 };
 
 struct OptionInfo {
@@ -27,7 +28,7 @@ struct OptionInfo {
   unsigned Commands;
 };
 
-constexpr std::array<OptionInfo, 18> Options = {{
+constexpr std::array<OptionInfo, 23> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -35,8 +36,10 @@ constexpr std::array<OptionInfo, 18> Options = {{
     {"--key-length", true, ForSpeed},
     {"--iterations", true, ForSpeed},
     {"--detailed", false, ForSpeed},
-    {"--max-keys", true, ForKeys},
-    {"--load-factor", true, ForDistribution},
+    {"--max-keys", true, ForKeys | ForQuality},
+    {"--load-factor", true, ForDistribution | ForQuality},
+    {"--key-set", true, ForQuality},
+    {"--samples", true, ForQuality},
     {"--secondary", true, ForKeys},
     {"--distributions", false, ForDistribution},
     {"--probe-numbers", false, ForDistribution},
@@ -44,6 +47,9 @@ constexpr std::array<OptionInfo, 18> Options = {{
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
     {"--ideal", false, ForDistribution},
+    {"--quadratic", false, ForKeys},
+    {"--robin-hood", false, ForKeys},
+    {"--chaining", false, ForKeys},
     {"--help", false, ForAll},
     {"--version", false, ForAll},
 }};
@@ -64,6 +70,8 @@ unsigned BitOf(CliCommand Command) {
       return ForDistribution;
     case CliCommand::Sweep:
       return ForSweep;
+    case CliCommand::Quality:
+      return ForQuality;
     case CliCommand::None:
       break;
   }
@@ -80,6 +88,8 @@ std::string_view NameOf(CliCommand Command) {
       return "distribution";
     case CliCommand::Sweep:
       return "sweep";
+    case CliCommand::Quality:
+      return "quality";
     case CliCommand::None:
       break;
   }
@@ -87,8 +97,8 @@ std::string_view NameOf(CliCommand Command) {
 }
 
 std::optional<CliCommand> CommandNamed(std::string_view Name) {
-  for (CliCommand c :
-       {CliCommand::Hash, CliCommand::Speed, CliCommand::Distribution, CliCommand::Sweep})
+  for (CliCommand c : {CliCommand::Hash, CliCommand::Speed, CliCommand::Distribution,
+                       CliCommand::Sweep, CliCommand::Quality})
     if (NameOf(c) == Name) return c;
   return std::nullopt;
 }
@@ -123,7 +133,52 @@ struct Given {
   std::string Value;
 };
 
+[[noreturn]] void NotAnInteger(std::string_view Text) {
+  throw ConversionError("'" + std::string(Text) + "' is not a valid integer value");
+}
+
 }  // namespace
+
+std::uint32_t ParseHashSize(std::string_view Text) {
+  std::size_t at = Text.find_first_not_of(' ');
+  if (at == std::string_view::npos) NotAnInteger(Text);
+  bool negative = false;
+  if (Text[at] == '+' || Text[at] == '-') negative = Text[at++] == '-';
+  const std::string_view rest = Text.substr(at);
+  unsigned base = 10;
+  for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"})
+    if (rest.size() > prefix.size() && rest.substr(0, prefix.size()) == prefix) {
+      base = 16;
+      at += prefix.size();
+      break;
+    }
+  const std::string_view digits = Text.substr(at);
+  if (digits.empty()) NotAnInteger(Text);
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      NotAnInteger(Text);
+    value = value * base + digit;
+    // Past 32 bits for hexadecimal, past a size for decimal: the digits
+    // cannot be a size, whatever follows.
+    if (value > UINT32_MAX) {
+      if (base == 16) NotAnInteger(Text);
+      value = std::uint64_t{UINT32_MAX} + 1;
+    }
+  }
+  if (negative || value == 0 || value > UINT32_MAX)
+    throw RunSettingsError("Invalid table size " + std::string(negative && value != 0 ? "-" : "") +
+                           (value > UINT32_MAX ? std::string(digits) : std::to_string(value)) +
+                           ": it must be from 1 to 4294967295.");
+  return static_cast<std::uint32_t>(value);
+}
 
 std::size_t FindCatalogueEntry(std::string_view Name, std::size_t First) noexcept {
   const auto lower = [](char c) {
@@ -189,11 +244,13 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     }
   }
   if (o.Command == CliCommand::None)
-    Usage("no subcommand given (hash, speed, distribution or sweep)");
+    Usage("no subcommand given (hash, speed, distribution, sweep or quality)");
 
   const std::string_view command = NameOf(o.Command);
   std::string keyLength(cli_defaults::KeyLength), iterations(cli_defaults::Iterations);
   std::string maxKeys(cli_defaults::MaxKeys), loadFactor(cli_defaults::LoadFactor);
+  std::string samples(cli_defaults::AvalancheSamples);
+  std::optional<KeySet> keySet;
   std::vector<bool> chosen(HashCatalogueSize, false);
   bool anyChosen = false;
   bool detailed = false;
@@ -226,7 +283,7 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       chosen[entry] = true;
       anyChosen = true;
     } else if (name == "--size") {
-      o.TableSize = Checked(name, v, [&] { return ParseTableSize(v); });
+      o.TableSize = Checked(name, v, [&] { return ParseHashSize(v); });
     } else if (name == "--key-length") {
       keyLength = v;
       // Iterations of 0 are always valid, so any error is the key length's.
@@ -242,6 +299,14 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
     } else if (name == "--load-factor") {
       loadFactor = v;
       static_cast<void>(Checked(name, v, [&] { return ParseDistributionLimits("1", v); }));
+    } else if (name == "--key-set") {
+      keySet = KeySetOfOption(v);
+      if (!keySet)
+        BadValue(name, v,
+                 "the key set must be file, numbers, shared-prefix, two-bytes, sparse or random.");
+    } else if (name == "--samples") {
+      samples = v;
+      static_cast<void>(Checked(name, v, [&] { return ParseAvalancheSamples(v); }));
     } else if (name == "--secondary") {
       o.SecondaryEntry = FindCatalogueEntry(v, 0);
       if (o.SecondaryEntry == HashCatalogueSize)
@@ -256,8 +321,17 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.SkipDuplicates = true;
     } else if (name == "--uniform" || name == "--ideal") {
       o.CompareUniform = true;
+    } else if (name == "--quadratic") {
+      o.Quadratic = true;
+    } else if (name == "--robin-hood") {
+      o.RobinHood = true;
+    } else if (name == "--chaining") {
+      o.CompareChaining = true;
     }
   }
+  // Quadratic probing has no step for a secondary function to give.
+  if (o.Quadratic && o.SecondaryEntry != cli_defaults::SecondaryEntry)
+    Usage("option '--quadratic' takes no '--secondary': quadratic probing has no step function");
   // The window offers these two only while distributions are shown.
   if (!o.Report.ShowDistributions) {
     if (o.Report.ShowProbeNumbers) Usage("option '--probe-numbers' needs '--distributions'");
@@ -292,6 +366,23 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Limits = ParseDistributionLimits(maxKeys, loadFactor);
       o.MaxKeysText = maxKeys;
       break;
+    case CliCommand::Quality: {
+      if (operands.size() > 1) Usage("unexpected argument '" + operands[1] + "' for quality");
+      const KeySet set = keySet.value_or(operands.empty() ? KeySet::Numbers : KeySet::File);
+      if (set == KeySet::File && operands.empty())
+        Usage("quality --key-set file needs a FILE, or - for standard input");
+      if (set != KeySet::File && !operands.empty())
+        Usage("quality reads FILE only with --key-set file: unexpected argument '" + operands[0] +
+              "'");
+      if (!operands.empty()) o.File = operands[0];
+      o.Limits = ParseDistributionLimits(maxKeys, loadFactor);
+      o.MaxKeysText = maxKeys;
+      o.Quality = {set, o.Limits.MaxKeys, o.Limits.MaxLoadFactor, ParseAvalancheSamples(samples)};
+      // A made set's table is known now: one too large is the options' fault.
+      if (set != KeySet::File)
+        Checked("--load-factor", loadFactor, [&] { CheckQualitySettings(o.Quality, 0); });
+      break;
+    }
     case CliCommand::None:
       break;
   }
@@ -308,8 +399,13 @@ std::string HelpText() {
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
       "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--ideal]\n"
+      "                    [--quadratic] [--robin-hood] [--chaining]\n"
       "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
-      "                    [--secondary NAME] [--skip-duplicates]\n"
+      "                    [--secondary NAME] [--skip-duplicates] [--quadratic]\n"
+      "                    [--robin-hood] [--chaining]\n"
+      "       slotwise-cli table [OPTION]... [add|delete|find KEY...]... (table --help)\n"
+      "       slotwise-cli quality [FILE|-] [--key-set SET] [--function NAME]...\n"
+      "                    [--max-keys N] [--load-factor X] [--samples N]\n"
       "\n"
       "Runs the tests of Slotwise's performance page without a window, and prints\n"
       "the lines its results pane shows for the same settings.\n"
@@ -321,17 +417,26 @@ std::string HelpText() {
       "                reports the probes; - reads the keys from standard input\n"
       "  sweep         the distribution test of each function at the load factors\n"
       "                0.05, 0.10 ... 0.95, against an ideal hash function\n"
+      "  table         adds, deletes and finds keys in the interactive page's table\n"
+      "                and prints its listing and statistics\n"
+      "  quality       each function's full-width collisions against the birthday\n"
+      "                bound, the chi-square of its home slots and its avalanche\n"
       "\n"
       "Options:\n"
       "  --function NAME    a hash function, by the name the window shows (any case);\n"
       "                     repeat for more; default: every function listed below\n"
-      "  --size N           hash: slots of the table (default 1000003)\n"
+      "  --size N           hash: slots of the table, 1 to 4294967295 (default 1000003)\n"
       "  --key-length N     speed: bytes of the timed key (default 256)\n"
       "  --iterations N     speed: calls of each function (default 100000)\n"
       "  --detailed         speed: a line of the time per call after each function\n"
       "                     (median of 7 repetitions, as \"Detailed timing\")\n"
-      "  --max-keys N       distribution, sweep: keys to use at most (default 10000000)\n"
-      "  --load-factor X    distribution: load the table is sized for (default 0.500)\n"
+      "  --max-keys N       distribution, sweep, quality: keys to use at most\n"
+      "                     (default 10000000)\n"
+      "  --load-factor X    distribution, quality: load the table is sized for\n"
+      "                     (default 0.500)\n"
+      "  --key-set SET      quality: file, numbers, shared-prefix, two-bytes, sparse\n"
+      "                     or random (default: file with FILE, else numbers)\n"
+      "  --samples N        quality: avalanche samples, 1 to 10000000 (default 10000)\n"
       "  --secondary NAME   distribution, sweep: step function of double hashing\n"
       "                     (default \"None (Linear probing)\")\n"
       "  --distributions    distribution: how many keys needed 1, 2, 3 ... probes\n"
@@ -341,6 +446,13 @@ std::string HelpText() {
       "  --ideal, --uniform distribution: each average against an ideal hash\n"
       "                     function's (Knuth's for linear probing, uniform\n"
       "                     hashing's for double hashing; none above load 0.99)\n"
+      "  --quadratic        distribution, sweep: quadratic probing (home + i*i) in\n"
+      "                     place of a secondary function; keys that find no free\n"
+      "                     slot on their sequence are counted and left out\n"
+      "  --robin-hood       distribution, sweep: Robin Hood insertion; the figures\n"
+      "                     are the keys' final probe counts\n"
+      "  --chaining         distribution, sweep: each average against separate\n"
+      "                     chaining's for the same keys in a table of the same size\n"
       "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"

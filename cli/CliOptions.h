@@ -5,6 +5,7 @@
 
 #include "perf/DistributionReport.h"
 #include "perf/DistributionRun.h"
+#include "perf/QualityRun.h"
 #include "perf/SpeedRun.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 
 inline constexpr std::string_view CliProgramName = "slotwise-cli";
 
-enum class CliCommand { None, Hash, Speed, Distribution, Sweep };
+enum class CliCommand { None, Hash, Speed, Distribution, Sweep, Quality };
 enum class OutputFormat { Text, Csv, Json };
 
 // The window's start values; a window test holds the two equal.
@@ -28,6 +29,7 @@ inline constexpr std::string_view Iterations = "100000";
 inline constexpr std::string_view MaxKeys = "10000000";
 inline constexpr std::string_view LoadFactor = "0.500";
 inline constexpr std::size_t SecondaryEntry = 0;  // "None (Linear probing)"
+inline constexpr std::string_view AvalancheSamples = "10000";
 }  // namespace cli_defaults
 
 struct CliOptions {
@@ -54,6 +56,13 @@ struct CliOptions {
   ReportOptions Report;
   bool SkipDuplicates = false;
   bool CompareUniform = false;
+  bool Quadratic = false;        // --quadratic
+  bool RobinHood = false;        // --robin-hood
+  bool CompareChaining = false;  // --chaining
+
+  // quality: its key set, n, load factor and samples (File, above, for the
+  // keys file's set; empty for the others)
+  QualitySettings Quality;
 };
 
 // A command line that asks for nothing runnable; what() is the message
@@ -69,6 +78,12 @@ class UsageError : public std::runtime_error {
 
 [[nodiscard]] std::string HelpText();
 [[nodiscard]] std::string VersionText();
+
+// hash --size: any size from 1 to 4294967295, so that a function's full-width
+// value can be printed; typed as the page's boxes take numbers, hexadecimal
+// read as 32 unsigned bits. ConversionError for a text that is no such
+// number, RunSettingsError for 0 and sizes past 4294967295.
+[[nodiscard]] std::uint32_t ParseHashSize(std::string_view Text);
 
 // The catalogue entry whose display name is Name, ignoring ASCII case, among
 // entries [First, HashCatalogueSize); HashCatalogueSize when there is none.

@@ -8,7 +8,9 @@
 #include "core/HashFunctions.h"
 #include "cli/HashOutput.h"
 #include "perf/KeysFile.h"
+#include "perf/QualityRun.h"
 #include "cli/ProgressBar.h"
+#include "cli/TableCommand.h"
 #include "cli/Utf8Text.h"
 #include "perf/RunResults.h"
 #include "perf/SpeedRun.h"
@@ -347,12 +349,15 @@ bool RunDistributionCommand(Session &S) {
   controls.ShowProbeNumbers = o.Report.ShowProbeNumbers;
   controls.IncludePercentages = o.Report.IncludePercentages;
   controls.CompareUniform = o.CompareUniform;
+  controls.CompareChaining = o.CompareChaining;
   DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     DistributionSettings settings = DistributionSizedFor(
         static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
         o.Limits.MaxLoadFactor);
     settings.SkipDuplicates = o.SkipDuplicates;
+    settings.Quadratic = o.Quadratic;
+    settings.RobinHood = o.RobinHood;
     Slots = settings.TableSize;
     RunDistributionTest(Keys, settings, o.SecondaryEntry, io);
   });
@@ -361,18 +366,45 @@ bool RunDistributionCommand(Session &S) {
 bool RunSweepCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
-  const DistributionControls controls;
+  DistributionControls controls;
+  controls.CompareChaining = o.CompareChaining;
   DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
   return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
     Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest
-    RunLoadFactorSweep(Keys, count, o.SkipDuplicates, o.SecondaryEntry, io);
+    RunLoadFactorSweep(Keys, count, o.SkipDuplicates, o.SecondaryEntry, io, o.Quadratic,
+                       o.RobinHood);
   });
+}
+
+// --- quality -----------------------------------------------------------------------
+
+bool RunQualityCommand(Session &S) {
+  const CliOptions &o = S.Options;
+  const ChosenFunctions functions(o.Functions);
+  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions};
+  KeyStore keys;
+  if (o.Quality.Set == KeySet::File) {
+    if (!LoadKeys(S, o.File, keys)) return false;
+    if (keys.empty()) throw RunFailure((o.File == "-" ? "standard input" : o.File) + ": no keys");
+  }
+  try {
+    CheckQualitySettings(o.Quality, keys.size());
+    ProgressBar bar(S.ShowProgress(), S.IO.Err, S.Progress, "Quality test", "keys and samples",
+                    S.IO.Columns);
+    RunQualityTest(keys, o.Quality, io);
+  } catch (const RunSettingsError &e) {
+    throw RunFailure(e.what());
+  }
+  S.Export();
+  return !S.Stop.IsSet();
 }
 
 }  // namespace
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
+  // The table page's operations: a command line of their own.
+  if (!Args.empty() && Args[0] == "table") return RunTableCommand(Args.subspan(1), IO.Out, IO.Err);
   const std::string program(CliProgramName);
   CliOptions options;
   try {
@@ -403,6 +435,9 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
           break;
         case CliCommand::Sweep:
           whole = RunSweepCommand(s);
+          break;
+        case CliCommand::Quality:
+          whole = RunQualityCommand(s);
           break;
         case CliCommand::None:
           break;

@@ -46,6 +46,8 @@ u32 RSHashMod(const char *Key, u32 TableSize) {
 }
 
 u32 UHash(const char *Key, u32 TableSize) {
+  // Every value is 0 modulo 1, and a's own modulus would be 0.
+  if (TableSize == 1) return 0;
   u32 h = 0, a = 31415;
   for (; *Key; ++Key) {
     h = (h * a + Ch(*Key)) % TableSize;

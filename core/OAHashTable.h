@@ -36,7 +36,8 @@ enum class OAHTErrorCode : std::int32_t {
   DuplicateKey = 1,
   NoMemory = 2,
   InvalidSettings = 3,  // settings outside the limits the operations are defined for
-  NoFreeSlot = 4,       // a probe sequence that misses every free slot (untested sizes)
+  NoFreeSlot = 4,       // a probe sequence that misses every free slot (quadratic
+                        // probing, or untested sizes); the table stays as it was
 };
 
 // The table's only error type. Deliberately not a std::exception: callers that
@@ -65,6 +66,12 @@ struct OAHTSettings {
   double GrowthFactor;
   DeletionPolicy Policy;
   FreeProcType FreeProc;  // null: the table releases nothing
+  // Home + i^2 in place of a step; the table then has no secondary function
+  // and removes under Mark.
+  bool QuadraticProbing = false;
+  // An insert takes the slot of a key that sits nearer its home than the new
+  // key would, and that key moves on along its own sequence; see InsertKey.
+  bool RobinHood = false;
 
   OAHTSettings(std::int32_t initialTableSize, HashFunction primaryHashFunc,
                HashFunction secondaryHashFunc, double maxLoadFactor, double growthFactor,
@@ -92,7 +99,10 @@ struct OAHTSlot {
 enum class OAHTProbeEnd : unsigned char {
   Key,    // at the slot that holds the key
   Empty,  // at the Unoccupied slot that shows the key is absent
-  Home,   // back at its home slot: the sequence holds no Unoccupied slot
+  Home,   // at the end of its sequence: it holds no Unoccupied slot
+  // Robin Hood: at a key nearer its home than this position; the key cannot
+  // lie further on.
+  Stop,
 };
 
 // The slots a search for a key examines, in order: as many as the probes that
@@ -102,10 +112,13 @@ struct OAHTProbePath {
   OAHTProbeEnd End = OAHTProbeEnd::Home;
   // Where an Insert of the (absent) key would store it if it does not grow the
   // table first: the first Deleted slot examined, else the Unoccupied end.
-  // None for a present key, and none when the sequence holds no free slot.
+  // Under Robin Hood, the first slot it would take (empty, a Deleted slot it
+  // may reuse, or a key it would move on). None for a present key, and none
+  // when the sequence holds no free slot.
   std::optional<std::uint32_t> InsertSlot;
 
-  // The key's slot or the Unoccupied slot the search ended at; none at Home.
+  // The key's slot, the Unoccupied slot or the Stop slot the search ended at;
+  // none at Home.
   [[nodiscard]] std::optional<std::uint32_t> EndSlot() const {
     if (End == OAHTProbeEnd::Home) return std::nullopt;
     return Slots.back();
@@ -121,6 +134,49 @@ struct OAHTCounters {
   std::uint32_t Expansions = 0;
   HashFunction PrimaryHashFunc = nullptr;
   HashFunction SecondaryHashFunc = nullptr;
+};
+
+// What a counted search saw at a slot it examined.
+enum class OAHTSeen : unsigned char {
+  Empty,     // Unoccupied: the search ends there
+  Deleted,   // a Mark tombstone: the search goes on
+  OtherKey,  // occupied by another key
+  Key,       // the key searched for
+};
+
+// Told of each step of a table's counted operations as it happens, for views
+// that replay an operation slot by slot. A table has none by default; without
+// one it pays a single test per search, not per slot. Key texts are valid only
+// during the call (they may lie in a slot array about to be released). Calls
+// must not throw or touch the table.
+class OAHTObserver {
+ public:
+  virtual ~OAHTObserver() = default;
+  // A counted search (insert, find, remove, re-insertion) examined Slot;
+  // SlotKey is the slot's key when Seen is OtherKey or Key, else null.
+  virtual void Examined(std::uint32_t /*Slot*/, OAHTSeen /*Seen*/,
+                        const char * /*SlotKey*/) noexcept {}
+  // Key was stored in Slot with probe count Probes.
+  virtual void Placed(std::uint32_t /*Slot*/, const char * /*Key*/,
+                      std::uint32_t /*Probes*/) noexcept {}
+  // Robin Hood: Key took Slot with count Probes from Evicted, whose count there
+  // was EvictedProbes; Evicted goes on along its own sequence.
+  virtual void Displaced(std::uint32_t /*Slot*/, const char * /*Key*/, std::uint32_t /*Probes*/,
+                         const char * /*Evicted*/, std::uint32_t /*EvictedProbes*/) noexcept {}
+  // Remove took Key out of Slot: marked Deleted under Mark, else emptied.
+  virtual void Removed(std::uint32_t /*Slot*/, const char * /*Key*/, bool /*Marked*/) noexcept {}
+  // Pack took Key out of Slot to re-insert it; its search and placing follow.
+  virtual void PackTaken(std::uint32_t /*Slot*/, const char * /*Key*/) noexcept {}
+  // A key moved straight from one slot to another (backward-shift deletion).
+  virtual void Moved(std::uint32_t /*From*/, std::uint32_t /*To*/, const char * /*Key*/,
+                     std::uint32_t /*Probes*/) noexcept {}
+  // A growth from OldSize to NewSize slots starts; its re-insertions follow,
+  // on the new array.
+  virtual void GrowthStarted(std::uint32_t /*OldSize*/, std::uint32_t /*NewSize*/) noexcept {}
+  // The growth re-inserts Key, which sat in OldSlot of the old array.
+  virtual void GrowthReinsert(std::uint32_t /*OldSlot*/, const char * /*Key*/) noexcept {}
+  // The growth is over; Grown is false when it failed and the old array is back.
+  virtual void GrowthEnded(bool /*Grown*/) noexcept {}
 };
 
 // Bytes of slot arrays all tables together may hold at once: every live table's
@@ -169,9 +225,30 @@ class OAHashTable {
   }
   // Valid until the next Insert or Remove (either may replace the array).
   [[nodiscard]] const OAHTSlot<T> *GetTable() const noexcept { return Slots.get(); }
+  // The table's own copy of its settings (Mark forced, no secondary function
+  // under quadratic probing).
+  [[nodiscard]] const OAHTSettings<T> &GetSettings() const noexcept { return Settings; }
   // The walk a Find of Key would make, without counting it: no counter and no
   // slot's Probes field changes. Throws what a hash function throws.
   [[nodiscard]] OAHTProbePath ProbePath(const char *Key) const;
+
+  // Whether Key is in the table, without counting the search.
+  [[nodiscard]] bool Contains(const char *Key) const {
+    const KeyRef key(Key);
+    return Search(key, [](std::uint32_t) noexcept {}).End == OAHTProbeEnd::Key;
+  }
+  // Whether the next Insert grows the table before its search.
+  [[nodiscard]] bool WouldGrow() const noexcept {
+    return (static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) >
+           Settings.MaxLoadFactor;
+  }
+  [[nodiscard]] double MaxLoadFactor() const noexcept { return Settings.MaxLoadFactor; }
+  [[nodiscard]] DeletionPolicy Policy() const noexcept { return Settings.Policy; }
+
+  // The observer told of each step of the counted operations; null for none.
+  // The table does not own it.
+  void SetObserver(OAHTObserver *Watcher) noexcept { Observer = Watcher; }
+  [[nodiscard]] OAHTObserver *GetObserver() const noexcept { return Observer; }
 
   // Throws InvalidSettings for settings the table refuses, as the constructor
   // does before it allocates anything.
@@ -233,6 +310,16 @@ class OAHashTable {
   SlotArray Slots;
   OAHTSettings<T> Settings;
   int GrowthDepth = 0;  // growths in progress (not part of the table's state)
+  // Robin Hood: false once a key had to take a slot against the order that
+  // lets a search stop early (see PlaceRobinHood); searches then walk on. A
+  // growth or Clear starts afresh.
+  bool StopsSound = true;
+  struct Eviction {
+    std::uint32_t Index;
+    OAHTSlot<T> Was;
+  };
+  std::vector<Eviction> Evictions;  // of the Robin Hood insert in progress, reused
+  OAHTObserver *Observer = nullptr;
 
   bool InSlots(const void *P) const noexcept {
     const auto p = reinterpret_cast<std::uintptr_t>(P);
@@ -248,14 +335,30 @@ class OAHashTable {
     OAHTProbeEnd End;
     std::int64_t Candidate;  // as Search describes; -1 for none
     std::uint32_t Examined;
+    std::uint32_t CandidatePosition = 0;  // Robin Hood: the candidate's place on the sequence
   };
+  [[nodiscard]] ProbeSequence SequenceOf(const char *Key) const {
+    return ProbeSequence::Of(Key, TableSize, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc,
+                             Settings.QuadraticProbing);
+  }
   template <typename Visit>
   SearchEnd Search(const KeyRef &Key, Visit &&OnProbe) const;
-  std::int64_t IndexOf(const KeyRef &Key, std::int64_t &Candidate);
+  [[nodiscard]] OAHTSeen SeenAt(std::uint32_t Index, const KeyRef &Key) const noexcept;
+  std::int64_t IndexOf(const KeyRef &Key, SearchEnd &End);
   void InsertKey(const KeyRef &Key, const T &Data);
   bool Place(const KeyRef &Key, const T &Data);
+  bool PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End);
   void Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept;
-  void GrowTable();
+  // What a growth replaced, kept until the insert that started it has placed
+  // its key, so that an insert with no free slot can hand the table back.
+  struct GrowthUndo {
+    SlotArray Old;
+    std::uint32_t Size = 0, Count = 0, Expansions = 0;
+    bool StopsSound = true;
+  };
+  GrowthUndo GrowTable();
+  void Restore(GrowthUndo &Grown) noexcept;
+  void BackwardShift(std::uint32_t Removed) noexcept;
   void ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t From);
 };
 
@@ -281,7 +384,9 @@ OAHashTable<T>::OAHashTable(const OAHTSettings<T> &S) : Settings(S) {
   ValidateSettings(S);
   TableSize = GetClosestPrime(static_cast<std::uint32_t>(Settings.InitialTableSize));
   Slots = AllocateSlots(TableSize, "Insufficient memory to create table.");
-  if (Settings.SecondaryHashFunc != nullptr) Settings.Policy = DeletionPolicy::Mark;
+  if (Settings.QuadraticProbing) Settings.SecondaryHashFunc = nullptr;
+  if (Settings.SecondaryHashFunc != nullptr || Settings.QuadraticProbing)
+    Settings.Policy = DeletionPolicy::Mark;
   InitTable();
 }
 
@@ -308,23 +413,65 @@ void OAHashTable<T>::InitTable() noexcept {
   OAHTSlot<T> *s = Slots.get();
   for (std::uint32_t i = 0; i < TableSize; ++i) s[i].State = OAHTSlotState::Unoccupied;
   Count = 0;
+  StopsSound = true;
 }
 
 // The one search: walks the key's probe sequence and calls OnProbe with every
 // slot it examines. The candidate is the first Deleted slot met, else the
 // Unoccupied slot that ends the search, else the key's own slot.
+//
+// Robin Hood keeps this order along every sequence: a key at position p passed
+// only slots holding keys at least as far from their own homes (count >= the
+// position there), or Deleted slots. So a key nearer its home than the current
+// position ends the search (Stop), unless StopsSound says a Deleted slot was
+// once reused against that order. The candidate is then the first slot the key
+// would take: Unoccupied, a Deleted slot whose old count is at most the
+// position (no key behind it got that far), or a key with a smaller count.
 template <typename T>
 template <typename Visit>
 typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
                                                           Visit &&OnProbe) const {
-  ProbeSequence sequence =
-      ProbeSequence::Of(Key.Text, TableSize, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc);
+  ProbeSequence sequence = SequenceOf(Key.Text);
   const OAHTSlot<T> *array = Slots.get();
   // Under double hashing the second probe lands far away: fetch it while the
   // home slot is being read, so a collision costs one memory wait, not two.
   if (sequence.Step() > 1) __builtin_prefetch(&array[sequence.After(sequence.Home())]);
   std::int64_t candidate = -1;
   std::uint32_t examined = 0;
+  if (Settings.RobinHood) {
+    SearchEnd end{OAHTProbeEnd::Home, -1, 0};
+    const bool stops = StopsSound;
+    do {
+      const std::uint32_t i = sequence.Slot();
+      const std::uint32_t position = ++end.Examined;
+      OnProbe(i);
+      const OAHTSlot<T> &slot = array[i];
+      const bool occupied = slot.State == OAHTSlotState::Occupied;
+      if (occupied && std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
+        end.End = OAHTProbeEnd::Key;
+        end.Candidate = i;
+        end.CandidatePosition = position;
+        return end;
+      }
+      const bool nearer = occupied && static_cast<std::uint32_t>(slot.Probes) < position;
+      if (end.Candidate < 0 &&
+          ((!occupied && (slot.State == OAHTSlotState::Unoccupied ||
+                          static_cast<std::uint32_t>(slot.Probes) <= position)) ||
+           nearer)) {
+        end.Candidate = i;
+        end.CandidatePosition = position;
+      }
+      if (slot.State == OAHTSlotState::Unoccupied) {
+        end.End = OAHTProbeEnd::Empty;
+        return end;
+      }
+      if (nearer && stops) {
+        end.End = OAHTProbeEnd::Stop;
+        return end;
+      }
+    } while (sequence.Next());
+    return end;
+  }
   do {
     const std::uint32_t i = sequence.Slot();
     ++examined;
@@ -342,16 +489,38 @@ typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
 }
 
 // Search, counting each examined slot into Probes. The search's probe count is
-// written into the candidate (nothing is written when the sequence comes back
-// home). Returns the key's slot, or -1.
+// written into the candidate (nothing is written when the sequence ends without
+// an Unoccupied slot). Under Robin Hood only a found key's slot gets it: the
+// counts of the others are their keys' places, which searches rely on.
+// Returns the key's slot, or -1.
 template <typename T>
-std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, std::int64_t &Candidate) {
-  const SearchEnd end = Search(Key, [](std::uint32_t) noexcept {});
+std::int64_t OAHashTable<T>::IndexOf(const KeyRef &Key, SearchEnd &End) {
+  // Two walks rather than a test per slot: the insert path is timed.
+  const SearchEnd end =
+      Observer == nullptr
+          ? Search(Key, [](std::uint32_t) noexcept {})
+          : Search(Key, [this, &Key](std::uint32_t Slot) noexcept {
+              const OAHTSeen seen = SeenAt(Slot, Key);
+              Observer->Examined(Slot, seen,
+                                 seen == OAHTSeen::OtherKey || seen == OAHTSeen::Key
+                                     ? Slots[Slot].Key
+                                     : nullptr);
+            });
   Probes += end.Examined;
-  Candidate = end.Candidate;
+  End = end;
   if (end.End == OAHTProbeEnd::Home) return -1;
+  if (Settings.RobinHood && end.End != OAHTProbeEnd::Key) return -1;
   Slots[static_cast<std::uint32_t>(end.Candidate)].Probes = static_cast<std::int32_t>(end.Examined);
   return end.End == OAHTProbeEnd::Key ? end.Candidate : -1;
+}
+
+template <typename T>
+OAHTSeen OAHashTable<T>::SeenAt(std::uint32_t Index, const KeyRef &Key) const noexcept {
+  const OAHTSlot<T> &slot = Slots[Index];
+  if (slot.State == OAHTSlotState::Unoccupied) return OAHTSeen::Empty;
+  if (slot.State == OAHTSlotState::Deleted) return OAHTSeen::Deleted;
+  return std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0 ? OAHTSeen::Key
+                                                              : OAHTSeen::OtherKey;
 }
 
 template <typename T>
@@ -373,27 +542,145 @@ void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data
   slot.Data = Data;
   slot.State = OAHTSlotState::Occupied;
   ++Count;
+  if (Observer != nullptr)
+    Observer->Placed(Index, slot.Key, static_cast<std::uint32_t>(slot.Probes));
 }
 
 // Search and store without a growth test. False when the sequence held no
-// candidate at all (only possible with an untested, non-prime size).
+// candidate at all (quadratic probing, or an untested, non-prime size); the
+// slots are then as they were.
 template <typename T>
 bool OAHashTable<T>::Place(const KeyRef &Key, const T &Data) {
-  std::int64_t candidate;
-  if (IndexOf(Key, candidate) >= 0) Fail(OAHTErrorCode::DuplicateKey, "The key already exists.");
-  if (candidate < 0) return false;
-  Store(static_cast<std::uint32_t>(candidate), Key, Data);
+  SearchEnd end;
+  if (IndexOf(Key, end) >= 0) Fail(OAHTErrorCode::DuplicateKey, "The key already exists.");
+  if (Settings.RobinHood) return PlaceRobinHood(Key, Data, end);
+  if (end.Candidate < 0) return false;
+  Store(static_cast<std::uint32_t>(end.Candidate), Key, Data);
   return true;
+}
+
+// Robin Hood: the new key takes the search's candidate with its position there
+// as its count. A key it displaces goes on from the next slot of its own
+// sequence with its count plus one, under the same rule, until one lands in a
+// free slot; each slot those walks examine counts in Probes (the new key's own
+// slots were counted by the search).
+//
+// Under quadratic probing a displaced key may find no free slot on its half of
+// the table, and a Deleted slot may be the only free one left on the new key's
+// sequence yet too near to take in order. Either way every move is undone and
+// the new key takes the first free slot of its own sequence against the order
+// (StopsSound); only a sequence with none at all fails.
+template <typename T>
+bool OAHashTable<T>::PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End) {
+  OAHTSlot<T> carried;
+  std::memcpy(carried.Key, Key.Text, Key.Length);
+  std::memset(carried.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+  carried.Data = Data;
+  carried.State = OAHTSlotState::Occupied;
+  const auto examined = [this](std::uint32_t Index) noexcept {
+    ++Probes;
+    if (Observer == nullptr) return;
+    const OAHTSlot<T> &slot = Slots[Index];
+    const bool other = slot.State == OAHTSlotState::Occupied;
+    Observer->Examined(Index,
+                       other                                     ? OAHTSeen::OtherKey
+                       : slot.State == OAHTSlotState::Deleted ? OAHTSeen::Deleted
+                                                                 : OAHTSeen::Empty,
+                       other ? slot.Key : nullptr);
+  };
+  const auto put = [this](std::uint32_t Index, const OAHTSlot<T> &Carried) noexcept {
+    Slots[Index] = Carried;
+    ++Count;
+    if (Observer != nullptr)
+      Observer->Placed(Index, Slots[Index].Key, static_cast<std::uint32_t>(Carried.Probes));
+  };
+
+  std::int64_t at = End.Candidate;
+  std::uint32_t position = End.CandidatePosition;
+  Evictions.clear();
+  try {
+    while (at >= 0) {
+      OAHTSlot<T> &slot = Slots[static_cast<std::uint32_t>(at)];
+      carried.Probes = static_cast<std::int32_t>(position);
+      if (slot.State != OAHTSlotState::Occupied) {
+        put(static_cast<std::uint32_t>(at), carried);
+        return true;
+      }
+      Evictions.push_back({static_cast<std::uint32_t>(at), slot});  // may throw: nothing moved yet
+      const OAHTSlot<T> evicted = slot;
+      slot = carried;
+      if (Observer != nullptr)
+        Observer->Displaced(static_cast<std::uint32_t>(at), slot.Key, position, evicted.Key,
+                            static_cast<std::uint32_t>(evicted.Probes));
+      carried = evicted;
+
+      ProbeSequence sequence = SequenceOf(carried.Key);
+      sequence.Seek(static_cast<std::uint32_t>(carried.Probes));
+      at = -1;
+      while (at < 0 && sequence.Next()) {
+        const std::uint32_t i = sequence.Slot();
+        const std::uint32_t p = sequence.Position();
+        examined(i);
+        const OAHTSlot<T> &next = Slots[i];
+        if (next.State == OAHTSlotState::Unoccupied ||
+            static_cast<std::uint32_t>(next.Probes) < p ||
+            (next.State == OAHTSlotState::Deleted && static_cast<std::uint32_t>(next.Probes) <= p)) {
+          at = i;
+          position = p;
+        }
+      }
+    }
+  } catch (...) {
+    for (auto e = Evictions.rbegin(); e != Evictions.rend(); ++e) Slots[e->Index] = e->Was;
+    throw;
+  }
+  for (auto e = Evictions.rbegin(); e != Evictions.rend(); ++e) Slots[e->Index] = e->Was;
+
+  // The first free slot on the new key's own sequence; the slots past the
+  // search's end are examined now.
+  ProbeSequence sequence = SequenceOf(Key.Text);
+  do {
+    const std::uint32_t i = sequence.Slot();
+    if (sequence.Position() > End.Examined) examined(i);
+    if (Slots[i].State == OAHTSlotState::Occupied) continue;
+    std::memcpy(carried.Key, Key.Text, Key.Length);
+    std::memset(carried.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+    carried.Data = Data;
+    carried.Probes = static_cast<std::int32_t>(sequence.Position());
+    StopsSound = false;
+    put(i, carried);
+    return true;
+  } while (sequence.Next());
+  return false;
 }
 
 template <typename T>
 void OAHashTable<T>::InsertKey(const KeyRef &Key, const T &Data) {
-  // The growth test precedes the search, so a failing insert may have grown the table.
-  if ((static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) > Settings.MaxLoadFactor)
-    GrowTable();
-  if (!Place(Key, Data))
+  // The growth test precedes the search, so an insert that fails as a
+  // duplicate may have grown the table. One that finds no free slot hands back
+  // the table and counters it had.
+  const std::uint64_t probesBefore = Probes;
+  GrowthUndo grown;
+  if (WouldGrow()) grown = GrowTable();
+  if (!Place(Key, Data)) {
+    Restore(grown);
+    Probes = probesBefore;
     Fail(OAHTErrorCode::NoFreeSlot,
-         "No free slot on the key's probe sequence (the table size is not a tested prime).");
+         Settings.QuadraticProbing
+             ? "No free slot on the key's probe sequence (quadratic probing reaches only half "
+               "the slots)."
+             : "No free slot on the key's probe sequence (the table size is not a tested prime).");
+  }
+}
+
+template <typename T>
+void OAHashTable<T>::Restore(GrowthUndo &Grown) noexcept {
+  if (!Grown.Old) return;
+  Slots = std::move(Grown.Old);
+  TableSize = Grown.Size;
+  Count = Grown.Count;
+  Expansions = Grown.Expansions;
+  StopsSound = Grown.StopsSound;
 }
 
 // The growth at the start of InsertKey releases the slot array, and the caller
@@ -408,8 +695,9 @@ void OAHashTable<T>::Insert(const char *Key, const T &Data) {
 // Re-inserts every occupied key into a larger array with the full Insert, so a
 // re-insertion may grow again (a nested growth). Any failure, at any depth,
 // hands back the array, size, count and expansions the table had before.
+// Returns what it replaced, for InsertKey to release or hand back.
 template <typename T>
-void OAHashTable<T>::GrowTable() {
+typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
   const char *const noMemory = "Insufficient memory to grow table.";
   if (GrowthDepth >= MaxGrowthNesting) Fail(OAHTErrorCode::NoMemory, noMemory);
 
@@ -421,39 +709,49 @@ void OAHashTable<T>::GrowTable() {
 
   SlotArray fresh = AllocateSlots(newSize, noMemory);
   const std::uint32_t oldSize = TableSize, oldCount = Count, oldExpansions = Expansions;
+  const bool oldStops = StopsSound;
   SlotArray old = std::move(Slots);
   Slots = std::move(fresh);
   TableSize = newSize;
   InitTable();
   ++GrowthDepth;
+  if (Observer != nullptr) Observer->GrowthStarted(oldSize, newSize);
   try {
     const OAHTSlot<T> *o = old.get();
     for (std::uint32_t i = 0; i < oldSize; ++i) {
       if (o[i].State != OAHTSlotState::Occupied) continue;
       const KeyRef key(o[i].Key);
+      if (Observer != nullptr) Observer->GrowthReinsert(i, key.Text);
       InsertKey(key, o[i].Data);
     }
   } catch (...) {
+    if (Observer != nullptr) Observer->GrowthEnded(false);
     --GrowthDepth;
     Slots = std::move(old);
     TableSize = oldSize;
     Count = oldCount;
     Expansions = oldExpansions;
+    StopsSound = oldStops;
     throw;
   }
   --GrowthDepth;
   ++Expansions;
+  if (Observer != nullptr) Observer->GrowthEnded(true);
+  return {std::move(old), oldSize, oldCount, oldExpansions, oldStops};
 }
 
 template <typename T>
 void OAHashTable<T>::Remove(const char *Key) {
   const KeyRef key(Key);
-  std::int64_t candidate;
-  const std::int64_t index = IndexOf(key, candidate);
+  SearchEnd end;
+  const std::int64_t index = IndexOf(key, end);
   if (index < 0) Fail(OAHTErrorCode::KeyNotFound, "Key not in table.");
   OAHTSlot<T> &slot = Slots[static_cast<std::uint32_t>(index)];
   --Count;
   if (Settings.FreeProc != nullptr) Settings.FreeProc(slot.Data);
+  if (Observer != nullptr)
+    Observer->Removed(static_cast<std::uint32_t>(index), slot.Key,
+                      Settings.Policy == DeletionPolicy::Mark);
   if (Settings.Policy == DeletionPolicy::Mark) {
     slot.State = OAHTSlotState::Deleted;
     return;
@@ -463,13 +761,38 @@ void OAHashTable<T>::Remove(const char *Key) {
   // key behind the gap becomes unreachable.
   slot.State = OAHTSlotState::Unoccupied;
   const std::uint32_t removed = static_cast<std::uint32_t>(index);
+  if (Settings.RobinHood) {
+    BackwardShift(removed);
+    return;
+  }
   std::uint32_t b = removed + 1 == TableSize ? 0 : removed + 1;
   while (Slots[b].State == OAHTSlotState::Occupied && b != removed) {
     const OAHTSlot<T> taken = Slots[b];
     Slots[b].State = OAHTSlotState::Unoccupied;
+    if (Observer != nullptr) Observer->PackTaken(b, taken.Key);
     --Count;
     ReinsertAfterPack(taken, b);
     b = b + 1 >= TableSize ? 0 : b + 1;  // of the table as it now is
+  }
+}
+
+// Pack under Robin Hood (linear probing only: the others remove under Mark).
+// Each key after the gap that is not at its home moves back one slot, one
+// nearer home, until a home key or an empty slot: the order Robin Hood keeps
+// along the cluster holds again, and no search is needed.
+template <typename T>
+void OAHashTable<T>::BackwardShift(std::uint32_t Removed) noexcept {
+  std::uint32_t gap = Removed;
+  for (;;) {
+    const std::uint32_t next = gap + 1 == TableSize ? 0 : gap + 1;
+    OAHTSlot<T> &slot = Slots[next];
+    if (slot.State != OAHTSlotState::Occupied || slot.Probes <= 1) return;
+    Slots[gap] = slot;
+    --Slots[gap].Probes;
+    slot.State = OAHTSlotState::Unoccupied;
+    if (Observer != nullptr)
+      Observer->Moved(next, gap, Slots[gap].Key, static_cast<std::uint32_t>(Slots[gap].Probes));
+    gap = next;
   }
 }
 
@@ -492,8 +815,8 @@ void OAHashTable<T>::ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t F
 template <typename T>
 T &OAHashTable<T>::Find(const char *Key) {
   const KeyRef key(Key);
-  std::int64_t candidate;
-  const std::int64_t index = IndexOf(key, candidate);
+  SearchEnd end;
+  const std::int64_t index = IndexOf(key, end);
   if (index < 0) Fail(OAHTErrorCode::KeyNotFound, "Item not found in table.");
   return Slots[static_cast<std::uint32_t>(index)].Data;
 }

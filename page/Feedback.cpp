@@ -137,18 +137,16 @@ void OperationNote::Show(const PageState &State, PageView &View) {
   View.ShowOperation(Text(State));
 }
 
-std::string HashName(HashFunction Function) {
-  for (const HashCatalogueEntry &entry : HashCatalogue)
-    if (entry.Function == Function) return entry.Name;
-  return "?";
-}
+std::string HashName(HashFunction Function) { return FunctionName(Function); }
 
 std::string CreatedText(const PageState &State, bool Pack) {
   if (!State.CurrentTable) return {};
-  const std::string probing =
+  const OAHTSettings<char *> &settings = State.CurrentTable->GetSettings();
+  std::string probing =
       State.CurrentSecondary != nullptr
           ? "double hashing (" + HashName(State.CurrentSecondary) + " steps)"
-          : "linear probing";
+          : (settings.QuadraticProbing ? "quadratic probing" : "linear probing");
+  if (settings.RobinHood) probing += " with Robin Hood insertion";
   return "Table created: " + Slots(SizeOf(State)) + ", " + probing + ", " +
          HashName(State.CurrentPrimary) + ", " + (Pack ? "Pack." : "Mark.");
 }

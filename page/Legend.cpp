@@ -43,11 +43,41 @@ std::string SlotLegend(const PageState &State, std::size_t Line) {
   const std::uint32_t home = primary(key.c_str(), c.TableSize);
   const std::uint32_t step =
       secondary != nullptr ? ProbeSequence::HashedStep(secondary, key.c_str(), c.TableSize) : 1;
-  std::string text = key + ": home slot " + std::to_string(home) + ", step " +
-                     std::to_string(step) + ", " + Probes(s.Probes);
+  // Quadratic probing has no one step: its distances are 1, 3, 5, ...
+  const std::string stepText = table.GetSettings().QuadraticProbing
+                                   ? std::string("quadratic probing")
+                                   : "step " + std::to_string(step);
+  std::string text =
+      key + ": home slot " + std::to_string(home) + ", " + stepText + ", " + Probes(s.Probes);
   const OAHTProbePath path = table.ProbePath(key.c_str());
   if (!path.Slots.empty()) text += "; path " + SlotChain(path.Slots);
   return text;
+}
+
+std::string FormulaLegend(const PageState &State) {
+  std::string text;
+  if (State.PrimaryFormula)
+    text += "Home: " + State.PrimaryFormula->Source().Text() + " (formula, reduced mod m)";
+  if (State.SecondaryFormula) {
+    if (!text.empty()) text += '\n';
+    text += "Step: " + State.SecondaryFormula->Source().Text() +
+            " (formula: the step itself, no + 1; from 1 to m - 1)";
+  }
+  return text;
+}
+
+FormulaCheck CheckFormula(std::string_view Text, FormulaRole Role, std::int32_t K,
+                          std::uint32_t M) {
+  try {
+    const Formula formula = Formula::Parse(Text);
+    const std::string key = std::to_string(K);
+    const std::string at = "k = " + key + ", m = " + std::to_string(M) + ": ";
+    if (Role == FormulaRole::Primary)
+      return {true, at + "home slot " + std::to_string(FormulaHome(formula, key.c_str(), M))};
+    return {true, at + "step " + std::to_string(FormulaStep(formula, key.c_str(), M))};
+  } catch (const FormulaError &e) {
+    return {false, e.what()};
+  }
 }
 
 std::string ListingLegend() {

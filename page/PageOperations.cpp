@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "page/Feedback.h"
+#include "page/Legend.h"
 #include "core/HashFunctions.h"
 #include "core/Primes.h"
 #include "core/TableSize.h"
@@ -9,6 +10,8 @@
 #include "page/StaleSettings.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -31,9 +34,11 @@ void UpdatePage(PageState &State, PageView &View) {
   ShowSlotMap(State, View);  // before the expectations: a rebuild counts the tally too
   ShowExpectations(State, View);
   View.ShowProbePath(ProbePathText(State.LastProbePath), State.LastProbePath);
-  // A double-hashing table always marks; deletion is refused while "Pack" is chosen.
-  View.EnableControls(PageControls::Deletion,
-                      !(c.SecondaryHashFunc != nullptr && View.PackSelected()));
+  // A double-hashing or quadratic table always marks; deletion is refused while
+  // "Pack" is chosen.
+  const bool marks =
+      c.SecondaryHashFunc != nullptr || State.CurrentTable->GetSettings().QuadraticProbing;
+  View.EnableControls(PageControls::Deletion, !(marks && View.PackSelected()));
   View.ResetListing();
   View.SetLoadBar(c.TableSize, c.Count);
   if (View.PaletteCount() > 0) {
@@ -58,11 +63,52 @@ bool ReportingTableErrors(PageView &View, Steps &&Run, Then &&BeforeBox) {
   } catch (const OAHashTableException &e) {
     BeforeBox();
     ShowTableError(View, e.what());
+  } catch (const FormulaError &e) {
+    // A formula's own refusal (a step out of range, an overflow), in its words.
+    BeforeBox();
+    View.ShowError("Error", e.what());
   } catch (...) {
     BeforeBox();
     ShowTableError(View, "Unknown exception");
   }
   return false;
+}
+
+// A key as the table stores it: cut to its first 31 characters.
+std::string Stored(std::string_view Key) { return std::string(Key.substr(0, MAX_KEYLEN - 1)); }
+
+void NoteAdded(PageState &State, std::string_view Key) {
+  State.AddedAt.insert_or_assign(Stored(Key), State.Additions++);
+}
+
+void NoteRemoved(PageState &State, std::string_view Key) { State.AddedAt.erase(Stored(Key)); }
+
+void ForgetAdded(PageState &State) noexcept {
+  State.AddedAt.clear();
+  State.Additions = 0;
+}
+
+std::string KeptKeyFailure(const std::string &Key, std::string_view Why) {
+  return "Keep keys on Create: the new table refuses '" + Key + "': " + std::string(Why) +
+         " The old table stays.";
+}
+
+// "9 keys carried over."
+std::string KeptText(std::size_t Count) {
+  return std::to_string(Count) + (Count == 1 ? " key" : " keys") + " carried over.";
+}
+
+// Takes Key off the palette, which is in byte order, if it is there.
+void TakeFromPalette(PageView &View, const std::string &Key) {
+  std::size_t low = 0, high = View.PaletteCount();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (View.PaletteText(mid) < Key)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low < View.PaletteCount() && View.PaletteText(low) == Key) View.RemovePaletteItem(low);
 }
 
 std::uint32_t CountOf(const PageState &State) noexcept {
@@ -96,8 +142,11 @@ bool FitsInPlaceOfCurrent(const PageState &State, std::uint32_t Slots) noexcept 
 // table had to go.
 void ShowNoTable(PageState &State, PageView &View) {
   State.CurrentTable.reset();
+  ForgetAdded(State);
   State.CurrentPrimary = nullptr;
   State.CurrentSecondary = nullptr;
+  State.PrimaryFormula.reset();
+  State.SecondaryFormula.reset();
   ForgetCounts(State);
   State.LastProbePath.clear();
   View.ResetListing();
@@ -141,6 +190,7 @@ template <typename Operation>
 void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &&Run) {
   PageTable &table = *State.CurrentTable;
   const std::uint32_t size = table.GetStats().TableSize;
+  const std::uint32_t count = table.GetStats().Count;
   std::optional<OAHTProbePath> path;
   try {
     path = table.ProbePath(Key.c_str());
@@ -154,6 +204,9 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
   if (path && !State.TallyStale) before = TallySlots(table, reached);
   const auto settle = [&] {
     const bool grew = table.GetStats().TableSize != size;
+    // A Robin Hood insert moves keys off the path, to slots not known here.
+    const bool movedOff =
+        !Removal && table.GetSettings().RobinHood && table.GetStats().Count != count;
     if (grew && !Removal) {
       try {
         path = table.ProbePath(Key.c_str());
@@ -162,7 +215,7 @@ void Tracked(PageState &State, const std::string &Key, bool Removal, Operation &
       }
     }
     State.LastProbePath = path ? path->Slots : std::vector<std::uint32_t>{};
-    if (!path || grew) {
+    if (!path || grew || movedOff) {
       ForgetCounts(State);
       return;
     }
@@ -192,6 +245,59 @@ class AddingKeysGuard {
   PageState &State;
 };
 
+Probing ProbingOf(const PageTable &Table) noexcept {
+  if (Table.GetSettings().QuadraticProbing) return Probing::Quadratic;
+  return Table.GetStats().SecondaryHashFunc != nullptr ? Probing::Double : Probing::Linear;
+}
+
+// Records the key operations run while it lives, when On, into State.Steps,
+// which it empties either way. It must end before the window gets to process
+// events: another handler could replace the table it watches.
+class RecordingSteps {
+ public:
+  // Keep: add to the steps already there (the next keys of a played fill).
+  RecordingSteps(PageState &Page, bool On, bool Keep = false) : State(Page) {
+    if (!Keep) State.Steps = {};
+    if (!On || !State.CurrentTable) return;
+    Table = State.CurrentTable.get();
+    const PageTable *table = Table;
+    Recorder.emplace(State.Steps, Table->GetStats().TableSize, ProbingOf(*Table),
+                     Table->GetSettings().RobinHood, [table](std::uint32_t Slot) {
+                       return static_cast<std::uint32_t>(table->GetTable()[Slot].Probes);
+                     });
+    Table->SetObserver(&*Recorder);
+  }
+  ~RecordingSteps() {
+    if (!Recorder) return;
+    Recorder->Finish();
+    Table->SetObserver(nullptr);
+  }
+  RecordingSteps(const RecordingSteps &) = delete;
+  RecordingSteps &operator=(const RecordingSteps &) = delete;
+
+  void Begin(Pseudocode Code, std::string_view Key) {
+    if (Recorder) Recorder->Begin(Code, Key);
+  }
+
+ private:
+  PageState &State;
+  PageTable *Table = nullptr;
+  std::optional<StepRecorder> Recorder;
+};
+
+// What a key operation records: every one while "Step through" is ticked, and
+// the typed key's add, find and delete for the walk of "Animate probes".
+bool Records(PageView &View, bool Typed) {
+  return View.StepThroughTicked() || (Typed && View.AnimateProbesTicked());
+}
+
+// Shows the first step of a recording just made, while "Step through" is ticked.
+void ShowFirstStep(PageState &State, PageView &View) {
+  if (!View.StepThroughTicked()) return;
+  State.Steps.Current = 0;
+  ShowStep(State, View);
+}
+
 // Add and Find: the typed key's operation (Run on the table), its note, the
 // refresh and the key's line highlighted; a failure is reported and refreshed
 // after. Either way the walk along its path follows.
@@ -204,13 +310,18 @@ void SearchForKey(PageState &State, PageView &View, KeyOperation Kind, Operation
   const bool done = ReportingTableErrors(
       View,
       [&] {
-        Tracked(State, key, false, [&] { Run(*State.CurrentTable, key.c_str()); });
+        {
+          RecordingSteps steps(State, Records(View, true));
+          steps.Begin(Kind == KeyOperation::Add ? Pseudocode::Insert : Pseudocode::Find, key);
+          Tracked(State, key, false, [&] { Run(*State.CurrentTable, key.c_str()); });
+        }
         showNote();
         RefreshPage(State, View);
         HighlightKey(State, View, key);
       },
       showNote);
   if (!done) RefreshPage(State, View);
+  ShowFirstStep(State, View);
   AnimateProbePath(State, View);
 }
 
@@ -244,6 +355,7 @@ void ShowExpectations(PageState &State, PageView &View) {
   }
   View.ShowExpectations(ExpectationsOf(State.CurrentTable->GetStats(), State.Tally));
   View.ShowIdealTip(IdealTip(State.CurrentTable->GetStats().SecondaryHashFunc == nullptr));
+  View.ShowFormulaLegend(FormulaLegend(State));
 }
 
 void ShowSlotMap(PageState &State, PageView &View) {
@@ -285,6 +397,8 @@ void ShowKeyHash(const PageState &State, PageView &View, std::string_view Key) {
   } catch (const ConversionError &e) {
     View.SetKeyHashText("Key: " + std::string(Key) +
                         (State.CurrentSecondary != nullptr ? ", Hashes: " : ", Hash: ") + e.what());
+  } catch (const FormulaError &e) {
+    View.SetKeyHashText("Key: " + std::string(Key) + ": " + e.what());
   }
 }
 
@@ -294,34 +408,82 @@ void CreateTable(PageState &State, PageView &View) {
   const TypedTableSize typedSize(View.InitialTableSizeText());
   const double maxLoad = StrToFloat(View.MaxLoadFactorText());
   const double growth = StrToFloat(View.GrowthFactorText());
-  const HashFunction primary = CatalogueFunction(View.PrimaryHashPosition() + 1);
-  const HashFunction secondary = CatalogueFunction(View.SecondaryHashPosition());
+  // "Formula...": parsed here, so that a formula that does not parse is
+  // refused with the old table untouched.
+  std::shared_ptr<const BoundFormula> primaryFormula, secondaryFormula;
+  if (const auto text = View.PrimaryFormula()) primaryFormula = BindFormula(*text, FormulaRole::Primary);
+  const bool quadratic = View.QuadraticTicked();
+  // Quadratic probing has no step, so the (disabled) secondary list says nothing.
+  if (const auto text = View.SecondaryFormula(); text && !quadratic)
+    secondaryFormula = BindFormula(*text, FormulaRole::Secondary);
+  const HashFunction primary = primaryFormula ? primaryFormula->Function()
+                                              : CatalogueFunction(View.PrimaryHashPosition() + 1);
+  const HashFunction secondary =
+      quadratic ? nullptr
+                : (secondaryFormula ? secondaryFormula->Function()
+                                    : CatalogueFunction(View.SecondaryHashPosition()));
   const DeletionPolicy policy = View.PackSelected() ? DeletionPolicy::Pack : DeletionPolicy::Mark;
   const std::uint32_t size = typedSize.Checked();
   // No data is stored with the page's keys, so there is nothing to free.
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
-                                      growth, policy, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(size), primary, secondary, maxLoad,
+                                growth, policy, nullptr);
+  settings.QuadraticProbing = quadratic;
+  settings.RobinHood = View.RobinHoodTicked();
   PageTable::ValidateSettings(settings);  // before the old table may have to go
+  // "Keep keys on Create": copied out now, since the old table may have to go
+  // before the new one is built.
+  const bool keep = View.KeepKeysTicked() && State.CurrentTable != nullptr;
+  const std::vector<std::string> kept = keep ? KeysInAddedOrder(State) : std::vector<std::string>{};
 
   {
     const std::uint32_t slots = GetClosestPrime(size);
     std::optional<BusyGuard> busy;
     if (slots > State.BusyFromSlots)
       busy.emplace(View, "Creating a table of " + std::to_string(slots) + " slots\u2026");
-    State.CurrentTable = BuildTable(State, View, settings, slots);
+    std::unique_ptr<PageTable> table = BuildTable(State, View, settings, slots);
+    // Into the new table before it replaces the old one: a key it refuses
+    // leaves the old table as it was (unless the old one had to go to make
+    // room, and the page is then without a table, as after any such failure).
+    for (const std::string &key : kept) {
+      try {
+        table->Insert(key.c_str(), nullptr);
+      } catch (const OAHashTableException &e) {
+        if (!State.CurrentTable) ShowNoTable(State, View);
+        throw OAHashTableException(e.code(), KeptKeyFailure(key, e.what()));
+      } catch (const std::exception &e) {
+        if (!State.CurrentTable) ShowNoTable(State, View);
+        throw OAHashTableException(OAHTErrorCode::InvalidSettings, KeptKeyFailure(key, e.what()));
+      }
+    }
+    State.CurrentTable = std::move(table);
+    ForgetAdded(State);
+    for (const std::string &key : kept) NoteAdded(State, key);
     State.CurrentPrimary = primary;
     State.CurrentSecondary = secondary;
+    State.Fill.Reseed();
+    State.Steps = {};
+    State.PrimaryFormula = std::move(primaryFormula);
+    State.SecondaryFormula = std::move(secondaryFormula);
     State.EmptySlotText = secondary ? DoubleEmptyText : LinearEmptyText;
     State.DeletedSlotText = secondary ? DoubleDeletedText : LinearDeletedText;
     ForgetCounts(State);
     State.LastProbePath.clear();
     State.AppliedSettings = ReadTableSettings(View);
-    View.ShowOperation(CreatedText(State, policy == DeletionPolicy::Pack));
+    // Double hashing and quadratic probing always mark, whatever is chosen:
+    // the sentence says what the table does.
+    std::string created =
+        CreatedText(State, State.CurrentTable->GetSettings().Policy == DeletionPolicy::Pack);
+    if (keep) created += " " + KeptText(kept.size());
+    View.ShowOperation(created);
 
     // The palette is refilled before the window runs other handlers, so that one
     // of them cannot add keys to the new table only to see them offered again.
     UpdatePage(State, View);
     FillKeyPalette(View);
+    if (!kept.empty()) {
+      for (const std::string &key : kept) TakeFromPalette(View, key);
+      if (View.PaletteCount() > 0) View.SelectOnlyPaletteItem(0);
+    }
     View.FocusPalette();
   }
   View.ProcessEvents();
@@ -330,6 +492,8 @@ void CreateTable(PageState &State, PageView &View) {
 void ClearTable(PageState &State, PageView &View) {
   if (!State.CurrentTable) return;
   State.CurrentTable->Clear();
+  ForgetAdded(State);
+  State.Steps = {};
   ForgetCounts(State);
   State.LastProbePath.clear();
   View.ShowOperation(ClearedText(State));
@@ -373,8 +537,10 @@ void HighlightKey(const PageState &State, PageView &View, std::string_view Key) 
 }
 
 void AddKey(PageState &State, PageView &View) {
-  SearchForKey(State, View, KeyOperation::Add,
-               [](PageTable &Table, const char *Key) { Table.Insert(Key, nullptr); });
+  SearchForKey(State, View, KeyOperation::Add, [&State](PageTable &Table, const char *Key) {
+    Table.Insert(Key, nullptr);
+    NoteAdded(State, Key);
+  });
 }
 
 void FindKey(PageState &State, PageView &View) {
@@ -390,18 +556,79 @@ void DeleteKey(PageState &State, PageView &View) {
     ReportingTableErrors(
         View,
         [&] {
-          Tracked(State, key, true, [&] { State.CurrentTable->Remove(key.c_str()); });
+          RecordingSteps steps(State, Records(View, true));
+          steps.Begin(State.CurrentTable->Policy() == DeletionPolicy::Pack
+                          ? Pseudocode::DeletePack
+                          : Pseudocode::DeleteMark,
+                      key);
+          Tracked(State, key, true, [&] {
+            State.CurrentTable->Remove(key.c_str());
+            NoteRemoved(State, key);
+          });
           showNote();
         },
         showNote);
   }
   RefreshPage(State, View);
+  ShowFirstStep(State, View);
   AnimateProbePath(State, View);
 }
 
+// With "Step through" the play goes through every step; without, the walk
+// goes through the recorded slots that lie in the table now listed.
 void AnimateProbePath(const PageState &State, PageView &View) {
-  if (State.LastProbePath.empty() || !View.AnimateProbesTicked()) return;
-  View.AnimateProbePath(State.LastProbePath);
+  if (!View.AnimateProbesTicked()) return;
+  if (View.StepThroughTicked()) {
+    if (!State.Steps.Empty()) View.PlaySteps();
+    return;
+  }
+  std::vector<std::uint32_t> slots;
+  const std::uint32_t size = State.CurrentTable ? State.CurrentTable->GetStats().TableSize : 0;
+  for (const Step &step : State.Steps.Steps)
+    if (step.Slot && step.TableSize == size) slots.push_back(*step.Slot);
+  if (slots.empty()) slots = State.LastProbePath;
+  if (!slots.empty()) View.AnimateProbePath(slots);
+}
+
+void ShowStep(const PageState &State, PageView &View) {
+  const Recording &r = State.Steps;
+  StepShown shown;
+  if (!r.Empty() && State.CurrentTable) {
+    const Step &step = r.Steps[r.Current];
+    const OAHTCounters c = State.CurrentTable->GetStats();
+    shown.Caption = r.Caption();
+    shown.Code = PseudocodeLines(step.Code, ProbingOf(*State.CurrentTable),
+                                 State.CurrentTable->GetSettings().RobinHood);
+    shown.Line = step.Line;
+    if (step.TableSize == c.TableSize) {
+      shown.Slot = step.Slot;
+      shown.Path = r.PathTo(r.Current);
+    }
+    shown.CanBack = r.CanBack();
+    shown.CanForward = r.CanForward();
+  }
+  View.ShowStep(shown);
+}
+
+void StepBack(PageState &State, PageView &View) {
+  State.Steps.Back();
+  ShowStep(State, View);
+}
+
+void StepForward(PageState &State, PageView &View) {
+  State.Steps.Forward();
+  ShowStep(State, View);
+}
+
+void StepEnd(PageState &State, PageView &View) {
+  State.Steps.End();
+  ShowStep(State, View);
+}
+
+void GoToStep(PageState &State, PageView &View, std::size_t Index) {
+  if (State.Steps.Empty()) return;
+  State.Steps.Current = std::min(Index, State.Steps.Steps.size() - 1);
+  ShowStep(State, View);
 }
 
 void AddSelectedKeys(PageState &State, PageView &View) {
@@ -430,7 +657,80 @@ void AddSelectedKeys(PageState &State, PageView &View) {
       },
       showNote);
   if (!done) RefreshPage(State, View);
+  ShowFirstStep(State, View);
   View.ProcessEvents();
+}
+
+std::vector<std::string> KeysInAddedOrder(const PageState &State) {
+  if (!State.CurrentTable) return {};
+  const PageTable &table = *State.CurrentTable;
+  const std::uint32_t size = table.GetStats().TableSize;
+  struct Kept {
+    std::uint64_t At;
+    std::uint32_t Slot;
+    std::string Key;
+  };
+  std::vector<Kept> keys;
+  keys.reserve(table.GetStats().Count);
+  for (std::uint32_t i = 0; i < size; ++i) {
+    const PageSlot &s = table.GetTable()[i];
+    if (s.State != OAHTSlotState::Occupied) continue;
+    std::string key(s.Key, strnlen(s.Key, MAX_KEYLEN));
+    const auto noted = State.AddedAt.find(key);
+    keys.push_back({noted != State.AddedAt.end() ? noted->second : UINT64_MAX, i, std::move(key)});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Kept &A, const Kept &B) {
+    return A.At != B.At ? A.At < B.At : A.Slot < B.Slot;
+  });
+  std::vector<std::string> ordered;
+  ordered.reserve(keys.size());
+  for (Kept &k : keys) ordered.push_back(std::move(k.Key));
+  return ordered;
+}
+
+void AddKeyList(PageState &State, PageView &View) {
+  if (!State.CurrentTable) return;
+  // The keys file's separators: tab, line feed, vertical tab, form feed, carriage return, space.
+  constexpr std::string_view Blanks = "\t\n\v\f\r ";
+  const std::string text = View.KeyListText();
+  std::vector<std::string> keys;
+  for (std::size_t at = text.find_first_not_of(Blanks); at != std::string::npos;) {
+    const std::size_t end = text.find_first_of(Blanks, at);
+    keys.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : text.find_first_not_of(Blanks, end);
+  }
+  if (keys.empty()) {
+    View.ShowOperation("The key list is empty: type keys separated by spaces.");
+    return;
+  }
+  const std::uint32_t sizeBefore = State.CurrentTable->GetStats().TableSize;
+  std::size_t added = 0;
+  std::optional<std::string> failure;
+  for (const std::string &key : keys) {
+    try {
+      Tracked(State, key, false, [&] {
+        State.CurrentTable->Insert(key.c_str(), nullptr);
+        NoteAdded(State, key);
+      });
+      ++added;
+    } catch (const OAHashTableException &e) {
+      failure = e.what();
+    } catch (const std::exception &e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "Unknown exception";
+    }
+    if (failure) break;
+  }
+  std::string note = "Added " + std::to_string(added) + " of " + std::to_string(keys.size()) +
+                     (keys.size() == 1 ? " key" : " keys") + " from the list.";
+  if (failure) note += " Key '" + keys[added] + "' failed.";
+  const std::uint32_t sizeAfter = State.CurrentTable->GetStats().TableSize;
+  if (sizeAfter != sizeBefore) note += " " + GrewText(sizeBefore, sizeAfter);
+  View.ShowOperation(note);
+  if (failure) ShowTableError(View, "Key '" + keys[added] + "': " + *failure);
+  RefreshPage(State, View);
+  if (added > 0) HighlightKey(State, View, keys[added - 1]);
 }
 
 void AddSelectedPaletteKeys(PageState &State, PageView &View) {
@@ -439,9 +739,16 @@ void AddSelectedPaletteKeys(PageState &State, PageView &View) {
 
   const std::vector<std::size_t> selected = View.PaletteSelection();
   if (selected.empty()) return;
-  for (const std::size_t position : selected) {
-    const std::string key = View.PaletteText(position);
-    Tracked(State, key, false, [&] { State.CurrentTable->Insert(key.c_str(), nullptr); });
+  {
+    RecordingSteps steps(State, Records(View, false));
+    for (const std::size_t position : selected) {
+      const std::string key = View.PaletteText(position);
+      steps.Begin(Pseudocode::Insert, key);
+      Tracked(State, key, false, [&] {
+        State.CurrentTable->Insert(key.c_str(), nullptr);
+        NoteAdded(State, key);
+      });
+    }
   }
   // Only when every key went in: after a failure the palette stays as it was.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) View.RemovePaletteItem(*it);
@@ -461,6 +768,7 @@ void DeleteSelectedSlots(PageState &State, PageView &View) {
   ForgetCounts(State);
   for (const std::string &key : keys) {
     State.CurrentTable->Remove(key.c_str());
+    NoteRemoved(State, key);
     ReturnKeyToPalette(View, key);
   }
 }
@@ -486,11 +794,89 @@ void ReturnKeyToPalette(PageView &View, const std::string &Key) {
   View.InsertPaletteItem(low, Key);
 }
 
+std::optional<FillPlan> PlanFill(const PageState &State, PageView &View) {
+  if (!State.CurrentTable) return std::nullopt;
+  std::string typed = View.FillLoadText();
+  typed.erase(0, typed.find_first_not_of(" \t"));
+  typed.erase(typed.find_last_not_of(" \t") + 1);
+  FillPlan plan;
+  plan.Load = ReadFillLoad(typed);
+  plan.LoadText = typed;
+  plan.Wanted = FillWanted(State.CurrentTable->GetStats(), plan.Load);
+  if (plan.Wanted > State.FillInBackgroundFrom)
+    plan.Mode = FillMode::Background;
+  else if (View.AnimateProbesTicked() && plan.Wanted <= MostPlayedFillKeys && plan.Wanted > 1)
+    plan.Mode = FillMode::Play;
+  return plan;
+}
+
+bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint32_t Most,
+              FillOutcome &SoFar) {
+  if (!State.CurrentTable) return true;
+  FillOutcome step;
+  bool failed = false;
+  try {
+    if (Most >= Plan.Wanted) {
+      // All at once: one count afresh beats tracking every key.
+      ForgetCounts(State);
+      RecordingSteps steps(State, Records(View, false));
+      step = FillTable(*State.CurrentTable, State.Fill, Plan.Load, Most,
+                       {}, [&](const std::string &Key) { steps.Begin(Pseudocode::Insert, Key); });
+    } else {
+      PageTable &table = *State.CurrentTable;
+      RecordingSteps steps(State, Records(View, false), SoFar.Added > 0);
+      // FillTable with no keys to add tells whether the fill is over, and why.
+      step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      for (std::uint32_t k = 0; k < Most && step.End == FillEnd::Stopped; ++k) {
+        std::string key = State.Fill.Next();
+        while (table.Contains(key.c_str())) key = State.Fill.Next();
+        steps.Begin(Pseudocode::Insert, key);
+        Tracked(State, key, false, [&] { table.Insert(key.c_str(), nullptr); });
+        ++step.Added;
+        step.End = FillTable(table, State.Fill, Plan.Load, 0).End;
+      }
+    }
+  } catch (const std::exception &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  } catch (const OAHashTableException &e) {
+    failed = true;
+    ForgetCounts(State);
+    ShowTableError(View, e.what());
+  }
+  SoFar.Added += step.Added;
+  SoFar.End = step.End;
+  if (!State.CurrentTable) return true;
+  const bool over = failed || step.End != FillEnd::Stopped;
+  if (over && !failed) {
+    ShowFillEnd(State, View, Plan, SoFar);
+    ShowFirstStep(State, View);
+  } else {
+    RefreshPage(State, View);
+  }
+  return over;
+}
+
+void ShowFillEnd(PageState &State, PageView &View, const FillPlan &Plan,
+                 const FillOutcome &Outcome) {
+  if (!State.CurrentTable) return;
+  State.LastProbePath.clear();
+  View.ShowOperation(FillText(State.CurrentTable->GetStats(), State.CurrentTable->MaxLoadFactor(),
+                              Plan.LoadText, Outcome));
+  RefreshPage(State, View);
+}
+
 void AdoptTable(PageState &State, std::unique_ptr<PageTable> Table, HashFunction Primary,
                 HashFunction Secondary) {
   State.CurrentTable = std::move(Table);
+  ForgetAdded(State);
   State.CurrentPrimary = Primary;
   State.CurrentSecondary = Secondary;
+  State.Fill.Reseed();
+  State.Steps = {};
+  State.PrimaryFormula.reset();  // the distribution test hashes with catalogue functions only
+  State.SecondaryFormula.reset();
   State.ShowingDump = true;
   ForgetCounts(State);
   State.LastProbePath.clear();

@@ -11,6 +11,7 @@
 #include "page/PageState.h"
 #include "page/PageText.h"
 #include "page/PageView.h"
+#include "page/RandomFill.h"
 
 #include <cstddef>
 #include <memory>
@@ -73,6 +74,20 @@ void DeleteKey(PageState &State, PageView &View);
 // path when "Animate probes" is ticked.
 void AnimateProbePath(const PageState &State, PageView &View);
 void AddSelectedKeys(PageState &State, PageView &View);
+// "Add list": adds the key list field's white-space separated keys in order,
+// stopping at the first failure, which the error box reports naming the key;
+// the keys added before it stay. Then refreshes.
+void AddKeyList(PageState &State, PageView &View);
+// The current table's keys in the order they were added (see PageState::AddedAt).
+[[nodiscard]] std::vector<std::string> KeysInAddedOrder(const PageState &State);
+
+// "Step through": shows the recording's current step; Back, Forward and End
+// move it first. GoToStep is the play's: step Index, or the last.
+void ShowStep(const PageState &State, PageView &View);
+void StepBack(PageState &State, PageView &View);
+void StepForward(PageState &State, PageView &View);
+void StepEnd(PageState &State, PageView &View);
+void GoToStep(PageState &State, PageView &View, std::size_t Index);
 // Deletes the keys of the selected listing lines, then refreshes. A failed
 // removal propagates and skips the refresh.
 void DeleteSelectedEntries(PageState &State, PageView &View);
@@ -85,6 +100,34 @@ void ShowTableError(PageView &View, std::string_view Message);
 // Puts a key back into the palette at its place in byte order; a key the
 // palette already holds is not added twice.
 void ReturnKeyToPalette(PageView &View, const std::string &Key);
+
+// "Fill": how a click on it runs, chosen from the keys it has to add.
+enum class FillMode : unsigned char {
+  AtOnce,      // here and now
+  Play,        // key by key on the window's timer ("Animate probes")
+  Background,  // on a worker thread with progress (more than State.FillInBackgroundFrom keys)
+};
+struct FillPlan {
+  double Load = 0;
+  std::string LoadText;  // as typed, trimmed
+  std::uint32_t Wanted = 0;
+  FillMode Mode = FillMode::AtOnce;
+};
+// A fill plays key by key only up to this many keys: beyond, nobody watches.
+inline constexpr std::uint32_t MostPlayedFillKeys = 5000;
+// Reads "Fill to load:" (ConversionError on a bad load) and chooses the mode;
+// none without a table.
+[[nodiscard]] std::optional<FillPlan> PlanFill(const PageState &State, PageView &View);
+// Adds up to Most keys of the plan to the table, keeping the tally and the map
+// up to date, and adds them to SoFar. True when the fill is over: it then has
+// shown its sentence and refreshed the page. A failure (a hash function that
+// cannot read the keys) ends the fill in the error box; its keys stay.
+bool FillSome(PageState &State, PageView &View, const FillPlan &Plan, std::uint32_t Most,
+              FillOutcome &SoFar);
+// The end of a fill that ran elsewhere (played, or on a worker thread): its
+// sentence, and the page counted afresh and refreshed.
+void ShowFillEnd(PageState &State, PageView &View, const FillPlan &Plan,
+                 const FillOutcome &Outcome);
 
 // Makes a table built elsewhere (the distribution test's) the page's table. The
 // listing shows it in the dump formats until the next refresh; the caller lists

@@ -2,14 +2,18 @@
 // State of the interactive table page. The window owns one; a distribution
 // run's table and placeholder are handed to it when the run ends.
 
+#include "core/FormulaHash.h"
 #include "core/OAHashTable.h"
+#include "page/FillKeys.h"
 #include "page/Placeholders.h"
 #include "page/SlotMap.h"
+#include "page/StepRecording.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using PageTable = OAHashTable<char *>;
@@ -31,14 +35,23 @@ struct TableSettings {
   int Primary = -1;  // list positions
   int Secondary = -1;
   bool Pack = false;
+  bool Quadratic = false;
+  bool RobinHood = false;
+  std::string PrimaryFormula{};  // "Formula..." chosen: its text; else empty
+  std::string SecondaryFormula{};
 };
 
 inline constexpr std::uint32_t DefaultBusyFromSlots = 10000000;
+inline constexpr std::uint32_t DefaultFillInBackgroundFrom = 1000000;
 
 struct PageState {
   std::unique_ptr<PageTable> CurrentTable;              // none until the first creation
   HashFunction CurrentPrimary = nullptr;                // the page's copies, used for display
   HashFunction CurrentSecondary = nullptr;              // none: linear probing
+  // The formulas behind CurrentPrimary and CurrentSecondary, bound while the
+  // table may call them; none for catalogue functions.
+  std::shared_ptr<const BoundFormula> PrimaryFormula;
+  std::shared_ptr<const BoundFormula> SecondaryFormula;
   std::string EmptySlotText{page::StartEmptyText};      // placeholder of an unoccupied slot
   std::string DeletedSlotText{page::StartDeletedText};  // placeholder of a deleted slot
   bool AddingKeys = false;                              // the selected palette keys are being added
@@ -62,4 +75,16 @@ struct PageState {
   // the window to say what it is doing. Tests lower it to watch that on a
   // small table.
   std::uint32_t BusyFromSlots = DefaultBusyFromSlots;
+  // The steps of the last key operation, recorded while "Step through" or
+  // "Animate probes" is ticked; empty otherwise.
+  page::Recording Steps;
+  // The keys of "Fill", reseeded with every new table.
+  page::FillKeys Fill;
+  // A fill of more keys than this runs on a worker thread with progress; tests lower it.
+  std::uint32_t FillInBackgroundFrom = DefaultFillInBackgroundFrom;
+  // When each key now in the table was added, as the table stores it, for
+  // "Keep keys on Create". Only the order matters; keys added otherwise (a
+  // fill) are not noted and come after the noted ones, in slot order.
+  std::unordered_map<std::string, std::uint64_t> AddedAt;
+  std::uint64_t Additions = 0;
 };

@@ -43,6 +43,18 @@ struct ExpectationTexts {
   bool operator==(const ExpectationTexts &) const = default;
 };
 
+// One recorded step as the page shows it ("Step through").
+struct StepShown {
+  std::string Caption;            // "Step 2 of 5: ..."; empty: no steps
+  std::vector<std::string> Code;  // the pseudocode of the step's operation
+  int Line = 0;                   // 1-based line of Code; 0: none
+  std::optional<std::uint32_t> Slot;  // in the listing's table; none: no slot to mark
+  std::vector<std::uint32_t> Path;    // the probe path so far, in the listing's table
+  bool CanBack = false;
+  bool CanForward = false;
+  bool operator==(const StepShown &) const = default;
+};
+
 // The slot map's band in pixels.
 struct MapBand {
   int Width = 0;
@@ -60,14 +72,27 @@ class PageView {
   virtual int PrimaryHashPosition() = 0;
   virtual int SecondaryHashPosition() = 0;
   virtual bool PackSelected() = 0;
+  virtual bool QuadraticTicked() = 0;  // "Quadratic probing"
+  virtual bool RobinHoodTicked() = 0;  // "Robin Hood insertion"
+  // The formula typed for "Formula..." while that is the list's choice; none
+  // for a catalogue function.
+  virtual std::optional<std::string> PrimaryFormula() { return std::nullopt; }
+  virtual std::optional<std::string> SecondaryFormula() { return std::nullopt; }
   virtual bool HighlightKeyTicked() = 0;
   virtual bool SequentialKeysTicked() = 0;
+  // "Keep keys on Create", and the text of the key list field.
+  virtual bool KeepKeysTicked() { return false; }
+  virtual std::string KeyListText() { return {}; }
+  virtual std::string FillLoadText() = 0;  // "Fill to load:", as typed
 
   virtual void EnableControls(PageControls Group, bool Enabled) = 0;
   virtual void ShowStatistics(const StatisticsTexts &Texts) = 0;
   virtual void ShowExpectations(const ExpectationTexts &Texts) = 0;
   // The tooltip of the ideal rows, which names the formulas of the table's probing.
   virtual void ShowIdealTip(const std::string &Tip) = 0;
+  // The formulas the table hashes with, in a few lines (empty: none), for the
+  // tooltips of the probe path and the listing.
+  virtual void ShowFormulaLegend(const std::string &Legend) { static_cast<void>(Legend); }
   // The slots the last key operation examined, as text and as lines to frame.
   virtual void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) = 0;
   virtual void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) = 0;
@@ -102,6 +127,13 @@ class PageView {
   // the window's timer and ends at the next operation, click or key press.
   virtual bool AnimateProbesTicked() = 0;
   virtual void AnimateProbePath(const std::vector<std::uint32_t> &Slots) = 0;
+
+  // "Step through": whether it is ticked, the step to show, and the play of
+  // every recorded step on the animation's timer (the page's ShowStep for
+  // each in turn), which ends like the walk.
+  virtual bool StepThroughTicked() = 0;
+  virtual void ShowStep(const StepShown &Step) = 0;
+  virtual void PlaySteps() = 0;
 
   // The key palette, kept in ascending byte order by the page.
   virtual std::size_t PaletteCount() = 0;

@@ -29,7 +29,9 @@ std::vector<std::uint32_t> SlotsReachedBy(const PageTable &Table, const OAHTProb
                                           bool Removal) {
   std::vector<std::uint32_t> slots = Path.Slots;
   const OAHTCounters c = Table.GetStats();
-  if (!Removal || Path.End != OAHTProbeEnd::Key || c.SecondaryHashFunc != nullptr) return slots;
+  if (!Removal || Path.End != OAHTProbeEnd::Key || c.SecondaryHashFunc != nullptr ||
+      Table.GetSettings().Policy == DeletionPolicy::Mark)
+    return slots;
   // Linear probing: each key behind the gap lands between its home and its old
   // slot, so nothing past the cluster's end moves. The path runs from the
   // cluster's start, so the walk stops there when the table is full.

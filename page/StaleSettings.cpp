@@ -25,13 +25,18 @@ bool SameNumber(const std::string &A, const std::string &B, Parse &&Read) {
 
 TableSettings ReadTableSettings(PageView &View) {
   return {View.InitialTableSizeText(), View.MaxLoadFactorText(),     View.GrowthFactorText(),
-          View.PrimaryHashPosition(),  View.SecondaryHashPosition(), View.PackSelected()};
+          View.PrimaryHashPosition(),  View.SecondaryHashPosition(), View.PackSelected(),
+          View.QuadraticTicked(),      View.RobinHoodTicked(),
+          View.PrimaryFormula().value_or(std::string()),
+          View.SecondaryFormula().value_or(std::string())};
 }
 
 bool SameSettings(const TableSettings &A, const TableSettings &B) {
   const auto integer = [](const std::string &Text) { return StrToInt(Text); };
   const auto real = [](const std::string &Text) { return StrToFloat(Text); };
   return A.Primary == B.Primary && A.Secondary == B.Secondary && A.Pack == B.Pack &&
+         A.Quadratic == B.Quadratic && A.RobinHood == B.RobinHood &&
+         A.PrimaryFormula == B.PrimaryFormula && A.SecondaryFormula == B.SecondaryFormula &&
          SameNumber(A.InitialSize, B.InitialSize, integer) &&
          SameNumber(A.MaxLoadFactor, B.MaxLoadFactor, real) &&
          SameNumber(A.GrowthFactor, B.GrowthFactor, real);

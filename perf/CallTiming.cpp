@@ -3,14 +3,25 @@
 #include "perf/Format.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-std::int64_t Since(Steady::time_point Start) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - Start).count();
+// The calling thread's processor time in nanoseconds: time the thread waits
+// for a processor, which on a busy machine is most of the wall-clock time,
+// does not count. The steady clock where there is no such clock.
+std::int64_t ThreadNanoseconds() noexcept {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+#endif
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+std::int64_t Since(std::int64_t Start) noexcept { return ThreadNanoseconds() - Start; }
 
 // Where the last result goes, so that the chain of calls has a use.
 volatile std::uint32_t ChainSink;
@@ -77,9 +88,9 @@ CallTiming MeasureCalls(HashFunction Function, std::string Key, std::uint32_t Ta
   // reads and stop checks between batches cost next to nothing.
   const std::int64_t batchNs = std::max<std::int64_t>(Settings.MinRepetition.count() / 10, 1);
   std::uint64_t batch = 1;
-  const Steady::time_point warm = Steady::now();
+  const std::int64_t warm = ThreadNanoseconds();
   for (;;) {
-    const Steady::time_point t0 = Steady::now();
+    const std::int64_t t0 = ThreadNanoseconds();
     chain.Run(batch);
     const std::int64_t took = Since(t0);
     if (Stop.IsSet()) {
@@ -95,7 +106,7 @@ CallTiming MeasureCalls(HashFunction Function, std::string Key, std::uint32_t Ta
 
   for (int r = 0; r < Settings.Repetitions; ++r) {
     TimedRepetition rep;
-    const Steady::time_point t0 = Steady::now();
+    const std::int64_t t0 = ThreadNanoseconds();
     do {
       chain.Run(batch);
       rep.Calls += batch;

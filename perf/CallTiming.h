@@ -1,7 +1,9 @@
 #pragma once
 // Time per call of a hash function, measured the way hash quality suites do:
-// a warm-up, then repetitions of at least a minimum length on the steady
-// clock, reported by their median. The calls are serialised: each call's key
+// a warm-up, then repetitions of at least a minimum length of the thread's
+// processor time, reported by their median and minimum. On a busy machine
+// the wall clock also counts the time the thread waits for a processor; its
+// own processor time does not. The calls are serialised: each call's key
 // depends on the result of the call before, so the compiler can neither hoist
 // nor drop a call and the processor cannot overlap two of them.
 

@@ -9,6 +9,11 @@
 
 namespace {
 
+// A key as compared: up to its first NUL, at most Longest bytes.
+std::string_view FormOf(const char *Key, std::size_t Longest) noexcept {
+  return {Key, strnlen(Key, Longest)};
+}
+
 // The chosen keys by their stored form, for up to Capacity of them: open
 // addressing with linear probing in a power-of-two table at most two thirds
 // full, so it never grows. A slot holds 32 bits of the key's hash above the
@@ -40,7 +45,7 @@ class ChosenSet {
   // Notes Key (with its HashOf) as chosen key Place; false, noting nothing,
   // when a chosen key has the same stored form.
   bool Insert(std::string_view Key, std::uint32_t Hash, std::uint32_t Place,
-              const std::vector<const char *> &Chosen) {
+              const std::vector<const char *> &Chosen, std::size_t Longest) {
     for (std::size_t i = Hash & Mask;; i = (i + 1) & Mask) {
       const std::uint64_t slot = Slots[i];
       if (slot == 0) {
@@ -48,7 +53,7 @@ class ChosenSet {
         return true;
       }
       if (static_cast<std::uint32_t>(slot >> 32) == Hash &&
-          StoredKey(Chosen[static_cast<std::uint32_t>(slot) - 1]) == Key)
+          FormOf(Chosen[static_cast<std::uint32_t>(slot) - 1], Longest) == Key)
         return false;
     }
   }
@@ -70,7 +75,7 @@ struct Pending {
 }  // namespace
 
 DistinctKeys FindDistinctKeys(const KeyStore &Keys, std::size_t Max, const StopFlag &Stop,
-                              RunProgress &Progress) {
+                              RunProgress &Progress, std::size_t Longest) {
   DistinctKeys out;
   const std::size_t total = Keys.size();
   // A place in the set is 32 bits, its last value kept free.
@@ -86,7 +91,7 @@ DistinctKeys FindDistinctKeys(const KeyStore &Keys, std::size_t Max, const StopF
   const auto prepare = [&](std::size_t K) {
     Pending &p = pending[K % ahead];
     p.Key = Keys.CStr(K);
-    p.Stored = StoredKey(p.Key);
+    p.Stored = FormOf(p.Key, Longest);
     p.Hash = ChosenSet::HashOf(p.Stored);
     chosen.Prefetch(p.Hash);
   };
@@ -97,7 +102,8 @@ DistinctKeys FindDistinctKeys(const KeyStore &Keys, std::size_t Max, const StopF
     const Pending p = pending[k % ahead];
     if (k + ahead < total) prepare(k + ahead);
     ++k;
-    if (chosen.Insert(p.Stored, p.Hash, static_cast<std::uint32_t>(out.Keys.size()), out.Keys)) {
+    if (chosen.Insert(p.Stored, p.Hash, static_cast<std::uint32_t>(out.Keys.size()), out.Keys,
+                      Longest)) {
       out.Keys.push_back(p.Key);
       Progress.SetDone(out.Keys.size());
     } else {

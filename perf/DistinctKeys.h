@@ -31,5 +31,8 @@ struct DistinctKeys {
 // Walks Keys from the first until Max distinct keys are found or the store
 // ends, with the keys looked at as Progress. A stop ends the walk; the keys
 // found so far are kept. The pointers are valid while the store is unchanged.
+// Keys are compared up to their first NUL and at most Longest bytes: the
+// table's stored form by default.
 [[nodiscard]] DistinctKeys FindDistinctKeys(const KeyStore &Keys, std::size_t Max,
-                                            const StopFlag &Stop, RunProgress &Progress);
+                                            const StopFlag &Stop, RunProgress &Progress,
+                                            std::size_t Longest = MAX_KEYLEN - 1);

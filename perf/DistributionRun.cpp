@@ -53,6 +53,12 @@ DistributionSettings DistributionSizedFor(std::uint32_t KeyCount, double MaxLoad
   return s;
 }
 
+std::string ProbingName(const DistributionSettings &Settings, std::string_view SecondaryName) {
+  std::string name(Settings.Quadratic ? std::string_view("Quadratic probing") : SecondaryName);
+  if (Settings.RobinHood) name += ", Robin Hood insertion";
+  return name;
+}
+
 std::string DistributionHeaderLine(const DistributionSettings &Settings,
                                    std::string_view SecondaryName,
                                    std::optional<std::uint64_t> DuplicatesSkipped) {
@@ -64,6 +70,30 @@ std::string DistributionHeaderLine(const DistributionSettings &Settings,
 }
 
 namespace {
+
+// Robin Hood moves keys after their insertion, which is what it is for: its
+// figures are each key's probe count where it ended (what finding it costs),
+// not the work of the insertions.
+void FiguresOfSlots(const DistributionTable &Table, const DistributionIO &IO,
+                    DistributionResult &Result) {
+  Result.ProbeCounts.clear();
+  std::uint64_t sum = 0;
+  const OAHTSlot<char *> *slots = Table.GetTable();
+  for (std::uint32_t i = 0; i < Table.GetStats().TableSize; ++i) {
+    if (slots[i].State != OAHTSlotState::Occupied) continue;
+    const auto probes = static_cast<std::size_t>(slots[i].Probes);
+    sum += probes;
+    if (probes > Result.ProbeCounts.size()) Result.ProbeCounts.resize(probes);
+    ++Result.ProbeCounts[probes - 1];
+  }
+  Result.Distribution.clear();
+  if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed))
+    for (std::size_t p = 0; p < Result.ProbeCounts.size(); ++p)
+      if (Result.ProbeCounts[p] > 0)
+        Result.Distribution[static_cast<int>(p + 1)] = static_cast<int>(Result.ProbeCounts[p]);
+  const std::uint32_t count = Table.GetStats().Count;
+  Result.Average = count != 0 ? static_cast<double>(sum) / static_cast<double>(count) : 0.0;
+}
 
 // The insertion loop, once per kind of key list, so that the store's keys
 // are walked exactly as before the chosen ones existed. KeyAt(k) is key k's
@@ -80,7 +110,13 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   while (done < Count) {
     // The table never writes through its data pointers.
     const char *key = At(done);
-    Table.Insert(key, const_cast<char *>(key));
+    try {
+      Table.Insert(key, const_cast<char *>(key));
+    } catch (const OAHashTableException &e) {
+      // Quadratic probing reaches half the slots; the table is as it was.
+      if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
+      ++result.NoSlot;
+    }
     ++done;
     const std::uint64_t now = Table.GetStats().Probes;
     const std::uint64_t keyProbes = now - last;
@@ -100,6 +136,7 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   result.Counters = Table.GetStats();
   if (result.Counters.Count != 0)
     result.Average = static_cast<double>(probes) / static_cast<double>(result.Counters.Count);
+  if (Table.GetSettings().RobinHood) FiguresOfSlots(Table, IO, result);
   return result;
 }
 
@@ -121,9 +158,36 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
 std::unique_ptr<DistributionTable> NewDistributionTable(HashFunction Function,
                                                         HashFunction Secondary,
                                                         const DistributionSettings &Settings) {
-  const OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
-                                      Secondary, 1.0, 2.0, DeletionPolicy::Pack, nullptr);
+  OAHTSettings<char *> settings(static_cast<std::int32_t>(Settings.TableSize), Function,
+                                Settings.Quadratic ? nullptr : Secondary, 1.0, 2.0,
+                                DeletionPolicy::Pack, nullptr);
+  settings.QuadraticProbing = Settings.Quadratic;
+  settings.RobinHood = Settings.RobinHood;
   return std::make_unique<DistributionTable>(settings);
+}
+
+double ChainingCost(const DistributionTable &Table) {
+  const OAHTCounters c = Table.GetStats();
+  if (c.Count == 0) return 0.0;
+  std::vector<std::uint32_t> lengths(c.TableSize, 0);
+  const OAHTSlot<char *> *slots = Table.GetTable();
+  for (std::uint32_t i = 0; i < c.TableSize; ++i) {
+    if (slots[i].State != OAHTSlotState::Occupied) continue;
+    const std::uint32_t home = c.PrimaryHashFunc(slots[i].Key, c.TableSize);
+    ++lengths[home < c.TableSize ? home : home % c.TableSize];
+  }
+  std::uint64_t pairs = 0;
+  for (const std::uint32_t n : lengths)
+    pairs += static_cast<std::uint64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
+  return 1.0 + static_cast<double>(pairs) / static_cast<double>(c.Count);
+}
+
+std::string ChainingComparison(double Cost) { return Format("; chaining %.3f", Cost); }
+
+std::string NoSlotLine(std::uint64_t Keys) {
+  return Format("%llu %s no free slot on their probe sequence and %s left out.",
+                static_cast<unsigned long long>(Keys), Keys == 1 ? "key found" : "keys found",
+                Keys == 1 ? "was" : "were");
 }
 
 FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize,
@@ -154,9 +218,14 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
   if (IO.Controls.CompareUniform.load(std::memory_order_relaxed))
     line += UniformComparison(result.Average,
                               UniformHitProbes(record.LoadFactor(), Secondary == nullptr));
+  if (IO.Controls.CompareChaining.load(std::memory_order_relaxed)) {
+    record.Chaining = ChainingCost(*table);
+    line += ChainingComparison(*record.Chaining);
+  }
   line += StoppedNote(result.Keys, "keys");
   if (IO.Results) IO.Results->AddFunction(std::move(record));
   IO.Output.AppendLine(line);
+  if (result.NoSlot > 0) IO.Output.AppendLine(NoSlotLine(result.NoSlot));
   if (result.Counters.Expansions > 0)
     IO.Output.AppendLine(ExpansionsLine(result.Counters.Expansions));
 
@@ -187,13 +256,17 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
     settings = DistributionSizedFor(static_cast<std::uint32_t>(distinct.Keys.size()),
                                     Settings.MaxLoadFactor);
     settings.SkipDuplicates = true;
+    settings.Quadratic = Settings.Quadratic;
+    settings.RobinHood = Settings.RobinHood;
     keys = DistributionKeys(std::span<const char *const>(distinct.Keys));
     skipped = distinct.Duplicates;
   }
 
-  const HashCatalogueEntry &secondary = HashCatalogue.at(SecondaryEntry);
+  // Quadratic probing takes no secondary function, whatever the list says.
+  const HashCatalogueEntry &secondary = HashCatalogue.at(Settings.Quadratic ? 0 : SecondaryEntry);
   IO.Output.AppendLine("");
-  IO.Output.AppendLine(DistributionHeaderLine(settings, secondary.Name, skipped));
+  IO.Output.AppendLine(DistributionHeaderLine(settings, ProbingName(settings, secondary.Name),
+                                              skipped));
   IO.Output.AppendLine(DistributionSeparatorLine);
   if (IO.Results) {
     RunRecord run;
@@ -203,6 +276,8 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
     run.LoadFactor = settings.LoadFactor;
     run.Secondary = secondary.Name;
     run.Linear = secondary.Function == nullptr;
+    run.Quadratic = settings.Quadratic;
+    run.RobinHood = settings.RobinHood;
     run.DuplicatesSkipped = skipped;
     IO.Results->BeginRun(std::move(run));
   }

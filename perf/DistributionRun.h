@@ -29,6 +29,10 @@ struct DistributionSettings {
   // Test the first n distinct keys (DistinctKeys.h) instead of the first n
   // keys; the run then sizes its table for the distinct keys it found.
   bool SkipDuplicates = false;
+  // The tables' probing: quadratic in place of the secondary function, and
+  // Robin Hood insertion.
+  bool Quadratic = false;
+  bool RobinHood = false;
 };
 
 // The typed maximum of keys and load factor, read and checked against their
@@ -57,6 +61,11 @@ struct DistributionLimits {
 [[nodiscard]] DistributionSettings DistributionSizedFor(std::uint32_t KeyCount,
                                                         double MaxLoadFactor);
 
+// What the header's "Resolution:" names: the secondary function's name, or
+// "Quadratic probing"; ", Robin Hood insertion" after it with Robin Hood.
+[[nodiscard]] std::string ProbingName(const DistributionSettings &Settings,
+                                      std::string_view SecondaryName);
+
 // With DuplicatesSkipped given, the line ends with ", duplicates skipped: D".
 [[nodiscard]] std::string DistributionHeaderLine(
     const DistributionSettings &Settings, std::string_view SecondaryName,
@@ -75,6 +84,9 @@ struct DistributionControls {
   // Each function's line ends with the ideal function's expectation and the
   // ratio to it; read as each function ends.
   std::atomic<bool> CompareUniform{false};
+  // Each line ends with what separate chaining would cost (ChainingCost);
+  // read as each function ends.
+  std::atomic<bool> CompareChaining{false};
 
   [[nodiscard]] ReportOptions Options() const noexcept {
     return {ShowDistributions.load(std::memory_order_relaxed),
@@ -93,6 +105,8 @@ struct DistributionIO : RunIO {
 
 struct DistributionResult {
   double Average = 0.0;
+  // Keys that found no free slot on their sequence (quadratic probing), left out.
+  std::uint64_t NoSlot = 0;
   ProbeDistribution Distribution;  // as "Show distributions" asked for it
   // Element p - 1: the keys inserted with p probes, every key counted.
   std::vector<std::uint64_t> ProbeCounts;
@@ -131,10 +145,21 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
                               std::uint32_t KeyCount, DistributionIO &IO,
                               const char *Name = nullptr, int Step = 0, int Steps = 0);
 
-// An empty table of Settings.TableSize slots for the test: the table never
-// grows below a load of 1 and packs on removal (nothing is removed).
+// An empty table of Settings.TableSize slots for the test, with its probing:
+// the table never grows below a load of 1 and packs on removal (nothing is
+// removed).
 [[nodiscard]] std::unique_ptr<DistributionTable> NewDistributionTable(
     HashFunction Function, HashFunction Secondary, const DistributionSettings &Settings);
+
+// The average successful search cost had the table's keys been appended to a
+// list per home slot (primary(key, table size)) in a table of the same size:
+// 1 + sum of c(c - 1) / 2 over the lists' lengths c, over the keys; 0 without
+// keys. Order does not matter: a list of c keys costs 1 + 2 + ... + c.
+[[nodiscard]] double ChainingCost(const DistributionTable &Table);
+// "; chaining 1.234"
+[[nodiscard]] std::string ChainingComparison(double Cost);
+// "K keys found no free slot on their probe sequence and were left out."
+[[nodiscard]] std::string NoSlotLine(std::uint64_t Keys);
 
 // Result as data, for a table of TableSize slots.
 [[nodiscard]] FunctionRecord DistributionRecord(std::string_view Name, std::uint32_t TableSize,

@@ -44,19 +44,27 @@ class LineSink {
   virtual void AppendLine(std::string_view Line) = 0;
 };
 
-// A wall-clock millisecond counter (not processor time).
+// A wall-clock counter (not processor time), read in milliseconds or, where
+// the clock has them, nanoseconds: a speed test of short keys takes well
+// under a millisecond.
 class Clock {
  public:
   virtual ~Clock() = default;
   [[nodiscard]] virtual std::int64_t Milliseconds() = 0;
+  [[nodiscard]] virtual std::int64_t Nanoseconds() { return Milliseconds() * 1'000'000; }
 };
 
-// Milliseconds of the system's monotonic clock since the clock was made.
+// The system's monotonic clock since the clock was made.
 class SteadyClock final : public Clock {
  public:
   [[nodiscard]] std::int64_t Milliseconds() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  Start)
+        .count();
+  }
+  [[nodiscard]] std::int64_t Nanoseconds() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                Start)
         .count();
   }
 

@@ -18,9 +18,24 @@ double FunctionRecord::LoadFactor() const noexcept {
   return static_cast<double>(Extent.Done) / static_cast<double>(TableSize);
 }
 
+double QualityFigures::ChangeShare(int Input, int Output) const noexcept {
+  const auto cell = static_cast<std::size_t>(Input * AvalancheOutputBits + Output);
+  if (Samples.Done == 0 || Input < 0 || Output < 0 || Output >= AvalancheOutputBits ||
+      cell >= Changes.size())
+    return 0.0;
+  return static_cast<double>(Changes[cell]) / static_cast<double>(Samples.Done);
+}
+
+double QualityFigures::Bias(int Input, int Output) const noexcept {
+  if (!AvalancheMeasured()) return 0.0;
+  return std::fabs(2.0 * ChangeShare(Input, Output) - 1.0);
+}
+
 std::optional<double> UniformExpectation(const RunRecord &Run,
                                          const FunctionRecord &Figures) noexcept {
-  if (Run.Kind == RunKind::Speed || Run.Kind == RunKind::KeyLengthSweep) return std::nullopt;
+  if (Run.Kind == RunKind::Speed || Run.Kind == RunKind::KeyLengthSweep ||
+      Run.Kind == RunKind::Quality)
+    return std::nullopt;
   return UniformHitProbes(Figures.LoadFactor(), Run.Linear);
 }
 
@@ -131,6 +146,38 @@ std::string JsonPerCall(const CallFigures &Call) {
          ", \"planned_repetitions\": " + std::to_string(Call.Repetitions.Total) + '}';
 }
 
+// A quality run's function: its figures, and the avalanche matrix as each
+// input bit's row of the share of samples that changed each output bit
+// (null without samples).
+std::string JsonQuality(const FunctionRecord &Figures) {
+  const QualityFigures &q = *Figures.Quality;
+  const bool avalanche = q.AvalancheMeasured();
+  std::string json = ", \"keys\": " + std::to_string(Figures.Keys()) +
+                     ", \"planned_keys\": " + std::to_string(Figures.Extent.Total) +
+                     ", \"table_size\": " + std::to_string(Figures.TableSize) +
+                     ", \"collisions\": " + std::to_string(q.Collisions) +
+                     ", \"expected_collisions\": " + JsonNumber(q.ExpectedCollisions) +
+                     ", \"chi_square_per_df\": " + JsonNumber(q.ChiSquarePerDf) +
+                     ", \"p_value\": " + JsonNumber(q.PValue) +
+                     ", \"samples\": " + std::to_string(q.Samples.Done) +
+                     ", \"planned_samples\": " + std::to_string(q.Samples.Total) +
+                     ", \"worst_avalanche_bias\": " +
+                     (avalanche ? JsonNumber(q.WorstBias) : std::string("null")) +
+                     ", \"mean_avalanche_bias\": " +
+                     (avalanche ? JsonNumber(q.MeanBias) : std::string("null")) +
+                     ", \"avalanche_stopped\": " + JsonBool(q.Samples.Stopped) +
+                     ", \"avalanche_matrix\": ";
+  if (!avalanche) return json + "null";
+  json += '[';
+  for (int i = 0; i < AvalancheInputBits; ++i) {
+    json += i == 0 ? "[" : ", [";
+    for (int j = 0; j < AvalancheOutputBits; ++j)
+      json += (j == 0 ? "" : ", ") + Number(q.ChangeShare(i, j));
+    json += ']';
+  }
+  return json + ']';
+}
+
 }  // namespace
 
 std::string CsvField(const std::string &Text) {
@@ -143,15 +190,44 @@ std::string CsvField(const std::string &Text) {
   return field + '"';
 }
 
+const char *ProbingOf(const RunRecord &Run) noexcept {
+  return Run.Quadratic ? "quadratic" : Run.Linear ? "linear" : "double";
+}
+
+// The quality test's fields of a row: empty but for a quality run's functions.
+std::string QualityCsv(const RunRecord &Run, const FunctionRecord &Figures) {
+  if (!Figures.Quality) return ",,,,,,,,,";
+  const QualityFigures &q = *Figures.Quality;
+  const bool avalanche = q.AvalancheMeasured();
+  return ',' + CsvField(Run.KeySet) + ',' + std::to_string(q.Samples.Done) + ',' +
+         std::to_string(q.Samples.Total) + ',' + std::to_string(q.Collisions) + ',' +
+         Number(q.ExpectedCollisions) + ',' + Number(q.ChiSquarePerDf) + ',' + Number(q.PValue) +
+         ',' + (avalanche ? Number(q.WorstBias) : std::string()) + ',' +
+         (avalanche ? Number(q.MeanBias) : std::string());
+}
+
 std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
   std::size_t columns = 0;
-  for (const RunRecord &run : Runs)
-    for (const FunctionRecord &f : run.Functions) columns = std::max(columns, f.ProbeCounts.size());
+  bool quality = false;
+  bool probing = false;  // a run with quadratic probing, Robin Hood or chaining figures
+  for (const RunRecord &run : Runs) {
+    quality = quality || run.Kind == RunKind::Quality;
+    probing = probing || run.Quadratic || run.RobinHood;
+    for (const FunctionRecord &f : run.Functions) {
+      columns = std::max(columns, f.ProbeCounts.size());
+      probing = probing || f.Chaining.has_value();
+    }
+  }
 
   std::string csv =
       "run number,kind of run,function,keys,table size,load factor,secondary function,"
       "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
       "planned iterations,planned keys";
+  if (quality)
+    csv +=
+        ",key set,samples,planned samples,collisions,expected collisions,chi-square per df,"
+        "p value,worst avalanche bias,mean avalanche bias";
+  if (probing) csv += ",probing,robin hood insertion,chaining";
   for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
   csv += '\n';
 
@@ -159,12 +235,16 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
     const RunRecord &run = Runs[r];
     const bool speed = run.Kind == RunKind::Speed;
     const bool keyLengths = run.Kind == RunKind::KeyLengthSweep;
+    const bool qualityRun = run.Kind == RunKind::Quality;
     for (const FunctionRecord &f : run.Functions) {
       csv += std::to_string(r + 1);
       csv += ',';
       csv += RunKindName(run.Kind);
       csv += ',' + CsvField(f.Name) + ',';
-      if (keyLengths) {
+      if (qualityRun) {
+        csv += std::to_string(f.Keys()) + ',' + std::to_string(f.TableSize) + ',' +
+               Number(f.LoadFactor()) + ",,,,,";
+      } else if (keyLengths) {
         const CallFigures call = f.PerCall.value_or(CallFigures{});
         csv += ',' + std::to_string(call.KeyLength) + ",,,,,," + Number(call.MedianNs / 1e9);
       } else if (!speed) {
@@ -183,9 +263,16 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
         csv += std::to_string(f.Extent.Done) + ',' + std::to_string(f.Extent.Total) + ',';
       else
         csv += ",," + std::to_string(f.Extent.Total);
+      if (quality) csv += QualityCsv(run, f);
+      if (probing) {
+        const bool tables = run.Kind == RunKind::Distribution || run.Kind == RunKind::Sweep;
+        csv += ',' + std::string(tables ? ProbingOf(run) : "") + ',' +
+               (tables ? JsonBool(run.RobinHood) : std::string()) + ',' +
+               (f.Chaining ? Number(*f.Chaining) : std::string());
+      }
       for (std::size_t p = 0; p < columns; ++p) {
         csv += ',';
-        if (!speed && !keyLengths)
+        if (!speed && !keyLengths && !qualityRun)
           csv += std::to_string(p < f.ProbeCounts.size() ? f.ProbeCounts[p] : 0);
       }
       csv += '\n';
@@ -206,13 +293,22 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
     if (speed) {
       json += "\"key_length\": " + std::to_string(run.KeyLength) +
               ", \"iterations\": " + std::to_string(run.Iterations);
+    } else if (run.Kind == RunKind::Quality) {
+      json += "\"key_set\": " + JsonString(run.KeySet) +
+              ", \"keys\": " + std::to_string(run.KeyCount) +
+              ", \"table_size\": " + std::to_string(run.TableSize) +
+              ", \"load_factor\": " + JsonNumber(run.LoadFactor) +
+              ", \"samples\": " + std::to_string(run.Samples);
+      if (run.DuplicatesSkipped)
+        json += ", \"duplicates_skipped\": " + std::to_string(*run.DuplicatesSkipped);
     } else if (!keyLengths) {  // a key-length sweep's points hold their lengths
       json += "\"keys\": " + std::to_string(run.KeyCount);
       if (run.Kind == RunKind::Distribution)
         json += ", \"table_size\": " + std::to_string(run.TableSize) +
                 ", \"load_factor\": " + JsonNumber(run.LoadFactor);
       json += ", \"secondary_function\": " + JsonString(run.Secondary) +
-              ", \"probing\": " + JsonString(run.Linear ? "linear" : "double");
+              ", \"probing\": " + JsonString(ProbingOf(run));
+      if (run.RobinHood) json += ", \"robin_hood\": true";
       if (run.DuplicatesSkipped)
         json += ", \"duplicates_skipped\": " + std::to_string(*run.DuplicatesSkipped);
     }
@@ -221,7 +317,9 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
       const FunctionRecord &f = run.Functions[k];
       json += k == 0 ? "\n" : ",\n";
       json += "        {\"name\": " + JsonString(f.Name);
-      if (speed) {
+      if (f.Quality) {
+        json += JsonQuality(f);
+      } else if (speed) {
         json += ", \"seconds\": " + JsonNumber(f.Seconds) +
                 ", \"calls\": " + std::to_string(f.Extent.Done) +
                 ", \"planned_calls\": " + std::to_string(f.Extent.Total);
@@ -232,6 +330,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
                 ", \"load_factor\": " + JsonNumber(f.LoadFactor()) +
                 ", \"average_probes\": " + JsonNumber(f.Average) +
                 ", \"ideal_expectation\": " + JsonNumber(UniformExpectation(run, f)) +
+                (f.Chaining ? ", \"chaining\": " + JsonNumber(*f.Chaining) : std::string()) +
                 ", \"most_probes\": " + std::to_string(f.MostProbes()) + ", \"probe_counts\": [";
         for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p)
           json += (p == 0 ? "" : ", ") + std::to_string(f.ProbeCounts[p]);

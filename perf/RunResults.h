@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class RunKind { Speed, Distribution, Sweep, KeyLengthSweep };
+enum class RunKind { Speed, Distribution, Sweep, KeyLengthSweep, Quality };
 
 // Every kind of run with the name the exports give it: a new kind is one more
 // entry here.
@@ -19,11 +19,12 @@ struct RunKindInfo {
   RunKind Kind;
   const char *Name;
 };
-inline constexpr std::array<RunKindInfo, 4> RunKinds = {
+inline constexpr std::array<RunKindInfo, 5> RunKinds = {
     {{RunKind::Speed, "speed"},
      {RunKind::Distribution, "distribution"},
      {RunKind::Sweep, "sweep"},
-     {RunKind::KeyLengthSweep, "key-length sweep"}}};
+     {RunKind::KeyLengthSweep, "key-length sweep"},
+     {RunKind::Quality, "quality"}}};
 
 // "speed", "distribution", "sweep" or "key-length sweep", as the exports name
 // the kinds.
@@ -42,6 +43,37 @@ struct CallFigures {
   [[nodiscard]] double BytesPerNs() const noexcept {
     return MedianNs > 0.0 ? KeyLength / MedianNs : 0.0;
   }
+};
+
+// The avalanche matrix's size: every bit of a 16-byte key against every bit
+// of a 32-bit value.
+inline constexpr int AvalancheInputBits = 128;
+inline constexpr int AvalancheOutputBits = 32;
+
+// A function's figures in the quality test (QualityRun.h).
+struct QualityFigures {
+  // Keys with the full-width value of an earlier key, and the number the
+  // birthday bound expects of a function with random values.
+  std::uint64_t Collisions = 0;
+  double ExpectedCollisions = 0.0;
+  // The chi-square of the keys' home slots in the run's table, per degree of
+  // freedom (1 for random values), and its upper-tail p value.
+  double ChiSquarePerDf = 0.0;
+  double PValue = 1.0;
+  // Avalanche samples taken of those planned; Stopped: a stop came during them.
+  RunExtent Samples;
+  // Changes[i * AvalancheOutputBits + j]: the samples in which flipping input
+  // bit i changed output bit j. Empty when no sample was taken.
+  std::vector<std::uint32_t> Changes;
+  // The largest and the mean bias |2A - 1| over the cells, A the share of
+  // samples that changed; 0 to 1.
+  double WorstBias = 0.0;
+  double MeanBias = 0.0;
+
+  [[nodiscard]] bool AvalancheMeasured() const noexcept { return Samples.Done > 0; }
+  // Cell (Input, Output)'s share of changes and bias; 0 when not measured.
+  [[nodiscard]] double ChangeShare(int Input, int Output) const noexcept;
+  [[nodiscard]] double Bias(int Input, int Output) const noexcept;
 };
 
 // One function's measurement; in a sweep, one per function and load factor;
@@ -63,6 +95,12 @@ struct FunctionRecord {
   // Keys inserted or calls made, of those planned; Stopped for a measurement
   // a stop cut short, whose figures cover the Done units only.
   RunExtent Extent;
+  // The quality test's figures; its Extent counts the keys hashed and its
+  // TableSize is the chi-square's.
+  std::optional<QualityFigures> Quality;
+  // Distribution and sweep with "Compare with separate chaining": the average
+  // successful search cost of per-slot lists holding the same keys.
+  std::optional<double> Chaining;
 
   [[nodiscard]] std::uint64_t Keys() const noexcept { return Extent.Done; }
   // The load the table reached: inserted keys / table size (0 without a table).
@@ -80,10 +118,16 @@ struct RunRecord {
   double LoadFactor = 0.0;                         // distribution: KeyCount / TableSize
   std::string Secondary;                           // the secondary function's catalogue name
   bool Linear = true;                              // no secondary function: linear probing
+  bool Quadratic = false;                          // quadratic probing (Linear is then true)
+  bool RobinHood = false;                          // Robin Hood insertion
   std::optional<std::uint64_t> DuplicatesSkipped;  // with "Skip duplicate keys"
   // Speed.
   int KeyLength = 0;
   int Iterations = 0;
+  // Quality, with KeyCount, TableSize and LoadFactor: the key set's name and
+  // the avalanche samples planned.
+  std::string KeySet;
+  std::uint32_t Samples = 0;
 
   std::vector<FunctionRecord> Functions;
 };
@@ -94,10 +138,10 @@ struct RunRecord {
                                                        const FunctionRecord &Figures) noexcept;
 
 // Speed in bytes per ns: the per-call timing's where there is one; else key
-// length x calls / seconds / 1e9, but only for a time of 0.1 s or more, which
-// the millisecond clock gives to 1 %. None for a shorter time: a figure worked
-// out from a time rounded to 0 or 1 ms would mislead.
-inline constexpr double ShortestChartedSeconds = 0.1;
+// length x calls / seconds / 1e9, from the time read to the nanosecond, but
+// only for a time of 10 us or more, beside which the two clock reads around
+// the calls are below 0.5 %. None for a shorter time, which would mislead.
+inline constexpr double ShortestChartedSeconds = 1e-5;
 [[nodiscard]] std::optional<double> BytesPerNanosecond(const RunRecord &Run,
                                                        const FunctionRecord &Figures) noexcept;
 
@@ -115,12 +159,19 @@ inline constexpr double ShortestChartedSeconds = 0.1;
 // does not have is empty. A key-length sweep's row has the key length as its
 // table size (the sweep hashes into a table of that size) and the median's
 // seconds per call as its seconds.
+// With a quality run among Runs, the fields after planned keys are the key
+// set, samples taken and planned, collisions, expected collisions, the
+// chi-square per degree of freedom, its p value and the worst and mean
+// avalanche bias (0 to 1), empty in the rows of other runs; a quality row
+// has its keys, table size and load factor, and no probe counts.
 // Rows end with "\n".
 [[nodiscard]] std::string ResultsCsv(const std::vector<RunRecord> &Runs);
 // {"runs": [...]}: each run with its settings and every figure of each
 // function, the whole probe distribution included; an expectation that does
 // not exist is null. The time per call, where measured, is a function's
-// "per_call" object.
+// "per_call" object. A quality run's function holds its figures and the whole
+// avalanche matrix: "avalanche_matrix"[i][j] is the share of samples in which
+// flipping input bit i changed output bit j.
 [[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
 
 struct TableHandover;  // TableHandover.h

@@ -64,17 +64,17 @@ SpeedResult TimeHashFunction(HashFunction Function, std::string_view Name, int K
   std::uint32_t results = 0;
 
   int calls = 0;
-  const std::int64_t t0 = IO.Time.Milliseconds();
+  const std::int64_t t0 = IO.Time.Nanoseconds();
   while (calls < Iterations) {
     results ^= Function(text, size);
     ++calls;
     if (IO.Stop.IsSet()) break;
   }
-  const std::int64_t t1 = IO.Time.Milliseconds();
+  const std::int64_t t1 = IO.Time.Nanoseconds();
   ResultSink = results;
 
   SpeedResult result;
-  result.Seconds = static_cast<double>(t1 - t0) * 0.001;
+  result.Seconds = static_cast<double>(t1 - t0) * 1e-9;
   result.Calls.Done = static_cast<std::uint64_t>(calls);
   result.Calls.Total = static_cast<std::uint64_t>(std::max(Iterations, 0));
   result.Calls.Stopped = calls < Iterations;

@@ -1,6 +1,8 @@
 #pragma once
 // The speed test: every ticked hash function is called many times on one
-// pseudo-random key, and the elapsed wall-clock time of each is reported.
+// pseudo-random key, and the elapsed wall-clock time of each is reported,
+// read to the nanosecond: a line shows it to the millisecond, the records
+// keep it whole.
 
 #include "core/HashFunctions.h"
 #include "perf/PerfIO.h"

@@ -18,7 +18,8 @@ std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
 }
 
 void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipDuplicates,
-                        std::size_t SecondaryEntry, DistributionIO &IO) {
+                        std::size_t SecondaryEntry, DistributionIO &IO, bool Quadratic,
+                        bool RobinHood) {
   const FunctionChoice &functions = IO.Functions;
   const int ticked = functions.TickedCount();
   if (ticked == 0) {
@@ -39,7 +40,7 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
     keys = DistributionKeys(std::span<const char *const>(distinct.Keys));
   }
 
-  const HashCatalogueEntry &secondary = HashCatalogue.at(SecondaryEntry);
+  const HashCatalogueEntry &secondary = HashCatalogue.at(Quadratic ? 0 : SecondaryEntry);
   const bool linear = secondary.Function == nullptr;
   if (IO.Results) {
     RunRecord run;
@@ -47,6 +48,8 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
     run.KeyCount = count;
     run.Secondary = secondary.Name;
     run.Linear = linear;
+    run.Quadratic = Quadratic;
+    run.RobinHood = RobinHood;
     if (SkipDuplicates) run.DuplicatesSkipped = distinct.Duplicates;
     IO.Results->BeginRun(std::move(run));
   }
@@ -65,19 +68,27 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
         break;
       }
       const double factor = SweepLoadFactor(point);
-      const DistributionSettings settings = DistributionSizedFor(count, factor);
+      DistributionSettings settings = DistributionSizedFor(count, factor);
+      settings.Quadratic = Quadratic;
+      settings.RobinHood = RobinHood;
       ++step;
       // As in the distribution test: the point's progress while its table is made.
       IO.Progress.BeginStep(count, step, std::max(step, steps), function.Name);
       auto table = NewDistributionTable(function.Function, secondary.Function, settings);
       const DistributionResult result =
           InsertKeys(*table, keys, count, IO, function.Name, step, std::max(step, steps));
-      table.reset();
       FunctionRecord record = DistributionRecord(function.Name, settings.TableSize, result);
+      std::string chaining;
+      if (IO.Controls.CompareChaining.load(std::memory_order_relaxed)) {
+        record.Chaining = ChainingCost(*table);
+        chaining = ChainingComparison(*record.Chaining);
+      }
+      table.reset();
       const std::optional<double> uniform = UniformHitProbes(record.LoadFactor(), linear);
       if (IO.Results) IO.Results->AddFunction(std::move(record));
-      IO.Output.AppendLine(SweepLine(factor, function.Name, result.Average, uniform) +
+      IO.Output.AppendLine(SweepLine(factor, function.Name, result.Average, uniform) + chaining +
                            StoppedNote(result.Keys, "keys"));
+      if (result.NoSlot > 0) IO.Output.AppendLine(NoSlotLine(result.NoSlot));
       stopped = result.Keys.Stopped;
     }
   }

@@ -25,7 +25,7 @@ inline constexpr int SweepPoints = 19;
                                                std::size_t LoadedKeyCount);
 
 // "LF 0.50            FNV: 1.503 (ideal 1.500)"; "(ideal \u2013)" without an
-// expectation.
+// expectation. With "Compare with separate chaining" ChainingComparison follows.
 [[nodiscard]] std::string SweepLine(double LoadFactor, std::string_view Name, double Average,
                                     std::optional<double> Uniform);
 
@@ -34,6 +34,8 @@ inline constexpr int SweepPoints = 19;
 // first KeyCount keys (with SkipDuplicates the first KeyCount distinct keys,
 // found once before any insertion) with the secondary function of catalogue
 // entry SecondaryEntry; then "Done.", also after a stop, which ends the run
-// after the point under way (its line marked as stopped).
+// after the point under way (its line marked as stopped). Quadratic and
+// RobinHood choose the tables' probing, as in the distribution test.
 void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipDuplicates,
-                        std::size_t SecondaryEntry, DistributionIO &IO);
+                        std::size_t SecondaryEntry, DistributionIO &IO, bool Quadratic = false,
+                        bool RobinHood = false);

@@ -24,10 +24,14 @@ inline constexpr const char *ToolBarOrder[] = {
 inline constexpr const char *TablePageOrder[] = {
     // The settings column.
     "lstInitialTableSize", "lstMaxLoadFactor", "lstGrowthFactor", "radMark", "radPack",
-    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "btnCreateHashTable", "btnClearTable",
-    "edtAddDeleteKey", "btnAddKey", "btnDeleteKey", "btnFindKey", "chkAnimateProbes",
-    // The key palette, then the map above the listing.
-    "lstKeys", "imgSlotMap", "lstHashTable",
+    "lstPrimaryHashFunction", "lstSecondaryHashFunction", "chkFormulaFunctions",
+    "chkQuadraticProbing", "chkRobinHood", "btnCreateHashTable", "btnClearTable", "chkKeepKeys",
+    "edtAddDeleteKey", "edtKeyList", "btnAddKeyList", "btnAddKey", "btnDeleteKey", "btnFindKey",
+    "chkAnimateProbes",
+    "chkStepThrough",
+    // The key palette, then the map above the listing, the fill and the steps under it.
+    "lstKeys", "imgSlotMap", "lstHashTable", "lstFillLoad", "btnFillTable", "btnStepBack",
+    "btnStepForward", "btnStepEnd", "txtPseudocode",
 };
 inline constexpr const char *PerformancePageOrder[] = {
     // The functions and both tests' groups.

@@ -78,6 +78,13 @@ QString NothingToSave(const QWidget &) {
   return QStringLiteral("Nothing to save yet: run a test first");
 }
 
+QString SecondaryOff(const QWidget &Window) {
+  const auto *quadratic = Control<QAbstractButton>(Window, "chkQuadraticProbing");
+  if (quadratic != nullptr && quadratic->isChecked() && HasTable(Window))
+    return QStringLiteral("Quadratic probing takes no secondary function: untick it to choose one");
+  return NoTable(Window);
+}
+
 QString DistributionsOff(const QWidget &) {
   return QStringLiteral("Tick Show distributions to use this");
 }
@@ -117,6 +124,22 @@ constexpr const char *SecondaryWhat =
     "</p><p>Any other function gives double hashing: the function's value plus 1 is the "
     "key's step, so keys that share a home slot part at once. The listing shows the step "
     "as <tt>(home:step;probes)</tt>.</p>";
+constexpr const char *QuadraticWhat =
+    "<b>Quadratic probing</b><p>From its home slot a search examines home + 1, home + 4, "
+    "home + 9 &hellip; (home + i&sup2;, modulo the size): keys that share a home slot part "
+    "at once, yet no secondary function is needed.</p><p>On a prime size these are "
+    "(size + 1) &divide; 2 different slots, and the sequence ends there. A table more than "
+    "half full may have no free slot on a key's sequence, and the add fails; with a max "
+    "load factor of 0.5 or less an add always succeeds.</p><p>Deletion marks, as with "
+    "double hashing. The listing shows <tt>(home;probes)</tt>.</p>";
+constexpr const char *RobinHoodWhat =
+    "<b>Robin Hood insertion</b><p>A key's probe count is its place on its own probe "
+    "sequence. When an add reaches a key with a smaller count than its own, it takes that "
+    "slot, and the key it displaced moves on along its sequence.</p><p>Under linear probing "
+    "the total of the counts (the search cost) stays as it was, and the longest counts get "
+    "shorter. A search may stop at a key nearer its home than the search has come: the key "
+    "searched for cannot lie further on. Under Pack, a deletion moves the keys behind it "
+    "back one slot each (backward shift).</p>";
 constexpr const char *PaletteWhat =
     "<b>Key palette</b><p>Keys ready to add: 101001 to 199001 and 200101 to 299901, or "
     "000000 to 001999 with <i>Sequential keys</i> on the tool bar. Keys added leave the "
@@ -174,6 +197,13 @@ const Explanation Explanations[] = {
     {"chkBold", "Bold lines in the slot listing (interactive page)"},
     {"chkModernHashFunctions",
      "Adds six modern hash functions to the end of every function list, on both pages"},
+    {"chkFormulaFunctions",
+     "Ends both function lists above with Formula...: a hash function written as a\n"
+     "formula in the key k and the table size m, such as 7 - (k mod 7)"},
+    {"edtFormula",
+     "An integer formula in k (the key) and m (the table size): + - * div mod, parentheses\n"
+     "and integers. A primary formula is reduced mod m; a secondary one is the step itself",
+     nullptr, nullptr, "Formula"},
 
     // Interactive page: settings.
     {"lblKeyHash",
@@ -201,8 +231,19 @@ const Explanation Explanations[] = {
     {"lblSecondaryHashFunction",
      "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat},
     {"lstSecondaryHashFunction",
-     "None: linear probing; any other: double hashing with this function's steps", SecondaryWhat,
-     NoTable},
+     "None: linear probing; any other: double hashing with this function's steps\n"
+     "Step rule: a listed function's value for m \u2212 1, plus 1, so from 1 to m \u2212 1;\n"
+     "a formula gives the step itself, which must lie from 1 to m \u2212 1",
+     SecondaryWhat, SecondaryOff},
+    {"chkQuadraticProbing",
+     "Probes home + 1, 4, 9, 16 \u2026 slots in place of a step. It reaches only half the slots,\n"
+     "so an add may find none free: with a max load factor of 0.5 or less it always succeeds.\n"
+     "Deletion marks, as with double hashing",
+     QuadraticWhat, NoTable},
+    {"chkRobinHood",
+     "An add takes the slot of a key nearer its home, and that key moves on: the same\n"
+     "search cost under linear probing, but the longest probe counts get shorter",
+     RobinHoodWhat, NoTable},
     {"btnCreateHashTable", "Builds a new, empty table from the settings above; the old one goes"},
     {"lblSettingsChanged",
      "The settings above differ from the current table's;\n"
@@ -216,14 +257,47 @@ const Explanation Explanations[] = {
      "Keys are cut to 31 characters",
      nullptr, NoTable, "Key"},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
+    {"edtKeyList",
+     "Keys separated by spaces, for Add list: \"10 22 31 4\" adds them in this order", nullptr,
+     NoTable, "Key list"},
+    {"btnAddKeyList",
+     "Adds the keys of the field to its left in order (also Return there); it stops at the\n"
+     "first that fails, naming it, and the keys added before it stay",
+     nullptr, NoTable},
+    {"chkKeepKeys",
+     "Create hash table puts the current table's keys into the new one, in the order they were\n"
+     "added: the same keys under other settings in one click",
+     nullptr, NoTable},
     {"btnDeleteKey", "Deletes the key from the table", nullptr, DeletionRefused},
     {"btnFindKey", "Searches the table for the key", nullptr, NoTable},
+    {"lblFillLoad", "The load (item count \u00f7 table size) that Fill fills the table to"},
+    {"lstFillLoad",
+     "The load that Fill fills the table to: pick one or type a number above 0 and at most 1",
+     nullptr, NoTable},
+    {"btnFillTable",
+     "Adds distinct random keys of 3 to 8 lowercase letters until the load is reached; it\n"
+     "stops before a key that would grow the table. The same table gets the same keys.\n"
+     "With Animate probes ticked the keys go in a few at a time; a click or a key ends that",
+     nullptr, NoTable},
     {"lblProbePath",
      "The slots the last add, find or delete examined, in order; framed in the listing"},
     {"chkAnimateProbes",
      "After each operation the listing and the map walk its probe path slot by slot; a click\n"
      "or a key ends the walk",
      nullptr, NoTable},
+    {"chkStepThrough",
+     "Records every add, find, delete, palette add and fill step by step: each examined slot,\n"
+     "Pack move and growth with its re-insertions, shown with its sentence and its line of\n"
+     "pseudocode. The operation is complete first; the page stays at its first step",
+     nullptr, NoTable},
+    {"btnStepBack", "The previous step of the recorded operation (Left)"},
+    {"btnStepForward", "The next step of the recorded operation (Right)"},
+    {"btnStepEnd", "The last step of the recorded operation"},
+    {"lblStep", "What the algorithm saw at the step's slot and what it decided"},
+    {"txtPseudocode",
+     "The pseudocode of the recorded operation (insert, find, delete with Mark or Pack, grow),\n"
+     "the current step's line highlighted",
+     nullptr, nullptr, "Pseudocode"},
     {"imgSlotMap",
      "The whole table, slots left to right and row after row: a click or a drag takes the\n"
      "listing there; point at a cell for its slots",

@@ -18,4 +18,14 @@ void ShowModernEntries(QComboBox &Box, std::size_t FirstEntry, bool On, int Star
 // The same for a check list; the modern items come unticked.
 void ShowModernEntries(QListWidget &List, std::size_t FirstEntry, bool On);
 
+// "Formula..." at the very end of Box (On), after any modern entries, or off
+// it; taking it off while it is selected selects StartIndex first. The modern
+// entries come and go before it.
+void ShowFormulaEntry(QComboBox &Box, bool On, int StartIndex);
+[[nodiscard]] bool IsFormulaEntry(const QComboBox &Box, int Index);
+
+// Each item's tooltip: the one-line formula of its catalogue entry; for a
+// secondary list (Secondary) with the step rule.
+void SetEntryTips(QComboBox &Box, std::size_t FirstEntry, bool Secondary);
+
 }  // namespace functionlists

@@ -16,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -46,6 +49,8 @@ std::string PageViewAdapter::GrowthFactorText() { return W.Settings->GrowthFacto
 int PageViewAdapter::PrimaryHashPosition() { return W.Settings->PrimaryPosition(); }
 int PageViewAdapter::SecondaryHashPosition() { return W.Settings->SecondaryPosition(); }
 bool PageViewAdapter::PackSelected() { return W.Settings->PackSelected(); }
+bool PageViewAdapter::QuadraticTicked() { return W.Settings->QuadraticTicked(); }
+bool PageViewAdapter::RobinHoodTicked() { return W.Settings->RobinHoodTicked(); }
 bool PageViewAdapter::HighlightKeyTicked() { return W.Tools->HighlightKey(); }
 bool PageViewAdapter::SequentialKeysTicked() { return W.Tools->SequentialKeys(); }
 
@@ -54,6 +59,7 @@ void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
     case PageControls::LeftPanel:
       for (QWidget *child : W.pnlLeft->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setEnabled(Enabled);
+      W.Settings->ApplyQuadraticLock();
       break;
     case PageControls::CreateButton:
       W.btnCreateHashTable->setEnabled(Enabled);
@@ -73,6 +79,25 @@ void PageViewAdapter::ShowStatistics(const StatisticsTexts &T) { W.pnlStatistics
 void PageViewAdapter::ShowExpectations(const ExpectationTexts &T) { W.pnlExpectations->Show(T); }
 
 void PageViewAdapter::ShowIdealTip(const std::string &Tip) { W.pnlExpectations->ShowIdealTip(Tip); }
+
+bool PageViewAdapter::KeepKeysTicked() { return W.chkKeepKeys->isChecked(); }
+std::string PageViewAdapter::KeyListText() { return Bytes(W.edtKeyList->text()); }
+
+std::optional<std::string> PageViewAdapter::PrimaryFormula() { return W.Settings->PrimaryFormula(); }
+std::optional<std::string> PageViewAdapter::SecondaryFormula() {
+  return W.Settings->SecondaryFormula();
+}
+
+// The probe path's tooltip: what it is, then the formulas the table hashes with.
+void PageViewAdapter::ShowFormulaLegend(const std::string &Legend) {
+  QString tip = W.lblProbePath->property("plainTip").toString();
+  if (tip.isNull()) {
+    tip = W.lblProbePath->toolTip();
+    W.lblProbePath->setProperty("plainTip", tip);
+  }
+  if (!Legend.empty()) tip += QLatin1Char('\n') + QString::fromStdString(Legend);
+  W.lblProbePath->setToolTip(tip);
+}
 
 // Every operation shows its path: a walk along the one before ends here, so
 // that its final state is put back before the new one is shown.
@@ -151,10 +176,52 @@ void PageViewAdapter::ShowSlotMapCells(const page::SlotMap &Map,
   W.imgSlotMap->ShowCells(Map, Cells);
 }
 
+std::string PageViewAdapter::FillLoadText() { return Bytes(W.lstFillLoad->currentText()); }
+
 bool PageViewAdapter::AnimateProbesTicked() { return W.chkAnimateProbes->isChecked(); }
 
 void PageViewAdapter::AnimateProbePath(const std::vector<std::uint32_t> &Slots) {
   W.Walk->Start(Slots);
+}
+
+bool PageViewAdapter::StepThroughTicked() { return W.chkStepThrough->isChecked(); }
+
+// The pane's text is set only when the operation's pseudocode changes, so that
+// stepping does not reset its scroll position.
+void PageViewAdapter::ShowStep(const StepShown &Step) {
+  W.lblStep->setText(Shown(Step.Caption));
+  QString code;
+  for (const std::string &line : Step.Code) {
+    if (!code.isEmpty()) code += QLatin1Char('\n');
+    code += Shown(line);
+  }
+  QPlainTextEdit *pane = W.txtPseudocode;
+  if (pane->toPlainText() != code) pane->setPlainText(code);
+  QList<QTextEdit::ExtraSelection> marks;
+  if (Step.Line > 0) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(pane->document()->findBlockByNumber(Step.Line - 1));
+    mark.format.setBackground(pane->palette().color(QPalette::Active, QPalette::Highlight));
+    mark.format.setForeground(pane->palette().color(QPalette::Active, QPalette::HighlightedText));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks << mark;
+    QTextCursor at(pane->document()->findBlockByNumber(Step.Line - 1));
+    pane->setTextCursor(at);
+    pane->ensureCursorVisible();
+  }
+  pane->setExtraSelections(marks);
+  pane->setProperty("currentLine", Step.Line);
+  W.btnStepBack->setEnabled(Step.CanBack);
+  W.btnStepForward->setEnabled(Step.CanForward);
+  W.btnStepEnd->setEnabled(Step.CanForward);
+  if (Step.Caption.empty()) return;
+  W.lstHashTable->SetFramedLines({Step.Path.begin(), Step.Path.end()});
+  if (Step.Slot) W.lstHashTable->ScrollToLine(static_cast<int>(*Step.Slot));
+  W.imgSlotMap->SetCurrentSlot(Step.Slot ? static_cast<int>(*Step.Slot) : -1);
+}
+
+void PageViewAdapter::PlaySteps() {
+  if (W.PlayRecordedSteps) W.PlayRecordedSteps();
 }
 
 std::size_t PageViewAdapter::PaletteCount() { return static_cast<std::size_t>(W.lstKeys->count()); }

@@ -19,13 +19,21 @@ class PageViewAdapter : public PageView {
   int PrimaryHashPosition() override;
   int SecondaryHashPosition() override;
   bool PackSelected() override;
+  bool KeepKeysTicked() override;
+  std::string KeyListText() override;
+  bool QuadraticTicked() override;
+  bool RobinHoodTicked() override;
+  std::optional<std::string> PrimaryFormula() override;
+  std::optional<std::string> SecondaryFormula() override;
   bool HighlightKeyTicked() override;
   bool SequentialKeysTicked() override;
+  std::string FillLoadText() override;
 
   void EnableControls(PageControls Group, bool Enabled) override;
   void ShowStatistics(const StatisticsTexts &Texts) override;
   void ShowExpectations(const ExpectationTexts &Texts) override;
   void ShowIdealTip(const std::string &Tip) override;
+  void ShowFormulaLegend(const std::string &Legend) override;
   void ShowProbePath(const std::string &Text, const std::vector<std::uint32_t> &Slots) override;
   void SetLoadBar(std::uint32_t Maximum, std::uint32_t Position) override;
   void SetKeyHashText(const std::string &Text) override;
@@ -47,6 +55,9 @@ class PageViewAdapter : public PageView {
 
   bool AnimateProbesTicked() override;
   void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override;
+  bool StepThroughTicked() override;
+  void ShowStep(const StepShown &Step) override;
+  void PlaySteps() override;
 
   std::size_t PaletteCount() override;
   std::string PaletteText(std::size_t Position) override;

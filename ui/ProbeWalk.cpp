@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 ProbeWalk::ProbeWalk(SlotListView &listing, SlotMapView &map, QObject *Parent)
     : QObject(Parent), Listing(listing), Map(map) {
   Timer.setInterval(StepMs);
@@ -22,6 +24,7 @@ void ProbeWalk::Start(const std::vector<std::uint32_t> &Slots) {
   if (Slots.empty()) return;
   Path = Slots;
   Next = 0;
+  StepCount = 0;
   FinalTop = Listing.verticalScrollBar()->value();
   FinalLeft = Listing.horizontalScrollBar()->value();
   QCoreApplication::instance()->installEventFilter(this);
@@ -29,7 +32,26 @@ void ProbeWalk::Start(const std::vector<std::uint32_t> &Slots) {
   Step();
 }
 
+void ProbeWalk::StartSteps(std::size_t Count, std::function<void(std::size_t)> Show) {
+  Stop();
+  if (Count == 0) return;
+  StepCount = Count;
+  ShowStep = std::move(Show);
+  Next = 0;
+  QCoreApplication::instance()->installEventFilter(this);
+  Timer.start();
+  Step();
+}
+
 void ProbeWalk::Step() {
+  if (StepCount > 0) {
+    if (Next == StepCount) {
+      Stop();
+      return;
+    }
+    ShowStep(Next++);
+    return;
+  }
   if (Next == Path.size()) {
     Stop();
     return;
@@ -44,6 +66,11 @@ void ProbeWalk::Stop() {
   if (!Running()) return;
   Timer.stop();
   QCoreApplication::instance()->removeEventFilter(this);
+  if (StepCount > 0) {
+    const std::size_t last = std::exchange(StepCount, 0);
+    ShowStep(last - 1);
+    return;
+  }
   Listing.SetFramedLines({Path.begin(), Path.end()});
   Listing.verticalScrollBar()->setValue(FinalTop);
   Listing.horizontalScrollBar()->setValue(FinalLeft);

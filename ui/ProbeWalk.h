@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SlotListView;
@@ -25,6 +26,9 @@ class ProbeWalk : public QObject {
 
   // The listing's framed lines and scroll position now are the final state.
   void Start(const std::vector<std::uint32_t> &Slots);
+  // "Step through" ticked too: plays Count recorded steps instead, Show(i) for
+  // each in turn; ended early, it shows the last.
+  void StartSteps(std::size_t Count, std::function<void(std::size_t)> Show);
   // Shows the final state at once; nothing when no walk runs.
   void Stop();
   [[nodiscard]] bool Running() const { return Timer.isActive(); }
@@ -40,5 +44,7 @@ class ProbeWalk : public QObject {
   QTimer Timer;
   std::vector<std::uint32_t> Path;
   std::size_t Next = 0;
+  std::size_t StepCount = 0;  // steps played; 0 for a walk along Path
+  std::function<void(std::size_t)> ShowStep;
   int FinalTop = 0, FinalLeft = 0;  // the scroll bars' values after the operation
 };

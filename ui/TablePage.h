@@ -5,7 +5,9 @@
 // (page/) through a PageViewAdapter over its controls; the tool bar's table tools
 // and display settings act here too, wired by the window.
 
+#include "page/PageOperations.h"
 #include "page/PageState.h"
+#include "perf/BackgroundRun.h"
 #include "ui/Handlers.h"
 #include "ui/TablePageWidgets.h"
 
@@ -14,6 +16,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+
+class ProgressIndicator;
+class QTimer;
 
 class QPainter;
 class QTabWidget;
@@ -27,6 +33,7 @@ class TablePage : public QWidget {
   // says when a large table is being built); TraceHook is the window's.
   TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &StatusBar,
             const HandlerTraceHook &TraceHook);
+  ~TablePage() override;
 
   // The table on the page and how it is listed.
   PageState Page;
@@ -62,6 +69,7 @@ class TablePage : public QWidget {
   void chkOwnerDrawClick();
   void spnFontSizeClick();
   void chkBoldClick();
+  void chkFormulaFunctionsClick();  // "Formula..." in both function lists, or not
 
   // --- Handlers: the page's own controls --------------------------------------
   void lstHashTableClick();
@@ -72,8 +80,18 @@ class TablePage : public QWidget {
   void btnClearTableClick();
   void edtAddDeleteKeyChange();
   void btnAddKeyClick();
+  void btnAddKeyListClick();  // "Add list" (also Return in the key list field)
   void btnDeleteKeyClick();
   void btnFindKeyClick();
+  // "Fill", or "Stop" while a fill plays or runs on the worker thread.
+  void btnFillTableClick();
+  void chkStepThroughClick();
+  void btnStepBackClick();
+  void btnStepForwardClick();
+  void btnStepEndClick();
+  // Ends a fill on the worker thread and waits for it (the window is closing).
+  void StopFill();
+  [[nodiscard]] bool FillRunning() const noexcept;
   void lstKeysClick();
   void lstKeysDblClick();
   void lstKeysKeyPress(char Key);
@@ -97,12 +115,28 @@ class TablePage : public QWidget {
 
   void BuildSettingsPanel();
   void BuildListing();
+  void BuildStepPanel(QWidget &Panel);
   void ConnectEvents();
   void ConnectSlotListing();
   // Runs a page operation on the page's state through a view of its controls.
   template <typename Operation, typename... More>
   void Run(Operation &&Op, More &&...Arguments);
 
+  void StartFill(const page::FillPlan &Plan);
+  void StartBackgroundFill(const page::FillPlan &Plan);
+  void FinishBackgroundFill(std::exception_ptr Failure);
+  void ShowFillGoing(bool Going);
+
   const HandlerTraceHook &Trace;
   TablePageWidgets Ui;
+  // The fill going on, played or on the worker thread, and what it has done.
+  std::optional<page::FillPlan> Filling;
+  page::FillOutcome FillSoFar;
+  // A fill on the worker thread holds the table meanwhile: no handler may
+  // read it, so the page shows none until it comes back.
+  struct FillJob;
+  std::shared_ptr<FillJob> BackgroundFill;
+  std::unique_ptr<ProgressIndicator> FillProgress;
+  QTimer *FillProgressTimer = nullptr;
+  BackgroundRun FillRun;
 };

@@ -1,9 +1,13 @@
 #include "ui/TableSettingsGroup.h"
 
 #include "core/HashFunctions.h"
+#include "core/Primes.h"
+#include "core/TableSize.h"
 #include "ui/Controls.h"
+#include "ui/FormulaEditor.h"
 #include "ui/FunctionLists.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,12 +75,77 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
                  lstPrimaryHashFunction, "lstPrimaryHashFunction");
   functionChoice(lblSecondaryHashFunction, "lblSecondaryHashFunction", "&Secondary hash function",
                  lstSecondaryHashFunction, "lstSecondaryHashFunction");
+  chkFormulaFunctions = CheckBox(panel, "chkFormulaFunctions", "Formula functions");
+  Column.addWidget(chkFormulaFunctions);
+
+  chkQuadraticProbing = CheckBox(panel, "chkQuadraticProbing", "Quadratic probing");
+  Column.addWidget(chkQuadraticProbing);
+  chkRobinHood = CheckBox(panel, "chkRobinHood", "Robin Hood insertion");
+  Column.addWidget(chkRobinHood);
+  connect(chkQuadraticProbing, &QCheckBox::toggled, this, [this] { ApplyQuadraticLock(); });
+  for (QCheckBox *box : {chkQuadraticProbing, chkRobinHood})
+    connect(box, &QCheckBox::toggled, this, &TableSettingsGroup::Changed);
 
   for (QComboBox *box : {lstInitialTableSize, lstMaxLoadFactor, lstGrowthFactor})
     connect(box, &QComboBox::currentTextChanged, this, &TableSettingsGroup::Changed);
   for (QComboBox *box : {lstPrimaryHashFunction, lstSecondaryHashFunction})
     connect(box, &QComboBox::currentIndexChanged, this, &TableSettingsGroup::Changed);
   connect(radPack, &QRadioButton::toggled, this, &TableSettingsGroup::Changed);
+  // Chosen by the user, not set by the program: the editor opens.
+  connect(lstPrimaryHashFunction, &QComboBox::activated, this, [this](int Index) {
+    if (functionlists::IsFormulaEntry(*lstPrimaryHashFunction, Index))
+      EditFormula(FormulaRole::Primary);
+  });
+  connect(lstSecondaryHashFunction, &QComboBox::activated, this, [this](int Index) {
+    if (functionlists::IsFormulaEntry(*lstSecondaryHashFunction, Index))
+      EditFormula(FormulaRole::Secondary);
+  });
+}
+
+void TableSettingsGroup::ShowFormulaEntries() {
+  const bool On = chkFormulaFunctions->isChecked();
+  functionlists::ShowFormulaEntry(*lstPrimaryHashFunction, On, PrimaryStartIndex);
+  functionlists::ShowFormulaEntry(*lstSecondaryHashFunction, On, SecondaryStartIndex);
+}
+
+std::uint32_t TableSettingsGroup::ExampleSize() const {
+  try {
+    return GetClosestPrime(TypedTableSize(InitialSizeText()).Checked());
+  } catch (...) {
+    return 11;  // a size box still being typed: any prime shows the idea
+  }
+}
+
+void TableSettingsGroup::EditFormula(FormulaRole Role) {
+  if (Editor) Editor->close();
+  const bool primary = Role == FormulaRole::Primary;
+  QWidget *parent = lstPrimaryHashFunction->window();
+  auto *editor = new FormulaEditor(parent, Role, primary ? PrimaryFormulaText : SecondaryFormulaText,
+                                   ExampleKey ? ExampleKey() : 31, ExampleSize());
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &QDialog::accepted, this, [this, editor, primary] {
+    (primary ? PrimaryFormulaText : SecondaryFormulaText) = editor->FormulaText();
+    QComboBox *box = primary ? lstPrimaryHashFunction : lstSecondaryHashFunction;
+    box->setItemData(box->count() - 1, editor->FormulaText(), Qt::ToolTipRole);
+    emit Changed();
+  });
+  Editor = editor;
+  editor->open();
+}
+
+QWidget *TableSettingsGroup::FormulaEditorShown() const { return Editor.data(); }
+
+std::optional<std::string> TableSettingsGroup::PrimaryFormula() const {
+  if (!functionlists::IsFormulaEntry(*lstPrimaryHashFunction, lstPrimaryHashFunction->currentIndex()))
+    return std::nullopt;
+  return PrimaryFormulaText.toStdString();
+}
+
+std::optional<std::string> TableSettingsGroup::SecondaryFormula() const {
+  if (!functionlists::IsFormulaEntry(*lstSecondaryHashFunction,
+                                     lstSecondaryHashFunction->currentIndex()))
+    return std::nullopt;
+  return SecondaryFormulaText.toStdString();
 }
 
 void TableSettingsGroup::FillLists() {
@@ -87,6 +156,8 @@ void TableSettingsGroup::FillLists() {
   }
   lstPrimaryHashFunction->setCurrentIndex(PrimaryStartIndex);
   lstSecondaryHashFunction->setCurrentIndex(SecondaryStartIndex);
+  functionlists::SetEntryTips(*lstPrimaryHashFunction, FirstPrimaryEntry, false);
+  functionlists::SetEntryTips(*lstSecondaryHashFunction, 0, true);
 
   AddItems(lstInitialTableSize,
            {"5", "7", "11", "13", "17", "47", "79", "101", "251", "503", "1009", "1657", "2027"},
@@ -102,6 +173,7 @@ void TableSettingsGroup::ShowModernHashFunctions(bool On) {
   functionlists::ShowModernEntries(*lstPrimaryHashFunction, FirstPrimaryEntry, On,
                                    PrimaryStartIndex);
   functionlists::ShowModernEntries(*lstSecondaryHashFunction, 0, On, SecondaryStartIndex);
+  functionlists::SetEntryTips(*lstSecondaryHashFunction, 0, true);
 }
 
 QStringList TableSettingsGroup::MaxLoadFactorItems() const {
@@ -124,3 +196,10 @@ int TableSettingsGroup::SecondaryPosition() const {
   return lstSecondaryHashFunction->currentIndex();
 }
 bool TableSettingsGroup::PackSelected() const { return radPack->isChecked(); }
+bool TableSettingsGroup::QuadraticTicked() const { return chkQuadraticProbing->isChecked(); }
+bool TableSettingsGroup::RobinHoodTicked() const { return chkRobinHood->isChecked(); }
+
+void TableSettingsGroup::ApplyQuadraticLock() {
+  lstSecondaryHashFunction->setEnabled(chkQuadraticProbing->isEnabled() &&
+                                       !chkQuadraticProbing->isChecked());
+}

@@ -1,8 +1,9 @@
 // `slotwise-cli distribution` over ten million keys with the thirteen
-// classic functions, as a shell runs it, against the bare inserts of the same
-// keys into the same tables; and its peak memory against the key store plus
-// the largest table. Goals: at most 1.05 times the time, and at most the
-// store plus the table plus 5%.
+// classic functions (and the nineteen with the modern ones), as a shell runs
+// it, against the bare inserts of the same keys into the same tables over the
+// same functions; and its peak memory against the key store plus the largest
+// table. Goals: at most 1.05 times the time, and at most the store plus the
+// table plus 5%.
 //
 // Double hashing with FNV as the step: with linear probing "Simple" (a sum of
 // the bytes) packs ten million short keys into one cluster and takes hours.
@@ -12,6 +13,7 @@
 // The bare inserts run in a child process of their own, so that the program
 // and they each start from a small process.
 
+#include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
 #include "perf/DistributionRun.h"
 #include "perf/KeysFile.h"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +58,7 @@ struct BareFigures {
 
 // In a child: the keys read as the program reads them (not timed), then a
 // fresh table per function, sized as the program sizes it, takes every key.
-BareFigures BareInserts(const fs::path &File) {
+BareFigures BareSide(const std::vector<std::size_t> &Entries, const fs::path &File) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t child = ::fork();
@@ -76,14 +79,7 @@ BareFigures BareInserts(const fs::path &File) {
       rusage before{}, after{};
       ::getrusage(RUSAGE_SELF, &before);
       const auto t0 = std::chrono::steady_clock::now();
-      for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-        DistributionTable table(OAHTSettings<char *>(
-            static_cast<std::int32_t>(s.TableSize), HashCatalogue[e].Function,
-            HashCatalogue[secondary].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-        for (std::size_t k = 0; k < keys.size(); ++k)
-          table.Insert(keys.CStr(k), const_cast<char *>(keys.CStr(k)));
-        benchmark::DoNotOptimize(table.GetStats().Probes);
-      }
+      BareInserts(Entries, keys, s.TableSize, secondary);
       f.Seconds = Seconds(std::chrono::steady_clock::now() - t0).count();
       ::getrusage(RUSAGE_SELF, &after);
       f.CpuSeconds = CpuSeconds(after) - CpuSeconds(before);
@@ -110,18 +106,36 @@ struct ProgramFigures {
   int Status = -1;
 };
 
-// The program as a shell starts it, its output to /dev/null; its peak
-// resident memory from the kernel's accounting of the child.
-ProgramFigures RunProgram(const fs::path &File, const std::vector<std::string> &Extra = {}) {
+// The names of the function lines ("%18s: ...") of the program's output.
+std::vector<std::string> FunctionLineNames(const fs::path &Output) {
+  std::vector<std::string> names;
+  std::ifstream in(Output);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 19 && line[18] == ':' && line[19] == ' ') {
+      const std::size_t first = line.find_first_not_of(' ');
+      names.push_back(line.substr(first, 18 - first));
+    }
+  return names;
+}
+
+// The program as a shell starts it, told to test the functions of Entries,
+// its output to Output; its peak resident memory from the kernel's
+// accounting of the child.
+ProgramFigures RunProgram(const fs::path &File, const std::vector<std::size_t> &Entries,
+                          const fs::path &Output, const std::vector<std::string> &Extra = {}) {
   std::vector<std::string> args = {SLOTWISE_CLI_PATH, "distribution",  File.string(), "--secondary",
                                    Secondary,         "--load-factor", LoadFactor,    "--quiet"};
+  for (const std::size_t e : Entries) {
+    args.emplace_back("--function");
+    args.emplace_back(HashCatalogue[e].Name);
+  }
   args.insert(args.end(), Extra.begin(), Extra.end());
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ProgramFigures f;
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = -1;
@@ -140,30 +154,36 @@ ProgramFigures RunProgram(const fs::path &File, const std::vector<std::string> &
   return f;
 }
 
-// Two rounds of each side, in the order bare, program, program, bare, so that
-// a load of the machine that rises or falls during the run weighs on both
-// alike; the fastest of each side counts.
+// Two rounds of each side, alternating, so that a load of the machine that
+// rises or falls during the run weighs on both alike; the fastest of each side
+// counts. The program goes first, so that a wrong function list fails before
+// the long runs. Argument: the modern functions ticked or not.
 void BM_CliDistributionVsBareInserts(benchmark::State &State) {
+  const std::vector<std::size_t> entries = BenchmarkEntries(State.range(0) != 0);
   const fs::path file = WriteKeysFile(KeyCount, "cli");
+  const fs::path output = file.parent_path() / "output.txt";
   for (auto _ : State) {
     BareFigures bare;
     ProgramFigures program;
+    bool same = true;
     const auto measureBare = [&] {
-      const BareFigures f = BareInserts(file);
+      const BareFigures f = BareSide(entries, file);
       if (f.Failed || f.Keys != KeyCount) State.SkipWithError("the bare inserts failed");
       if (bare.Failed || f.Seconds < bare.Seconds) bare = f;
     };
     const auto measureProgram = [&] {
-      const ProgramFigures f = RunProgram(file);
+      const ProgramFigures f = RunProgram(file, entries, output);
       if (f.Status != 0) State.SkipWithError("slotwise-cli failed");
+      same = same && SameFunctions(State, entries, FunctionLineNames(output));
       if (program.Status != 0 || f.Seconds < program.Seconds) program = f;
     };
-    measureBare();
     measureProgram();
+    if (!same) break;
+    measureBare();
     measureProgram();
     measureBare();
     // The program's fixed part: start-up and reading the keys, one key tested.
-    const ProgramFigures loadOnly = RunProgram(file, {"--max-keys", "1"});
+    const ProgramFigures loadOnly = RunProgram(file, entries, output, {"--max-keys", "1"});
 
     const double peakMb = static_cast<double>(program.PeakKb) * 1024.0 / 1e6;
     const double budgetMb =
@@ -187,10 +207,12 @@ void BM_CliDistributionVsBareInserts(benchmark::State &State) {
   fs::remove_all(file.parent_path());
 }
 BENCHMARK(BM_CliDistributionVsBareInserts)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return RunCheckedBenchmarks(argc, argv); }

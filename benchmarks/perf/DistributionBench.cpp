@@ -1,8 +1,10 @@
-// The distribution test's logic over a million keys and all thirteen
-// functions, against the same inserts done directly on the table. Double
+// The distribution test's logic over a million keys and the thirteen classic
+// functions (and the nineteen with the modern ones), against the same
+// inserts done directly on the table, over the same functions. Double
 // hashing with FNV as the step: with linear probing "Simple" (a sum of the
 // bytes) packs a million short keys into one cluster and takes hours.
 
+#include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
 #include "perf/DistributionRun.h"
 
@@ -10,6 +12,8 @@
 
 #include <atomic>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,9 +23,15 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-struct AllTicked final : FunctionChoice {
-  int Count() const override { return 13; }
-  bool IsTicked(int) const override { return true; }
+// The page's list with the functions of Entries ticked.
+struct Ticked final : FunctionChoice {
+  explicit Ticked(const std::vector<std::size_t> &Entries)
+      : Ticks(HashCatalogueSize - FirstBenchmarkEntry, false) {
+    for (const std::size_t e : Entries) Ticks.at(e - FirstBenchmarkEntry) = true;
+  }
+  int Count() const override { return static_cast<int>(Ticks.size()); }
+  bool IsTicked(int Item) const override { return Ticks.at(static_cast<std::size_t>(Item)); }
+  std::vector<bool> Ticks;
 };
 
 const KeyStore &Keys() {
@@ -35,22 +45,16 @@ const KeyStore &Keys() {
 
 constexpr std::size_t SecondaryEntry = 13;  // FNV
 
-double DirectSeconds(const DistributionSettings &S) {
+double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S) {
   const double t0 = ThreadSeconds();
-  for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    DistributionTable table(OAHTSettings<char *>(
-        static_cast<std::int32_t>(S.TableSize), HashCatalogue[e].Function,
-        HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-    const KeyStore &keys = Keys();
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      table.Insert(keys.CStr(k), const_cast<char *>(keys.CStr(k)));
-    benchmark::DoNotOptimize(table.GetStats().Probes);
-  }
+  BareInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
   return ThreadSeconds() - t0;
 }
 
-double TestSeconds(const DistributionSettings &S, bool Show) {
-  AllTicked ticks;
+// The run's records name the functions it tested, for the check.
+double TestSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
+                   bool Show, RunList &Records) {
+  Ticked ticks(Entries);
   DistributionControls controls;
   controls.ShowDistributions = Show;
   controls.ShowProbeNumbers = Show;
@@ -59,32 +63,39 @@ double TestSeconds(const DistributionSettings &S, bool Show) {
   std::atomic<bool> stop{false};
   StopFlag flag(stop);
   RunProgress progress;
-  DistributionIO io{{sink, flag, progress}, ticks, controls};
+  DistributionIO io{{sink, flag, progress, &Records}, ticks, controls};
   const double t0 = ThreadSeconds();
   RunDistributionTest(Keys(), S, SecondaryEntry, io);
   return ThreadSeconds() - t0;
 }
 
+// Arguments: distributions shown or not; the modern functions ticked or not.
 void BM_DistributionVsDirect(benchmark::State &State) {
   const bool show = State.range(0) != 0;
+  const bool modern = State.range(1) != 0;
+  const std::vector<std::size_t> entries = BenchmarkEntries(modern);
   const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
   for (auto _ : State) {
-    const double direct = DirectSeconds(s);
-    const double test = TestSeconds(s, show);
+    const double direct = DirectSeconds(entries, s);
+    RunList records;
+    const double test = TestSeconds(entries, s, show, records);
+    if (!SameFunctions(State, entries, MeasuredNames(records.Runs))) break;
     State.SetIterationTime(test);
     State.counters["direct_s"] = direct;
     State.counters["test_s"] = test;
     State.counters["test_per_direct"] = test / direct;
   }
-  State.SetLabel(show ? "with distributions" : "average only");
+  State.SetLabel(std::string(show ? "with distributions" : "average only") +
+                 (modern ? ", 19 functions" : ", 13 functions"));
 }
 BENCHMARK(BM_DistributionVsDirect)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return RunCheckedBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // The distribution test through the window's own Start handler, offscreen: a
-// million keys, all thirteen functions, against the same inserts done directly
-// on the table in a loop. Double hashing with FNV as the step (with linear
+// million keys, the thirteen classic functions (and the nineteen with "Modern
+// hash functions" ticked), against the same inserts over the same functions
+// done directly on the table in a loop. Double hashing with FNV as the step (with linear
 // probing "Simple" packs a million short keys into one cluster for hours).
 // The test runs on its own thread while the window waits for events, as its
 // event loop does: processor time is counted for the whole process, wall time
@@ -8,10 +9,11 @@
 // few rounds and the fastest of each counts: on a shared machine whichever
 // runs second may find the memory and the other processes in another state.
 
+#include "benchmarks/ui/WindowBenchMain.h"
 #include "ui/OAHashTableMain.h"
 #include "ui/PerformancePage.h"
-#include "benchmarks/ui/WindowBenchMain.h"
 
+#include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
 #include "perf/DistributionRun.h"
 #include "ui/SlotwiseApplication.h"
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,16 +62,10 @@ struct Times {
   double WindowCpu = 0;  // of that, the window's own thread
 };
 
-Times Direct(const KeyStore &Keys, std::uint32_t TableSize) {
+Times Direct(const std::vector<std::size_t> &Entries, const KeyStore &Keys,
+             std::uint32_t TableSize) {
   const double c0 = ProcessSeconds(), w0 = WallSeconds();
-  for (std::size_t e = FirstBenchmarkEntry; e < HashCatalogueSize; ++e) {
-    DistributionTable table(OAHTSettings<char *>(
-        static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
-        HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
-    for (std::size_t k = 0; k < Keys.size(); ++k)
-      table.Insert(Keys.CStr(k), const_cast<char *>(Keys.CStr(k)));
-    benchmark::DoNotOptimize(table.GetStats().Probes);
-  }
+  BareInserts(Entries, Keys, TableSize, SecondaryEntry);
   return {ProcessSeconds() - c0, WallSeconds() - w0};
 }
 
@@ -85,8 +83,11 @@ void KeepFastest(Times &Best, const Times &T) {
   Best.WindowCpu = std::min(Best.WindowCpu, T.WindowCpu);
 }
 
+// Arguments: distributions shown or not; the modern functions ticked or not.
 void BM_DistributionThroughWindow(benchmark::State &State) {
   const bool show = State.range(0) != 0;
+  const bool modern = State.range(1) != 0;
+  const std::vector<std::size_t> entries = BenchmarkEntries(modern);
   TOAHashMain window;
   window.show();
   KeyStore loaded;
@@ -95,6 +96,7 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
   const KeyStore &keys = window.Performance().LoadedKeys();
   const auto box = [&window](const char *Name) { return window.findChild<QComboBox *>(Name); };
   const auto tick = [&window](const char *Name) { return window.findChild<QCheckBox *>(Name); };
+  tick("chkModernHashFunctions")->setChecked(modern);
   window.findChild<QPushButton *>("btnSelectAll")->click();
   box("lstPerfSecondaryHashFunction")->setCurrentIndex(SecondaryEntry);
   box("lstMaxKeys")->setEditText(QString::number(KeyCount));
@@ -109,11 +111,14 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
 
   for (auto _ : State) {
     Times direct{1e30, 1e30, 1e30}, test{1e30, 1e30, 1e30};
-    for (int r = 0; r < Rounds; ++r) {
-      if (r % 2 == 0) KeepFastest(direct, Direct(keys, s.TableSize));
+    bool same = true;
+    for (int r = 0; r < Rounds && same; ++r) {
+      if (r % 2 == 0) KeepFastest(direct, Direct(entries, keys, s.TableSize));
       KeepFastest(test, ThroughWindow(window));
-      if (r % 2 == 1) KeepFastest(direct, Direct(keys, s.TableSize));
+      same = SameFunctions(State, entries, MeasuredNames(window.Performance().KeptResults()));
+      if (r % 2 == 1) KeepFastest(direct, Direct(entries, keys, s.TableSize));
     }
+    if (!same) break;
     State.SetIterationTime(test.Wall);
     State.counters["direct_cpu_s"] = direct.Cpu;
     State.counters["window_cpu_s"] = test.Cpu;
@@ -121,11 +126,13 @@ void BM_DistributionThroughWindow(benchmark::State &State) {
     State.counters["window_per_direct_cpu"] = test.Cpu / direct.Cpu;
     State.counters["window_per_direct_wall"] = test.Wall / direct.Wall;
   }
-  State.SetLabel(show ? "distributions, numbers, percentages" : "averages only");
+  State.SetLabel(std::string(show ? "distributions, numbers, percentages" : "averages only") +
+                 (modern ? ", 19 functions" : ", 13 functions"));
 }
 BENCHMARK(BM_DistributionThroughWindow)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // offscreen unless a platform is named, the program's font substitutions, one
 // application object.
 
+#include "benchmarks/perf/BenchChecks.h"
 #include "ui/SlotwiseApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -15,12 +16,13 @@ inline void UseOffscreenUnlessNamed() {
   RegisterFontSubstitutions();
 }
 
-// The whole main of a program whose benchmarks need only the application.
+// The whole main of a program whose benchmarks need only the application; 1
+// when one of its checks failed (BenchChecks.h).
 inline int RunWindowBenchmarks(int argc, char **argv) {
   UseOffscreenUnlessNamed();
   SlotwiseApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return FailedBenchmarkChecks == 0 ? 0 : 1;
 }

@@ -3,10 +3,10 @@
 
 #include "cli/CliOptions.h"
 #include "tests/cli/CliSupport.h"
-#include "tests/core/TableSizeCases.h"
 #include "perf/DistributionRun.h"
 #include "core/HashFunctions.h"
 #include "perf/KeysFile.h"
+#include "perf/QualityRun.h"
 #include "cli/ProgressBar.h"
 #include "perf/SpeedRun.h"
 
@@ -94,6 +94,60 @@ TEST(CliDistribution, TextIsThePagesLinesForTheSameSettings) {
   EXPECT_NE(page[3].find('['), std::string::npos) << "percentages shown: " << page[3];
 }
 
+// The quality test's lines as the logic writes them for the same settings.
+std::vector<std::string> QualityLines(const KeyStore &File, const Ticks &Functions,
+                                      const QualitySettings &Settings) {
+  std::atomic<bool> stopRequested{false};
+  const StopFlag stop(stopRequested);
+  RunProgress progress;
+  RecordingSink sink;
+  QualityIO io{{sink, stop, progress}, Functions};
+  RunQualityTest(File, Settings, io);
+  return sink.Lines;
+}
+
+// Would catch an option mapped onto the wrong setting, the wrong default key
+// set, or a file's duplicate keys counted as collisions.
+TEST(CliQuality, LinesAreTheLogicsForTheSameSettings) {
+  CliRig rig;
+  Ticks classic;
+  for (std::size_t e = FirstBenchmarkEntry; e < ClassicCatalogueSize; ++e)
+    classic.On[e - FirstBenchmarkEntry] = true;
+  const CliOutcome defaults = rig.Run({"quality", "--max-keys", "300", "--samples", "20"});
+  ASSERT_EQ(defaults.Status, ExitSuccess) << defaults.Err;
+  EXPECT_EQ(defaults.Lines(),
+            QualityLines(KeyStore(), classic, {KeySet::Numbers, 300, 0.5, 20}));
+  EXPECT_EQ(defaults.Lines().at(0), "Key set: Numbers, Count: 300, Tablesize: 601, Samples: 20");
+
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys + " apple apple banana");
+  Ticks two;
+  two.On[FindCatalogueEntry("FNV", 0) - FirstBenchmarkEntry] = true;
+  two.On[FindCatalogueEntry("XXH3", 0) - FirstBenchmarkEntry] = true;
+  const CliOutcome fromFile = rig.Run({"quality", file, "--function", "xxh3", "--function", "FNV",
+                                       "--load-factor", "0.25", "--samples", "7"});
+  ASSERT_EQ(fromFile.Status, ExitSuccess) << fromFile.Err;
+  KeyStore keys;
+  std::istringstream words(SmallKeys);
+  for (std::string word; words >> word;) keys.Append(word);
+  keys.Append("apple");
+  EXPECT_EQ(fromFile.Lines(), QualityLines(keys, two, {KeySet::File, 10000000, 0.25, 7}));
+  EXPECT_EQ(fromFile.Lines().at(0), "Key set: Keys file, Count: 16, Tablesize: 67, Samples: 7");
+  ASSERT_EQ(fromFile.Lines().size(), 5u);
+  EXPECT_EQ(fromFile.Lines()[2].substr(0, 40), "               FNV: collisions 0 (expect");
+
+  const CliOutcome sparse = rig.Run({"quality", "--key-set", "sparse", "--function", "Simple",
+                                     "--samples", "5", "--format", "csv"});
+  ASSERT_EQ(sparse.Status, ExitSuccess) << sparse.Err;
+  ASSERT_EQ(sparse.Lines().size(), 2u);
+  EXPECT_EQ(sparse.Lines()[1].substr(0, 27), "1,quality,Simple,2081,4177,");
+  const CliOutcome json = rig.Run({"quality", "--key-set", "two-bytes", "--function", "FNV",
+                                   "--samples", "5", "--format", "json"});
+  ASSERT_EQ(json.Status, ExitSuccess) << json.Err;
+  EXPECT_NE(json.Out.find("\"avalanche_matrix\": [["), std::string::npos);
+  EXPECT_NE(json.Out.find("\"key_set\": \"Two bytes\", \"keys\": 65025"), std::string::npos);
+}
+
 // "--ideal" is "--uniform" by the name the window now gives it: catches an
 // alias that is accepted but sets nothing, or lines still saying "uniform".
 TEST(CliDistribution, IdealIsAnotherNameForUniform) {
@@ -109,6 +163,34 @@ TEST(CliDistribution, IdealIsAnotherNameForUniform) {
     return Line.find("; ideal ") != std::string::npos && Line.find("ratio") != std::string::npos;
   })) << ideal.Out;
   EXPECT_NE(rig.Run({"--help"}).Out.find("--ideal"), std::string::npos);
+}
+
+// The three probing options reach the run: catches an option accepted but
+// mapped onto nothing, or onto another's setting.
+TEST(CliDistribution, QuadraticRobinHoodAndChainingAsThePageRunsThem) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  const CliOutcome plain = rig.Run({"distribution", file, "--function", "FNV", "--distributions"});
+  const CliOutcome all = rig.Run({"distribution", file, "--function", "FNV", "--distributions",
+                                  "--quadratic", "--robin-hood", "--chaining"});
+  ASSERT_EQ(all.Status, ExitSuccess) << all.Err;
+  const std::vector<std::string> lines = all.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("Resolution: Quadratic probing, Robin Hood insertion"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[3].find("; chaining "), std::string::npos) << lines[3];
+  EXPECT_NE(plain.Lines(), lines);
+  const CliOutcome json = rig.Run({"distribution", file, "--function", "FNV", "--quadratic",
+                                   "--chaining", "--format", "json"});
+  EXPECT_NE(json.Out.find("\"probing\": \"quadratic\""), std::string::npos) << json.Out;
+  EXPECT_NE(json.Out.find("\"chaining\": "), std::string::npos) << json.Out;
+  const CliOutcome sweep =
+      rig.Run({"sweep", file, "--function", "FNV", "--robin-hood", "--chaining", "--quiet"});
+  ASSERT_EQ(sweep.Status, ExitSuccess) << sweep.Err;
+  EXPECT_NE(sweep.Lines().at(0).find("; chaining "), std::string::npos) << sweep.Out;
+  for (const char *option : {"--quadratic", "--robin-hood", "--chaining"})
+    EXPECT_NE(rig.Run({"--help"}).Out.find(option), std::string::npos) << option;
 }
 
 // A duplicate ends the window's run with the table's error; the command line
@@ -346,7 +428,7 @@ struct UsageCase {
 // which option (with its value) or word is wrong before the hint.
 TEST(CliUsage, MistakesNameTheOptionAndValue) {
   const std::vector<UsageCase> cases = {
-      {{}, "no subcommand given (hash, speed, distribution or sweep)"},
+      {{}, "no subcommand given (hash, speed, distribution, sweep or quality)"},
       {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
       {{"speed", "--bogus"}, "unknown option '--bogus'"},
       {{"speed", "-x"}, "unknown option '-x'"},
@@ -357,8 +439,32 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
        "--iterations '-1': Invalid iterations -1: it must be from 0 to 2147483647."},
       {{"speed", "--key-length", "1"},
        "--key-length '1': Invalid key length 1: it must be from 2 to "},
-      {{"hash", "--size", "2", "k"},
-       "--size '2': Invalid initial table size 2: it must be from 3 to 2147483647."},
+      {{"hash", "--size", "0", "k"},
+       "--size '0': Invalid table size 0: it must be from 1 to 4294967295."},
+      {{"quality", "--key-set", "words"},
+       "--key-set 'words': the key set must be file, numbers, shared-prefix, two-bytes, sparse "
+       "or random."},
+      {{"quality", "--samples", "0"},
+       "--samples '0': Invalid number of avalanche samples 0: it must be from 1 to 10000000."},
+      {{"quality", "--samples", "10000001"},
+       "--samples '10000001': Invalid number of avalanche samples 10000001: it must be from 1 to "
+       "10000000."},
+      {{"quality", "--samples", "lots"}, "--samples 'lots': 'lots' is not a valid integer value"},
+      {{"quality", "--key-set", "file"},
+       "quality --key-set file needs a FILE, or - for standard input"},
+      {{"quality", "f", "--key-set", "sparse"},
+       "quality reads FILE only with --key-set file: unexpected argument 'f'"},
+      {{"quality", "f", "g"}, "unexpected argument 'g' for quality"},
+      {{"quality", "--load-factor", "1e-9"},
+       "--load-factor '1e-9': Load factor 1e-09 is too small for 10000000 keys"},
+      {{"quality", "--secondary", "FNV"}, "option '--secondary' does not apply to quality"},
+      {{"distribution", "f", "--samples", "10"}, "option '--samples' does not apply to distribution"},
+      {{"distribution", "f", "--quadratic", "--secondary", "FNV"},
+       "option '--quadratic' takes no '--secondary': quadratic probing has no step function"},
+      {{"quality", "--robin-hood"}, "option '--robin-hood' does not apply to quality"},
+      {{"speed", "--chaining"}, "option '--chaining' does not apply to speed"},
+      {{"quality", "--function", "Constant (1)"},
+       "--function 'Constant (1)': no such hash function for quality (see --help)."},
       {{"distribution", "f", "--max-keys", "0"},
        "--max-keys '0': Invalid maximum of keys 0: it must be at least 1."},
       {{"distribution", "f", "--load-factor", "0"},
@@ -399,21 +505,60 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
   }
 }
 
-// --size is read as the page's size box is: the shared table of cases. A
-// refused size is a usage mistake naming the option and what was typed.
+// --size takes every size a function's value can be reduced by, 1 to
+// 4294967295, so that its full-width value can be printed; typed as the
+// page's boxes take numbers, hexadecimal as 32 unsigned bits.
 TEST(CliUsage, SizesAsTyped) {
-  for (const TableSizeCase &c : TableSizeCases) {
+  struct Case {
+    const char *Typed;
+    std::uint32_t Size;   // 0: refused
+    const char *Message;  // refused: what the user is told after the option
+  };
+  const Case cases[] = {
+      {"1", 1, ""},
+      {"2", 2, ""},
+      {"+7", 7, ""},
+      {" 5", 5, ""},
+      {"$B", 11, ""},
+      {"0x65", 101, ""},
+      {"2147483648", 2147483648u, ""},
+      {"4294967295", 4294967295u, ""},
+      {"$FFFFFFFF", 4294967295u, ""},
+      {"0", 0, "Invalid table size 0: it must be from 1 to 4294967295."},
+      {"-1", 0, "Invalid table size -1: it must be from 1 to 4294967295."},
+      {"4294967296", 0, "Invalid table size 4294967296: it must be from 1 to 4294967295."},
+      {"$100000000", 0, "'$100000000' is not a valid integer value"},
+      {"abc", 0, "'abc' is not a valid integer value"},
+      {"", 0, "'' is not a valid integer value"},
+      {"5 ", 0, "'5 ' is not a valid integer value"},
+      {"$", 0, "'$' is not a valid integer value"},
+  };
+  for (const Case &c : cases) {
     SCOPED_TRACE(std::string("'") + c.Typed + "'");
     const std::vector<std::string> args = {"hash", "--size", c.Typed, "k"};
     try {
       const CliOptions o = ParseCommandLine(args);
-      EXPECT_EQ(c.Outcome, TableSizeCase::Accepted);
       EXPECT_EQ(o.TableSize, c.Size);
     } catch (const UsageError &e) {
-      EXPECT_NE(c.Outcome, TableSizeCase::Accepted);
+      EXPECT_EQ(c.Size, 0u);
       EXPECT_EQ(std::string(e.what()), std::string("--size '") + c.Typed + "': " + c.Message);
     }
   }
+}
+
+// A function's full-width value, and every function at one slot: Universal
+// divided by 0 there.
+TEST(CliHash, AnySizeFromOneUp) {
+  CliRig rig;
+  const CliOutcome wide = rig.Run({"hash", "--size", "4294967295", "--function", "FNV", "a"});
+  EXPECT_EQ(wide.Status, ExitSuccess);
+  EXPECT_EQ(wide.Lines(), (std::vector<std::string>{"Key: a", "               FNV: 84696446"}));
+  const CliOutcome one = rig.Run({"hash", "--size", "1", "--function", "Universal",
+                                  "--function", "Constant (1)", "--function", "SipHash-2-4", "abc"});
+  EXPECT_EQ(one.Status, ExitSuccess) << one.Err;
+  EXPECT_EQ(one.Lines(), (std::vector<std::string>{"Key: abc", "      Constant (1): 1",
+                                                   "         Universal: 0",
+                                                   "       SipHash-2-4: 0"}));
 }
 
 TEST(CliUsage, HelpAndVersionWinOverEverythingElse) {

@@ -100,6 +100,55 @@ TEST(ProbeSequence, NextSlotIsFormedIn64BitsNearTwoTo32) {
   }
 }
 
+// Quadratic probing: home + i^2 for i up to (size - 1) / 2, which on a prime size
+// are (size + 1) / 2 distinct slots. A walk that went on would repeat slots; one
+// that stopped early would call a half-empty table full.
+TEST(ProbeSequence, QuadraticWalkIsHomePlusSquaresOverHalfThePrime) {
+  for (std::uint32_t size : {2u, 3u, 5u, 7u, 13u, 101u, 1009u}) {
+    for (std::uint32_t home : {0u, 1u, size - 1}) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", home " + std::to_string(home));
+      const std::vector<std::uint32_t> slots = Walk(ProbeSequence::Quadratic(home, size));
+      ASSERT_EQ(slots.size(), (size - 1) / 2 + 1);
+      for (std::uint64_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(slots[i], (home + i * i) % size) << "i = " << i;
+      std::vector<std::uint32_t> sorted = slots;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    }
+  }
+  EXPECT_EQ(Walk(ProbeSequence::Quadratic(3, 11)),
+            (std::vector<std::uint32_t>{3, 4, 7, 1, 8, 6}));
+  // Near 2^32 the squares and the sums are formed in 64 bits.
+  ProbeSequence big = ProbeSequence::Quadratic(LargestPrime - 1, LargestPrime);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(big.Next());
+  EXPECT_EQ(big.Slot(), 8u);
+}
+
+// Seek is where a key moved on from its slot resumes its own walk: it must land
+// where stepping would, with the position that is the key's probe count.
+TEST(ProbeSequence, SeekLandsWhereTheWalkWould) {
+  const ProbeSequence sequences[] = {ProbeSequence(5, 1, 13), ProbeSequence(5, 4, 13),
+                                     ProbeSequence::Quadratic(5, 13),
+                                     ProbeSequence(LargestPrime - 2, LargestPrime - 1, LargestPrime),
+                                     ProbeSequence::Quadratic(LargestPrime - 2, LargestPrime)};
+  for (const ProbeSequence &start : sequences) {
+    SCOPED_TRACE("step " + std::to_string(start.Step()) +
+                 (start.IsQuadratic() ? ", quadratic" : ""));
+    ProbeSequence walked = start;
+    for (std::uint32_t position = 1; position <= 7; ++position) {
+      ProbeSequence sought = start;
+      sought.Seek(position);
+      EXPECT_EQ(walked.Position(), position);
+      EXPECT_EQ(sought.Slot(), walked.Slot()) << "position " << position;
+      EXPECT_EQ(sought.Position(), position);
+      ProbeSequence a = sought, b = walked;
+      EXPECT_EQ(a.Next(), b.Next());
+      EXPECT_EQ(a.Slot(), b.Slot());
+      walked.Next();
+    }
+  }
+}
+
 std::uint32_t Above(const char *, std::uint32_t Size) { return Size + 3; }
 std::uint32_t AllOnes(const char *, std::uint32_t) { return Max32; }
 std::uint32_t SizeLessOne(const char *, std::uint32_t Size) { return Size - 1; }
@@ -120,6 +169,8 @@ TEST(ProbeSequence, OfAKeyHashesWithTheTablesRules) {
       {"secondary at 2^32 - 1 wraps to step 0", ConstantHash, AllOnes, 1, 1, 0},
       {"primary out of range", Above, nullptr, 3, 1, 0},
   };
+  EXPECT_TRUE(ProbeSequence::Of("a", 11, SimpleHash, SimpleHash, true).IsQuadratic());
+  EXPECT_EQ(ProbeSequence::Of("a", 11, SimpleHash, nullptr, true).Home(), 'a' % 11u);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     const ProbeSequence s = ProbeSequence::Of("a", 11, c.Primary, c.Secondary);

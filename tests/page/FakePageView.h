@@ -18,6 +18,7 @@ class FakePageView : public PageView {
   int Primary = 2;  // "Simple"
   int Secondary = 0;
   bool Pack = true, Highlight = true, Sequential = false;
+  bool Quadratic = false, RobinHood = false;
   std::string Key = "101001";
 
   std::map<PageControls, bool> Enabled;
@@ -42,6 +43,9 @@ class FakePageView : public PageView {
   std::vector<page::MapCell> DrawnCells;
   int MapRebuildsShown = 0;
   bool AnimateTicked = false;
+  bool StepThrough = false;
+  StepShown Shown;  // the last step shown
+  std::string FillLoad = "0.50";
   std::vector<std::vector<std::uint32_t>> Animations;
   std::vector<std::string> Errors;  // title, a bar, then the text
   std::vector<std::string> Log;     // calls in order
@@ -55,8 +59,11 @@ class FakePageView : public PageView {
   int PrimaryHashPosition() override { return Primary; }
   int SecondaryHashPosition() override { return Secondary; }
   bool PackSelected() override { return Pack; }
+  bool QuadraticTicked() override { return Quadratic; }
+  bool RobinHoodTicked() override { return RobinHood; }
   bool HighlightKeyTicked() override { return Highlight; }
   bool SequentialKeysTicked() override { return Sequential; }
+  std::string FillLoadText() override { return FillLoad; }
 
   void EnableControls(PageControls Group, bool On) override {
     Enabled[Group] = On;
@@ -122,6 +129,12 @@ class FakePageView : public PageView {
   }
 
   bool AnimateProbesTicked() override { return AnimateTicked; }
+  bool StepThroughTicked() override { return StepThrough; }
+  void ShowStep(const StepShown &Step) override {
+    Shown = Step;
+    Log.push_back("ShowStep");
+  }
+  void PlaySteps() override { Log.push_back("PlaySteps"); }
   void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override {
     Animations.push_back(Slots);
     Log.push_back("Animate");

@@ -116,6 +116,18 @@ TEST(OperationNote, CreationClearingAndManyKeys) {
   EXPECT_EQ(p.View.Operation,
             "Table created: 101 slots, double hashing (FNV steps), Simple, Mark.");
 
+  // Quadratic probing takes no secondary function, whatever the list shows.
+  p.View.Quadratic = true;
+  p.Create();
+  EXPECT_EQ(p.View.Operation, "Table created: 101 slots, quadratic probing, Simple, Mark.");
+  EXPECT_EQ(p.State.CurrentSecondary, nullptr);
+  p.View.Quadratic = false;
+  p.View.RobinHood = true;
+  p.Create();
+  EXPECT_EQ(p.View.Operation,
+            "Table created: 101 slots, double hashing (FNV steps) with Robin Hood insertion, "
+            "Simple, Mark.");
+
   PageFixture q;
   q.Create();
   q.View.SelectPaletteKeys({"101001", "102001", "103001"});
@@ -182,6 +194,8 @@ TEST(StaleSettings, NumbersCompareByValue) {
       {{"5", "0.750", "2.00", 2, 1, true}, false},
       {{"5", "0.750", "2.00", 2, 0, false}, false},
       {{"5x", "0.750", "2.00", 2, 0, true}, false},
+      {{"5", "0.750", "2.00", 2, 0, true, true, false}, false},
+      {{"5", "0.750", "2.00", 2, 0, true, false, true}, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Shown.InitialSize + " " + c.Shown.MaxLoadFactor);
@@ -204,6 +218,13 @@ TEST(StaleSettings, NoteComesAndGoes) {
   p.View.Pack = true;
   page::ShowSettingsState(p.State, p.View);
   EXPECT_EQ(p.View.SettingsNote, "");
+
+  for (bool *tick : {&p.View.Quadratic, &p.View.RobinHood}) {
+    *tick = true;
+    page::ShowSettingsState(p.State, p.View);
+    EXPECT_EQ(p.View.SettingsNote, page::SettingsChangedText);
+    *tick = false;
+  }
 
   p.View.SizeText = "101";
   page::ShowSettingsState(p.State, p.View);

@@ -62,6 +62,45 @@ TEST(RefreshPage, DeletionIsRefusedOnlyForDoubleHashingUnderPack) {
   }
 }
 
+// Quadratic probing lists as linear probing does and removes under Mark (so
+// deletion waits while Pack is chosen); its failure reaches the error box with
+// the table as it was. Robin Hood inserts move keys off the probe path: the
+// search cost must be counted from the slots, not from the path.
+TEST(CreateTable, QuadraticProbingAndRobinHoodOnThePage) {
+  PageFixture p;
+  p.View.Secondary = 3;  // ignored while quadratic probing is ticked
+  p.View.Quadratic = true;
+  p.View.MaxLoadText = "1.0";
+  p.View.SizeText = "7";
+  p.Create();
+  EXPECT_EQ(p.State.CurrentSecondary, nullptr);
+  EXPECT_EQ(p.State.EmptySlotText, page::LinearEmptyText);
+  EXPECT_EQ(p.View.Enabled[PageControls::Deletion], false);
+  p.View.Pack = false;
+  page::RefreshPage(p.State, p.View);
+  EXPECT_EQ(p.View.Enabled[PageControls::Deletion], true);
+  // Character codes 49, 56, 63, 70, 77 share home 0 of 7; squares reach 0, 1, 4, 2.
+  for (const char *k : {"1", "8", "?", "F"}) p.AddKey(k);
+  EXPECT_EQ(p.Lines()[2], "[  2]       F (  0;  4)");
+  const OAHTCounters before = p.Stats();
+  const std::vector<std::string> lines = p.Lines();
+  p.View.Errors.clear();
+  p.AddKey("M");
+  EXPECT_EQ(p.View.Errors,
+            Error("No free slot on the key's probe sequence (quadratic probing reaches only half "
+                  "the slots)."));
+  EXPECT_EQ(p.Lines(), lines);
+  EXPECT_EQ(p.Stats().Probes, before.Probes);
+
+  PageFixture r;
+  r.View.RobinHood = true;
+  r.View.SizeText = "11";
+  r.Create();
+  for (const char *k : {"b", "a", "l", "w"}) r.AddKey(k);
+  EXPECT_EQ(r.Lines()[1], "[  1]       b ( 10;  3)");
+  EXPECT_EQ(r.View.Expectations.SearchCost, "2.25");  // (1 + 2 + 3 + 3) / 4
+}
+
 TEST(CreateTable, StartUpTable) {
   PageFixture p;
   p.View.Log.clear();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +121,22 @@ TEST(MeasureCallsTest, SevenRepetitionsOfTenMillisecondsOfSerialisedCalls) {
   for (std::uint32_t k = 1; k < 1000; ++k)
     ASSERT_EQ(ChainRecorder::FirstBytes[k], first ^ (k & 1u)) << "call " << k + 1;
   ChainRecorder::Reset();
+}
+
+// Repetitions are timed on the thread's processor clock: time the thread
+// spends waiting (here asleep; on a busy machine, for a processor) is not the
+// call's. On the wall clock every call would take at least its sleep.
+TEST(MeasureCallsTest, TimeSpentWaitingDoesNotCount) {
+  std::atomic<bool> stop{false};
+  const CallTimingSettings quick{3, std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+  const HashFunction sleepy = [](const char *, std::uint32_t) -> std::uint32_t {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return 1;
+  };
+  const CallTiming t = MeasureCalls(sleepy, "abcd", 4, StopFlag(stop), quick);
+  ASSERT_EQ(t.Timed.size(), 3u);
+  EXPECT_LT(t.MedianNs, 100'000.0);
+  EXPECT_LE(t.MinNs, t.MedianNs);
 }
 
 // A key whose first byte is 1 takes its dependence from bit 1: bit 0 would

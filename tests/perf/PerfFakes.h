@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -46,6 +47,19 @@ struct ScriptedClock final : Clock {
   explicit ScriptedClock(std::vector<std::int64_t> R = {0}) : Readings(std::move(R)) {}
   std::int64_t Milliseconds() override {
     if (OnRead) OnRead(Next);
+    const std::int64_t v = Readings.at(std::min(Next, Readings.size() - 1));
+    ++Next;
+    return v;
+  }
+};
+
+// Returns the readings it is given in nanoseconds, then keeps returning the last one.
+struct NanosecondClock final : Clock {
+  std::vector<std::int64_t> Readings;
+  std::size_t Next = 0;
+  explicit NanosecondClock(std::vector<std::int64_t> R) : Readings(std::move(R)) {}
+  std::int64_t Milliseconds() override { return Nanoseconds() / 1'000'000; }
+  std::int64_t Nanoseconds() override {
     const std::int64_t v = Readings.at(std::min(Next, Readings.size() - 1));
     ++Next;
     return v;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,14 +240,18 @@ TEST(ResultsJson, NamesAreEscaped) {
 
 // The speed chart's figure: key length x calls / seconds, in bytes per ns, or
 // the per-call timing's. Catches the planned calls used for a stopped
-// function, a division by a time of 0, and a figure worked out from a time
-// the millisecond clock rounded (0.000 or 0.001 s).
+// function, a division by a time of 0, a figure worked out from a time too
+// short for the clock reads around it, and a figure refused for a time well
+// under a millisecond, which the nanosecond clock gives exactly.
 TEST(RunResults, BytesPerNanosecond) {
   const RunRecord run = SpeedRun({});
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.1, 1000, 1000)), 256.0 * 1000 / 1e8);
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.25, 500, 1000)), 256.0 * 500 / 2.5e8);
-  for (const double rounded : {0.0, 0.001, 0.099})
-    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", rounded, 1000, 1000)).has_value()) << rounded;
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, Timed("a", 0.000125, 1000, 1000)),
+                   256.0 * 1000 / 1.25e5);
+  for (const double tooShort : {0.0, 1e-6, 9e-6})
+    EXPECT_FALSE(BytesPerNanosecond(run, Timed("a", tooShort, 1000, 1000)).has_value())
+        << tooShort;
   FunctionRecord timed = Timed("a", 0.0, 1000, 1000);
   timed.PerCall = CallFigures{256, 128.0, 100.0, 200.0, {7, 7, false}};
   EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, timed), 2.0);
@@ -281,6 +286,85 @@ TEST(RunQueue, HandsRecordsOverInOrder) {
       EXPECT_EQ(list.Runs[r].Functions[f].Seconds, static_cast<double>(r));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A quality run of two functions: one whole, with four samples, input bit 0
+// changing output bit 0 every time and output bit 1 once; one stopped during
+// its keys, so without avalanche.
+RunRecord QualityRunOfTwo() {
+  RunRecord run;
+  run.Kind = RunKind::Quality;
+  run.KeySet = "Two bytes";
+  run.KeyCount = 4;
+  run.TableSize = 11;
+  run.LoadFactor = 4.0 / 11.0;
+  run.Samples = 4;
+  FunctionRecord whole;
+  whole.Name = "FNV";
+  whole.TableSize = 11;
+  whole.Extent = {4, 4, false};
+  QualityFigures &q = whole.Quality.emplace();
+  q.Collisions = 1;
+  q.ExpectedCollisions = 0.25;
+  q.ChiSquarePerDf = 1.5;
+  q.PValue = 0.125;
+  q.Samples = {4, 4, false};
+  q.Changes.assign(AvalancheInputBits * AvalancheOutputBits, 2);
+  q.Changes[0] = 4;
+  q.Changes[1] = 1;
+  q.WorstBias = 1.0;
+  q.MeanBias = 0.5;
+  FunctionRecord cut;
+  cut.Name = "K&R";
+  cut.TableSize = 11;
+  cut.Extent = {2, 4, true};
+  cut.Quality.emplace().Samples = {0, 4, false};
+  run.Functions = {whole, cut};
+  return run;
+}
+
+// Would catch quality figures in the wrong columns, other runs' rows not
+// padded for them, the columns shown without a quality run, or an avalanche
+// figure where none was measured.
+TEST(ResultsCsv, QualityRowsAndTheirColumns) {
+  const std::string quality =
+      ",key set,samples,planned samples,collisions,expected collisions,chi-square per df,p value,"
+      "worst avalanche bias,mean avalanche bias";
+  EXPECT_EQ(ResultsCsv({QualityRunOfTwo(), SpeedRun({Timed("FNV", 0.5, 1000, 1000)})}),
+            Header + quality +
+                "\n1,quality,FNV,4,11,0.36363636363636365,,,,,,false,,,4,Two bytes,4,4,1,0.25,1.5,"
+                "0.125,1,0.5\n"
+                "1,quality,K&R,2,11,0.18181818181818182,,,,,,true,,,4,Two bytes,0,4,0,0,0,1,,\n"
+                "2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,,,,,,,\n");
+  EXPECT_EQ(ResultsCsv({SpeedRun({Timed("FNV", 0.5, 1000, 1000)})}).find("key set"),
+            std::string::npos);
+}
+
+TEST(ResultsJson, QualityFiguresWithTheWholeMatrix) {
+  const std::string json = ResultsJson({QualityRunOfTwo()});
+  for (const char *part :
+       {"\"kind\": \"quality\"",
+        "\"settings\": {\"key_set\": \"Two bytes\", \"keys\": 4, \"table_size\": 11, "
+        "\"load_factor\": 0.36363636363636365, \"samples\": 4}",
+        "{\"name\": \"FNV\", \"keys\": 4, \"planned_keys\": 4, \"table_size\": 11, "
+        "\"collisions\": 1, \"expected_collisions\": 0.25, \"chi_square_per_df\": 1.5, "
+        "\"p_value\": 0.125, \"samples\": 4, \"planned_samples\": 4, \"worst_avalanche_bias\": 1, "
+        "\"mean_avalanche_bias\": 0.5, \"avalanche_stopped\": false, \"avalanche_matrix\": [[1, "
+        "0.25, 0.5,",
+        "\"worst_avalanche_bias\": null, \"mean_avalanche_bias\": null, \"avalanche_stopped\": "
+        "false, \"avalanche_matrix\": null, \"stopped\": true}"})
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json.substr(0, 900);
+  // 128 rows of 32 shares.
+  const std::size_t from = json.find("\"avalanche_matrix\": [[");
+  const std::size_t to = json.find("]]", from);
+  const std::string matrix = json.substr(from, to - from);
+  EXPECT_EQ(std::count(matrix.begin(), matrix.end(), '['), 1 + AvalancheInputBits);
+  EXPECT_EQ(std::count(matrix.begin(), matrix.end(), ','),
+            AvalancheInputBits * AvalancheOutputBits - 1);
 }
 
 }  // namespace

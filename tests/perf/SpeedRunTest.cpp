@@ -243,6 +243,27 @@ TEST(RunPerformanceTestTest, TicksAreReadAsTheRunReachesThem) {
 
 namespace {
 
+// Short keys take well under a millisecond. The line still shows the time to
+// the millisecond; the record, and so the exports and the Speed chart, keeps
+// it to the nanosecond. A millisecond clock gave 0.000 s, an exported time of
+// 0 and no bar for a function whose detail line read 2 ns per call.
+TEST(RunPerformanceTestTest, TheTimeIsReadToTheNanosecond) {
+  SpeedRig rig;
+  NanosecondClock clock({5'000'000, 5'123'457});
+  SpeedTestIO io{rig.Run, clock};
+  TickList ticks;
+  ticks.Tick("FNV");
+  RunPerformanceTest(ticks, SpeedSettings{8, 100000}, io);
+  ASSERT_EQ(rig.Sink.Lines.size(), 4u);
+  EXPECT_EQ(rig.Sink.Lines[2], "               FNV... 0.000 s");
+  ASSERT_EQ(rig.Records.Runs.size(), 1u);
+  const RunRecord &run = rig.Records.Runs[0];
+  ASSERT_EQ(run.Functions.size(), 1u);
+  EXPECT_DOUBLE_EQ(run.Functions[0].Seconds, 123457e-9);
+  EXPECT_NE(ResultsJson(rig.Records.Runs).find("\"seconds\": 0.000123457"), std::string::npos);
+  EXPECT_DOUBLE_EQ(*BytesPerNanosecond(run, run.Functions[0]), 8.0 * 100000 / 123457);
+}
+
 // The run as data: catches a record missing for a stopped function, the
 // planned calls recorded as made, or settings that are not the run's.
 TEST(RunPerformanceTestTest, RecordsTheRunAndEachTiming) {

@@ -263,6 +263,12 @@ TEST_F(LaidOutWindow, NoControlOverlapsIsCutOrHiddenOnEitherPage) {
   W.resize(1000, 750);
   ShowTableOfPaletteKeys();
   EXPECT_EQ(Joined(LayoutFaults(W)), "") << "the table page with the palette's keys";
+  Find<QCheckBox>(W, "chkStepThrough")->setChecked(true);
+  QTest::keyClicks(Ui.edtAddDeleteKey, QStringLiteral("x"));
+  QTest::mouseClick(Ui.btnAddKey, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Joined(LayoutFaults(W)), "") << "the table page stepping through an insert";
+  Find<QCheckBox>(W, "chkStepThrough")->setChecked(false);
   ShowDistributionRun();
   EXPECT_EQ(Joined(LayoutFaults(W)), "") << "the performance page after a distribution run";
 }

@@ -284,6 +284,33 @@ TEST_F(PageWindow, DoubleHashingLinesAndTheDeletionRule) {
   EXPECT_EQ(Lines(Listing)[1], "[  1] -------DELETED-------");
 }
 
+// The secondary list is off while quadratic probing is ticked, also after the
+// refresh that enables the whole panel; either tick marks the settings changed.
+TEST_F(PageWindow, QuadraticProbingLocksTheSecondaryList) {
+  auto *quadratic = Find<QCheckBox>(W, "chkQuadraticProbing");
+  auto *robin = Find<QCheckBox>(W, "chkRobinHood");
+  auto *secondary = Find<QComboBox>(W, "lstSecondaryHashFunction");
+  EXPECT_FALSE(quadratic->isChecked());
+  EXPECT_FALSE(robin->isChecked());
+  EXPECT_EQ(quadratic->text(), "Quadratic probing");
+  EXPECT_EQ(robin->text(), "Robin Hood insertion");
+  EXPECT_TRUE(secondary->isEnabled());
+  secondary->setCurrentIndex(3);
+  Click(quadratic);
+  EXPECT_FALSE(secondary->isEnabled());
+  EXPECT_FALSE(Label("lblSettingsChanged").isEmpty());
+  Click(robin);
+  Create();
+  EXPECT_FALSE(secondary->isEnabled());
+  EXPECT_TRUE(Label("lblSettingsChanged").isEmpty());
+  AddKey("101001");
+  EXPECT_EQ(Lines(Listing)[1], "[  1]  101001 (  1;  1)");  // the linear-probing line
+  EXPECT_TRUE(Find<QLabel>(W, "lblOperation")->text().startsWith("Added"));
+  Click(quadratic);
+  EXPECT_TRUE(secondary->isEnabled());
+  EXPECT_FALSE(Label("lblSettingsChanged").isEmpty());
+}
+
 TEST_F(PageWindow, TableErrorsInThePagesOwnBox) {
   AddKey("101001");
   struct Case {

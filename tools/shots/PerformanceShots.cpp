@@ -147,6 +147,20 @@ void DetailedRunScene(Shot &S) {
   S.SaveWindow("detailed-run-speed-chart");
 }
 
+// The Speed chart after a plain speed test of every function on 8-byte keys,
+// whose times are well under a millisecond: every bar drawn from the precise
+// time.
+void PlainSpeedScene(Shot &S) {
+  const PerfControls ui(S);
+  QTest::mouseClick(ui.Box("chkModernHashFunctions"), Qt::LeftButton);
+  Click(ui.SelectAll);
+  ui.KeyLength->setCurrentText("8");
+  ui.ClickAndWait(ui.Speed);
+  ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtSpeed"));
+  QTest::qWait(200);
+  S.SaveWindow("plain-speed-chart");
+}
+
 // The "Speed by key length" chart after a sweep of every function, with
 // short repetitions, and the chart alone at 12 points.
 void SweepScene(Shot &S) {

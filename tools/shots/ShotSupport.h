@@ -93,6 +93,9 @@ void ChartsScene(Shot &S);
 void DarkScene(Shot &S);
 void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
+void PlainSpeedScene(Shot &S);
 void SweepScene(Shot &S);
+void StepsScene(Shot &S);
+void FillScene(Shot &S);
 
 }  // namespace shots

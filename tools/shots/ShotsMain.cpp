@@ -32,9 +32,12 @@ constexpr std::array Scenes = {
     Scene{"performance", shots::PerformanceScene},
     Scene{"charts", shots::ChartsScene},
     Scene{"detailed", shots::DetailedRunScene},
+    Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
     Scene{"dark", shots::DarkScene},
     Scene{"fit", shots::FitScene},
+    Scene{"steps", shots::StepsScene},
+    Scene{"fill", shots::FillScene},
 };
 
 bool Wanted(const Scene &S, int argc, char **argv) {

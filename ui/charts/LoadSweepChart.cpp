@@ -57,16 +57,62 @@ void LoadSweepChart::AddYardstick(bool Linear) {
 }
 
 void LoadSweepChart::Clear() {
-  for (const auto &[name, series] : Lines) {
-    chart()->removeSeries(series);
-    delete series;
+  for (auto *lines : {&Lines, &ChainingLines}) {
+    for (const auto &[name, series] : *lines) {
+      chart()->removeSeries(series);
+      delete series;
+    }
+    lines->clear();
   }
-  Lines.clear();
+  if (ChainingIdeal != nullptr) {
+    chart()->removeSeries(ChainingIdeal);
+    delete ChainingIdeal;
+    ChainingIdeal = nullptr;
+  }
   Highest = *UniformHitProbes(0.95, true);
   SetLogRange(Y, 1.0, Highest);
 }
 
 bool LoadSweepChart::HasData() const { return !Lines.empty(); }
+
+void LoadSweepChart::AddChaining(const FunctionRecord &Figures) {
+  const auto attach = [this](QLineSeries *Series, const QPen &Pen) {
+    Series->setPen(Pen);
+    chart()->addSeries(Series);
+    Series->attachAxis(X);
+    Series->attachAxis(Y);
+    ApplyFont();
+  };
+  if (ChainingIdeal == nullptr) {
+    ChainingIdeal = new QLineSeries;
+    ChainingIdeal->setName(controls::Text("chaining, 1 + \u03b1/2"));
+    for (int k = 0; k <= 95; ++k) ChainingIdeal->append(k / 100.0, 1.0 + k / 200.0);
+    QPen pen(Qt::darkGreen);
+    pen.setStyle(Qt::DashDotLine);
+    pen.setWidthF(1.5);
+    attach(ChainingIdeal, pen);
+  }
+  const QString name = QString::fromStdString(Figures.Name);
+  QLineSeries *&series = ChainingLines[name];
+  if (series == nullptr) {
+    series = new QLineSeries;
+    series->setName(name + controls::Text(", chaining"));
+    QPen pen(FunctionColour(Figures.Name));
+    pen.setStyle(Qt::DotLine);
+    pen.setWidthF(1.5);
+    attach(series, pen);
+    connect(series, &QLineSeries::hovered, this, [this, series](QPointF At, bool On) {
+      if (!On) return;
+      const int i = NearestPoint(*series, At.x());
+      if (i < 0) return;
+      const QPointF p = series->at(i);
+      ShowTip(QStringLiteral("%1: LF %2, %3 probes per key, ideal %4")
+                  .arg(series->name(), Figure(p.x()), Figure(p.y()), Figure(1.0 + p.x() / 2)));
+    });
+  }
+  series->append(Figures.LoadFactor(), *Figures.Chaining);
+  Highest = std::max(Highest, *Figures.Chaining);
+}
 
 void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   const QString name = QString::fromStdString(Figures.Name);
@@ -93,6 +139,7 @@ void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   }
   if (Figures.Extent.Stopped) series->setName(ChartName(Figures));
   if (Figures.Keys() == 0) return;
+  if (Figures.Chaining) AddChaining(Figures);
   series->append(Figures.LoadFactor(), Figures.Average);
   Highest = std::max(Highest, Figures.Average);
   SetLogRange(Y, 1.0, Highest);

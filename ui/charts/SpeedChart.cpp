@@ -10,7 +10,6 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 
-
 #include <algorithm>
 
 using namespace charts;
@@ -55,8 +54,7 @@ void SpeedChart::ShowBarTip(bool On, int Index) {
   if (!On || Index < 0 || Index >= Names->count()) return;
   const double rate = Throughput->at(Index);
   const QString value = rate > 0.0 ? Figure(rate) + QStringLiteral(" bytes per ns")
-                                   : controls::Text(
-                                         "too fast for the millisecond clock: tick Detailed timing");
+                                   : controls::Text("too fast to time: tick Detailed timing");
   ShowTip(Names->at(Index) + QStringLiteral(": ") + value);
 }
 

@@ -1,0 +1,210 @@
+// A textbook exercise through the window: formulas for the hash functions,
+// typed in the formula editor behind "Formula...".
+
+#include "tests/ui/UiTestSupport.h"
+
+#include "page/PageText.h"
+#include "ui/TablePage.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> Homework = {"10", "22", "31", "4", "15", "28", "17", "88", "59"};
+
+class HomeworkWindow : public WithFakeDialogs {
+ protected:
+  void SetUp() override {
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    QApplication::processEvents();  // the first activation's table
+    Ui.lstInitialTableSize->setCurrentText("11");
+    Ui.lstMaxLoadFactor->setCurrentText("1.0");
+    Ui.radMark->setChecked(true);
+  }
+
+  void TickFormulas() {
+    if (!FormulaBox->isChecked()) QTest::mouseClick(FormulaBox, Qt::LeftButton);
+    ASSERT_TRUE(FormulaBox->isChecked());
+  }
+
+  // Chooses "Formula..." in Box as a user does, and types Text in the editor.
+  void ChooseFormula(QComboBox *Box, const QString &Text, bool Accept = true) {
+    const int last = Box->count() - 1;
+    ASSERT_EQ(Box->itemText(last), "Formula...");
+    Box->setCurrentIndex(last);
+    emit Box->activated(last);
+    auto *editor = W.findChild<QDialog *>("dlgFormula");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    auto *field = Find<QLineEdit>(*editor, "edtFormula");
+    field->setText(Text);
+    LastCheck = Find<QLabel>(*editor, "lblFormulaCheck")->text();
+    if (Accept)
+      editor->accept();
+    else
+      editor->reject();
+    QApplication::processEvents();
+  }
+
+  void AddKeys(const std::vector<std::string> &Keys) {
+    for (const std::string &key : Keys) {
+      Ui.edtAddDeleteKey->setText(QString::fromStdString(key));
+      QTest::mouseClick(Ui.btnAddKey, Qt::LeftButton);
+    }
+  }
+
+  // The keys of slots 0 to 10 as the listing shows them, "" for a placeholder.
+  std::vector<std::string> SlotKeys() {
+    std::vector<std::string> keys;
+    const PageState &page = W.Table().Page;
+    for (std::size_t i = 0; i < page::ListingLineCount(page); ++i)
+      keys.push_back(page::KeyOfLine(page, i).value_or(""));
+    return keys;
+  }
+
+  std::string Status() const {
+    return Find<QLabel>(W, "lblOperation")->text().toStdString();
+  }
+
+  TOAHashMain W;
+  WindowControls Ui{W};
+  QCheckBox *FormulaBox = Find<QCheckBox>(W, "chkFormulaFunctions");
+  QString LastCheck;
+};
+
+TEST_F(HomeworkWindow, FormulaEntriesComeAndGoAtTheEndOfBothLists) {
+  const int primary = Ui.lstPrimaryHashFunction->count();
+  const int secondary = Ui.lstSecondaryHashFunction->count();
+  EXPECT_FALSE(FormulaBox->isChecked());
+  TickFormulas();
+  EXPECT_EQ(Ui.lstPrimaryHashFunction->count(), primary + 1);
+  EXPECT_EQ(Ui.lstSecondaryHashFunction->count(), secondary + 1);
+  // The modern functions come before it, and go without taking it along.
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  EXPECT_EQ(Ui.lstPrimaryHashFunction->itemText(Ui.lstPrimaryHashFunction->count() - 1),
+            "Formula...");
+  EXPECT_EQ(Ui.lstPrimaryHashFunction->itemText(Ui.lstPrimaryHashFunction->count() - 2),
+            "SipHash-2-4");
+  Ui.lstSecondaryHashFunction->setCurrentIndex(Ui.lstSecondaryHashFunction->count() - 1);
+  QTest::mouseClick(Ui.chkModernHashFunctions, Qt::LeftButton);
+  EXPECT_EQ(Ui.lstSecondaryHashFunction->count(), secondary + 1);
+  EXPECT_EQ(Ui.lstSecondaryHashFunction->currentText(), "Formula...");
+  // Unticked while chosen: the start value comes back.
+  QTest::mouseClick(FormulaBox, Qt::LeftButton);
+  EXPECT_EQ(Ui.lstPrimaryHashFunction->count(), primary);
+  EXPECT_EQ(Ui.lstSecondaryHashFunction->currentText(), "None (Linear probing)");
+  // Every entry explains itself.
+  for (QComboBox *box : {Ui.lstPrimaryHashFunction, Ui.lstSecondaryHashFunction})
+    for (int i = 0; i < box->count(); ++i) {
+      SCOPED_TRACE(box->itemText(i).toStdString());
+      EXPECT_FALSE(box->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    }
+  EXPECT_EQ(Ui.lstPrimaryHashFunction->itemData(1, Qt::ToolTipRole).toString(),
+            "k mod m, for integer keys");
+}
+
+// The exercise: h(k) = k mod 11 with linear probing, then with double
+// hashing by h2(k) = 7 - (k mod 7), the step itself.
+TEST_F(HomeworkWindow, TheTextbookExerciseGivesTheTextbookSlots) {
+  TickFormulas();
+  Ui.edtAddDeleteKey->setText("31");  // the editor's example key
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k mod m");
+  EXPECT_EQ(LastCheck.toStdString(), "Example: k = 31, m = 11: home slot 9");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(), "Table created: 11 slots, linear probing, formula k mod m, Mark.");
+  AddKeys(Homework);
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "", "4", "15", "28", "17", "59",
+                                                  "31", "10"}));
+
+  ChooseFormula(Ui.lstSecondaryHashFunction, "7 - (k mod 7)");
+  EXPECT_EQ(LastCheck.toStdString(), "Example: k = 59, m = 11: step 4");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(),
+            "Table created: 11 slots, double hashing (formula 7 - (k mod 7) steps), formula k "
+            "mod m, Mark.");
+  AddKeys(Homework);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "17", "4", "15", "28", "", "59",
+                                                  "31", "10"}));
+  // The listing shows the step itself: 59 has home 4 and step 7 - 3 = 4.
+  EXPECT_EQ(page::SlotLine(W.Table().Page, 8), "[  8]      59 (  4:  4;  2)");
+  const QString legend = W.Table().ListingToolTip(QPoint(1, 100000));
+  EXPECT_TRUE(legend.contains("Step: 7 - (k mod 7)")) << legend.toStdString();
+  EXPECT_TRUE(Find<QLabel>(W, "lblProbePath")->toolTip().contains("Home: k mod m"));
+}
+
+TEST_F(HomeworkWindow, AFormulaThatDoesNotParseIsRefusedOnCreateAtItsCharacter) {
+  TickFormulas();
+  const PageTable *before = W.Table().Page.CurrentTable.get();
+  ChooseFormula(Ui.lstPrimaryHashFunction, "(3*k + 5 mod m");
+  EXPECT_TRUE(LastCheck.contains("')' expected at character 15")) << LastCheck.toStdString();
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text.toStdString(),
+            "Formula '(3*k + 5 mod m': ')' expected at character 15 (its end).");
+  EXPECT_EQ(W.Table().Page.CurrentTable.get(), before);
+}
+
+TEST_F(HomeworkWindow, AStepOutsideOneToMLessOneFailsTheAddWithTheFormulaAndTheValue) {
+  TickFormulas();
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k mod m");
+  ChooseFormula(Ui.lstSecondaryHashFunction, "k mod 7");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  AddKeys({"14"});
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_EQ(Fake.Errors[0].Text.toStdString(),
+            "Secondary formula 'k mod 7' gives the step 0 for key 14: a step must be from 1 to 10 "
+            "(m - 1).");
+  EXPECT_EQ(W.Table().Page.CurrentTable->GetStats().Count, 0u);
+}
+
+TEST_F(HomeworkWindow, ACancelledEditorKeepsTheFormula) {
+  TickFormulas();
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k + 1");
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k + 2", false);
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  EXPECT_EQ(Status(), "Table created: 11 slots, linear probing, formula k + 1, Mark.");
+}
+
+// The exercise as a student does it: the keys typed once into "Add list",
+// then each probing in one click with "Keep keys on Create".
+TEST_F(HomeworkWindow, AListOfKeysOnceThenEachProbingInOneClick) {
+  TickFormulas();
+  ChooseFormula(Ui.lstPrimaryHashFunction, "k mod m");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  auto *list = Find<QLineEdit>(W, "edtKeyList");
+  list->setText("10 22 31 4 15 28 17 88 59");
+  QTest::mouseClick(Find<QPushButton>(W, "btnAddKeyList"), Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(), "Added 9 of 9 keys from the list.");
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "", "4", "15", "28", "17", "59",
+                                                  "31", "10"}));
+
+  auto *keep = Find<QCheckBox>(W, "chkKeepKeys");
+  EXPECT_FALSE(keep->isChecked());
+  QTest::mouseClick(keep, Qt::LeftButton);
+  ChooseFormula(Ui.lstSecondaryHashFunction, "7 - (k mod 7)");
+  QTest::mouseClick(Ui.btnCreateHashTable, Qt::LeftButton);
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(Status(),
+            "Table created: 11 slots, double hashing (formula 7 - (k mod 7) steps), formula k "
+            "mod m, Mark. 9 keys carried over.");
+  EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"22", "88", "", "17", "4", "15", "28", "", "59",
+                                                  "31", "10"}));
+
+  // A failing key is named; the keys before it stay.
+  list->setText("5 pear 6");
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_TRUE(Fake.Errors[0].Text.contains("Key 'pear'")) << Fake.Errors[0].Text.toStdString();
+  EXPECT_EQ(W.Table().Page.CurrentTable->GetStats().Count, 10u);
+}
+
+}  // namespace
