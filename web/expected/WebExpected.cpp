@@ -4,8 +4,10 @@
 //
 //   set NAME VALUE   a control's value: initialTableSize, maxLoadFactor,
 //                    growthFactor, primary, secondary (names as listed),
-//                    pack (0/1), highlightKey (0/1), key
-//   op NAME          createTable, clearTable, addKey, findKey, deleteKey
+//                    pack, quadratic, robinHood, stepThrough, highlightKey
+//                    (0/1), key
+//   op NAME          createTable, clearTable, addKey, findKey, deleteKey,
+//                    stepBack, stepForward, stepEnd
 //
 // Each object has the readouts by their element ids, the error text (the
 // message an error box would show; "" for none) and every listing line.
@@ -33,6 +35,9 @@ class RecordingView final : public PageView {
                                               {"primary", "Simple"},
                                               {"secondary", "None (Linear probing)"},
                                               {"pack", "1"},
+                                              {"quadratic", "0"},
+                                              {"robinHood", "0"},
+                                              {"stepThrough", "0"},
                                               {"highlightKey", "1"},
                                               {"key", "101001"}};
   std::map<std::string, std::string> Shown;
@@ -53,6 +58,9 @@ class RecordingView final : public PageView {
   int PrimaryHashPosition() override { return Position(Controls["primary"], FirstPrimaryEntry); }
   int SecondaryHashPosition() override { return Position(Controls["secondary"], 0); }
   bool PackSelected() override { return Controls["pack"] == "1"; }
+  bool QuadraticTicked() override { return Controls["quadratic"] == "1"; }
+  bool RobinHoodTicked() override { return Controls["robinHood"] == "1"; }
+  std::string FillLoadText() override { return {}; }
   bool HighlightKeyTicked() override { return Controls["highlightKey"] == "1"; }
   bool SequentialKeysTicked() override { return false; }
   void EnableControls(PageControls, bool) override {}
@@ -89,6 +97,9 @@ class RecordingView final : public PageView {
   void ShowSlotMapCells(const page::SlotMap &, const std::vector<std::uint32_t> &) override {}
   bool AnimateProbesTicked() override { return false; }
   void AnimateProbePath(const std::vector<std::uint32_t> &) override {}
+  bool StepThroughTicked() override { return Controls["stepThrough"] == "1"; }
+  void ShowStep(const StepShown &Step) override { Shown["step"] = Step.Caption; }
+  void PlaySteps() override {}
   std::size_t PaletteCount() override { return Palette.size(); }
   std::string PaletteText(std::size_t P) override { return P < Palette.size() ? Palette[P] : ""; }
   std::vector<std::size_t> PaletteSelection() override {
@@ -157,7 +168,8 @@ int main() {
   const std::map<std::string, void (*)(PageState &, PageView &)> operations{
       {"createTable", page::CreateTable}, {"clearTable", page::ClearTable},
       {"addKey", page::AddKey},           {"findKey", page::FindKey},
-      {"deleteKey", page::DeleteKey}};
+      {"deleteKey", page::DeleteKey},     {"stepBack", page::StepBack},
+      {"stepForward", page::StepForward}, {"stepEnd", page::StepEnd}};
   std::string line;
   int status = 0;
   while (std::getline(std::cin, line)) {

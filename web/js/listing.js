@@ -15,6 +15,7 @@ export function createListing(box, source) {
   let current = null;
   let asked = 0;  // the last request: older replies are dropped
   let walk = null;
+  let framed = new Set();
 
   const visibleRows = () => Math.max(1, Math.ceil(box.clientHeight / rowHeight));
   const fullHeight = () => count * rowHeight;
@@ -52,6 +53,7 @@ export function createListing(box, source) {
       row.className = `row ${InkClasses[reply.inks[i]] || 'ink1'}`;
       if (walk && walk.slots[walk.at] === line) row.classList.add('walk');
       if (line === current) row.classList.add('current');
+      if (framed.has(line)) row.classList.add('framed');
       row.dataset.slot = String(line);
       row.id = `slot${line}`;
       row.setAttribute('role', 'option');
@@ -110,6 +112,9 @@ export function createListing(box, source) {
   measure();
 
   return {
+    count: () => count,
+    // Lines marked as the step-through's path so far.
+    frame(lines) { framed = new Set(lines); schedule(); },
     update(lineCount, reset, scrollTo) {
       count = lineCount;
       spacer.style.height = `${Math.min(fullHeight(), MaxScrollHeight)}px`;

@@ -92,6 +92,9 @@ function setUpTable(worker, start) {
     primary: $('primaryHash').selectedIndex,
     secondary: $('secondaryHash').selectedIndex,
     pack: $('policyPack').checked,
+    quadratic: $('quadraticProbing').checked,
+    robinHood: $('robinHood').checked,
+    stepThrough: $('stepThrough').checked,
     highlightKey: $('highlightKey').checked,
     animateProbes: $('animateProbes').checked,
     key: $('key').value,
@@ -114,6 +117,43 @@ function setUpTable(worker, start) {
     if (s.pixels) map.draw(s.pixels);
     listing.update(s.lineCount, s.listingReset, s.scrollTo);
     if (s.animation.length > 0) listing.animate(s.animation);
+    showStep(s.step);
+    if (s.play) play();
+  };
+
+  // "Step through": the step's sentence, its line of pseudocode, the path so
+  // far framed in the listing.
+  const code = $('pseudocode');
+  const showStep = (step) => {
+    $('stepPanel').hidden = !$('stepThrough').checked;
+    $('step').textContent = step.caption;
+    const lines = step.code.join('\n');
+    if (code.dataset.lines !== lines) {
+      code.dataset.lines = lines;
+      code.replaceChildren(...step.code.map((text) => { const li = document.createElement('li'); li.textContent = text; return li; }));
+    }
+    [...code.children].forEach((li, i) => {
+      if (i + 1 === step.line) { li.setAttribute('aria-current', 'step'); li.scrollIntoView({ block: 'nearest' }); }
+      else li.removeAttribute('aria-current');
+    });
+    $('stepBack').disabled = !step.canBack;
+    $('stepForward').disabled = !step.canForward;
+    $('stepEnd').disabled = !step.canForward;
+    if (step.caption) {
+      listing.frame(step.path);
+      if (step.slot !== null) listing.update(listing.count(), false, step.slot);
+    } else listing.frame([]);
+  };
+  // "Animate probes" with "Step through": every recorded step in turn.
+  let playing = null;
+  const play = () => {
+    clearTimeout(playing);
+    let next = 0;
+    const stepOn = async () => {
+      const s = await operate('goToStep', [next++]);
+      if (s && s.step.canForward) playing = setTimeout(stepOn, 400);
+    };
+    playing = setTimeout(stepOn, 0);
   };
 
   // One operation at a time, in the order asked, each on the inputs as they
@@ -125,8 +165,11 @@ function setUpTable(worker, start) {
         showError('');
         listing.stopAnimation();
       }
+      if (call !== 'goToStep') clearTimeout(playing);
       try {
-        show(await worker.call('operate', { inputs: inputs(), call, args }));
+        const shown = await worker.call('operate', { inputs: inputs(), call, args });
+        show(shown);
+        return shown;
       } catch (e) {
         showError(String(e.message || e));
       } finally {
@@ -137,11 +180,14 @@ function setUpTable(worker, start) {
     return queue;
   }
 
-  const buttons = { createTable: 'createTable', clearTable: 'clearTable', addKey: 'addKey', findKey: 'findKey', deleteKey: 'deleteKey' };
+  const buttons = { createTable: 'createTable', clearTable: 'clearTable', addKey: 'addKey', findKey: 'findKey', deleteKey: 'deleteKey',
+    stepBack: 'stepBack', stepForward: 'stepForward', stepEnd: 'stepEnd' };
   for (const [id, call] of Object.entries(buttons)) $(id).addEventListener('click', () => operate(call));
   $('key').addEventListener('input', () => operate('keyChanged'));
   $('key').addEventListener('keydown', (e) => { if (e.key === 'Enter') operate('addKey'); });
-  for (const id of ['initialTableSize', 'maxLoadFactor', 'growthFactor', 'primaryHash', 'secondaryHash', 'policyMark', 'policyPack'])
+  $('stepThrough').addEventListener('change', () => { $('stepPanel').hidden = !$('stepThrough').checked; });
+  for (const id of ['initialTableSize', 'maxLoadFactor', 'growthFactor', 'primaryHash', 'secondaryHash', 'policyMark', 'policyPack',
+    'quadraticProbing', 'robinHood'])
     $(id).addEventListener('input', () => operate('settingsChanged'));
   map.onResize(() => operate('bandChanged'));
 

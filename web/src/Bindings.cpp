@@ -60,6 +60,9 @@ void SetInputs(WebTable &Table, val In) {
   v.Primary = In["primary"].as<int>();
   v.Secondary = In["secondary"].as<int>();
   v.Pack = In["pack"].as<bool>();
+  v.Quadratic = In["quadratic"].as<bool>();
+  v.RobinHood = In["robinHood"].as<bool>();
+  v.StepThrough = In["stepThrough"].as<bool>();
   v.HighlightKey = In["highlightKey"].as<bool>();
   v.AnimateProbes = In["animateProbes"].as<bool>();
   v.Key = In["key"].as<std::string>();
@@ -97,6 +100,16 @@ val Shown(const WebTable &Table) {
   s.set("scrollTo", v.ScrollTo ? val(static_cast<double>(*v.ScrollTo)) : val::null());
   s.set("animation", ArrayOf(v.Animation));
   s.set("mapRedrawn", v.MapRedrawn);
+  val step = val::object();
+  step.set("caption", v.Step.Caption);
+  step.set("code", Strings(v.Step.Code));
+  step.set("line", v.Step.Line);
+  step.set("slot", v.Step.Slot ? val(*v.Step.Slot) : val::null());
+  step.set("path", ArrayOf(v.Step.Path));
+  step.set("canBack", v.Step.CanBack);
+  step.set("canForward", v.Step.CanForward);
+  s.set("step", step);
+  s.set("play", v.Play);
   return s;
 }
 
@@ -117,6 +130,7 @@ val MapFrame(const WebTable &Table, double First, double Last) {
   return ArrayOf(Table.MapFrame(static_cast<std::size_t>(First), static_cast<std::size_t>(Last)));
 }
 void ClickLine(WebTable &Table, double Line) { Table.ClickLine(static_cast<std::size_t>(Line)); }
+void GoToStep(WebTable &Table, double Index) { Table.GoToStep(static_cast<std::size_t>(Index)); }
 std::string LineTip(const WebTable &Table, double Line) {
   return Table.LineTip(static_cast<std::size_t>(Line));
 }
@@ -201,6 +215,10 @@ EMSCRIPTEN_BINDINGS(slotwise) {
       .function("settingsChanged", &WebTable::SettingsChanged)
       .function("bandChanged", &WebTable::BandChanged)
       .function("clickLine", &ClickLine)
+      .function("stepBack", &WebTable::StepBack)
+      .function("stepForward", &WebTable::StepForward)
+      .function("stepEnd", &WebTable::StepEnd)
+      .function("goToStep", &GoToStep)
       .function("clickMap", &WebTable::ClickMap)
       .function("lines", &Lines)
       .function("inks", &Inks)

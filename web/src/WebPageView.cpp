@@ -11,6 +11,7 @@ void WebPageView::ClearEvents() {
   ScrollTo.reset();
   Animation.clear();
   MapRedrawn = false;
+  Play = false;
 }
 
 void WebPageView::EnableControls(PageControls Group, bool On) {

@@ -24,6 +24,9 @@ class WebPageView final : public PageView {
   int Primary = 2;    // "Simple" in the primary list (catalogue entry 3)
   int Secondary = 0;  // "None (Linear probing)"
   bool Pack = true;
+  bool Quadratic = false;
+  bool RobinHood = false;
+  bool StepThrough = false;
   bool HighlightKey = true;
   bool SequentialKeys = false;
   bool AnimateProbes = false;
@@ -44,6 +47,7 @@ class WebPageView final : public PageView {
   std::vector<std::size_t> Selection;                     // ascending
   std::optional<std::size_t> Current;
   std::vector<std::string> Palette;
+  StepShown Step;
 
   // What happened during the last operation; ClearEvents starts afresh.
   std::string ErrorText;  // the message of an error box; empty: none
@@ -51,6 +55,7 @@ class WebPageView final : public PageView {
   std::optional<std::size_t> ScrollTo;  // a line the listing must show
   std::vector<std::uint32_t> Animation;
   bool MapRedrawn = false;
+  bool Play = false;  // the recorded steps are to be played
   void ClearEvents();
 
   // Told when a long build begins and ends, so the page can say so at once.
@@ -62,6 +67,9 @@ class WebPageView final : public PageView {
   int PrimaryHashPosition() override { return Primary; }
   int SecondaryHashPosition() override { return Secondary; }
   bool PackSelected() override { return Pack; }
+  bool QuadraticTicked() override { return Quadratic; }
+  bool RobinHoodTicked() override { return RobinHood; }
+  std::string FillLoadText() override { return {}; }
   bool HighlightKeyTicked() override { return HighlightKey; }
   bool SequentialKeysTicked() override { return SequentialKeys; }
 
@@ -98,6 +106,9 @@ class WebPageView final : public PageView {
 
   bool AnimateProbesTicked() override { return AnimateProbes; }
   void AnimateProbePath(const std::vector<std::uint32_t> &Slots) override { Animation = Slots; }
+  bool StepThroughTicked() override { return StepThrough; }
+  void ShowStep(const StepShown &Shown) override { Step = Shown; }
+  void PlaySteps() override { Play = true; }
 
   std::size_t PaletteCount() override { return Palette.size(); }
   std::string PaletteText(std::size_t Position) override;

@@ -56,6 +56,18 @@ void WebTable::ClickMap(int X, int Y) {
 void WebTable::BandChanged() {
   Run([&] { page::ShowSlotMap(State, View); });
 }
+void WebTable::StepBack() {
+  Run([&] { page::StepBack(State, View); });
+}
+void WebTable::StepForward() {
+  Run([&] { page::StepForward(State, View); });
+}
+void WebTable::StepEnd() {
+  Run([&] { page::StepEnd(State, View); });
+}
+void WebTable::GoToStep(std::size_t Index) {
+  Run([&] { page::GoToStep(State, View, Index); });
+}
 void WebTable::SettingsChanged() {
   Run([&] { page::ShowSettingsState(State, View); });
 }

@@ -28,6 +28,11 @@ class WebTable {
   void ClickMap(int X, int Y);
   void BandChanged();             // the map's canvas was resized
   void SettingsChanged();         // a setting was edited: the note on stale settings
+  // "Step through": Back, Forward, End, and the play's step Index.
+  void StepBack();
+  void StepForward();
+  void StepEnd();
+  void GoToStep(std::size_t Index);
 
   [[nodiscard]] std::size_t LineCount() const noexcept;
   [[nodiscard]] std::vector<std::string> Lines(std::size_t First, std::size_t Count) const;

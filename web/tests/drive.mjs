@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { Root } from './browser.mjs';
 
 export const Readouts = ['keyHash', 'probes', 'aveProbes', 'expansions', 'tableSizeOut', 'itemCount',
-  'loadFactor', 'searchCost', 'uniformHit', 'uniformMiss', 'probePath', 'status'];
+  'loadFactor', 'searchCost', 'uniformHit', 'uniformMiss', 'probePath', 'status', 'step'];
 
 const build = process.env.SLOTWISE_BUILD || join(Root, 'build');
 export const ExpectedTool = join(build, 'web', 'expected', 'slotwise_web_expected');
@@ -28,7 +28,7 @@ export async function setControl(page, name, value) {
       fire(radio);
       return;
     }
-    const id = { primary: 'primaryHash', secondary: 'secondaryHash' }[name] || name;
+    const id = { primary: 'primaryHash', secondary: 'secondaryHash', quadratic: 'quadraticProbing' }[name] || name;
     const e = document.getElementById(id);
     if (e.type === 'checkbox') e.checked = value === '1';
     else if (e.tagName === 'SELECT') {

@@ -26,6 +26,13 @@ const Scripts = {
     ['set', 'key', 'b'], ['op', 'deleteKey'], ['set', 'key', 'bb'], ['op', 'findKey'],
     ...add('b'),
   ],
+  'quadratic probing and Robin Hood, stepped through': [
+    ['set', 'stepThrough', '1'], ['set', 'quadratic', '1'], ['set', 'initialTableSize', '13'],
+    ['op', 'createTable'], ...add('k1', 'k2', 'k3', 'k14', 'k27'), ['op', 'stepBack'], ['op', 'stepBack'],
+    ['op', 'stepForward'], ['op', 'stepEnd'], ['set', 'quadratic', '0'], ['set', 'robinHood', '1'],
+    ['op', 'createTable'], ...add('aa', 'ab', 'ba', 'bb', 'ca', 'cb', 'zz'), ['op', 'stepBack'],
+    ['set', 'key', 'ab'], ['op', 'deleteKey'], ['op', 'stepBack'], ['set', 'key', 'cb'], ['op', 'findKey'],
+  ],
   'errors': [
     ['set', 'initialTableSize', 'abc'], ['op', 'createTable'],
     ['set', 'initialTableSize', '2'], ['op', 'createTable'],
@@ -47,6 +54,7 @@ for (const [name, script] of Object.entries(Scripts)) {
       if (verb === 'set') { await setControl(page, a, b); continue; }
       await operate(page, a);
       const w = want[step++];
+      if (a.startsWith('step')) assert.equal(await page.$eval('#stepPanel', (e) => e.hidden), false);
       const shown = await readouts(page);
       for (const id of [...Readouts, 'error']) assert.equal(shown[id], w[id] ?? '', `#${id} after ${a} (step ${step})`);
       const lines = await page.evaluate((n) => window.slotwise.lines(0, n), w.lines.length + 5);
