@@ -3,11 +3,11 @@
 
 import {
   BarController, BarElement, CategoryScale, Chart, Legend, LinearScale, LineController,
-  LineElement, PointElement, Tooltip,
+  LineElement, LogarithmicScale, PointElement, Title, Tooltip,
 } from 'chart.js';
 
 Chart.register(BarController, BarElement, CategoryScale, Legend, LinearScale, LineController,
-  LineElement, PointElement, Tooltip);
+  LineElement, LogarithmicScale, PointElement, Title, Tooltip);
 
 const Colours = ['#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd', '#8c564b', '#e377c2',
   '#7f7f7f', '#bcbd22', '#17becf', '#393b79', '#637939', '#8c6d31'];
@@ -38,7 +38,10 @@ export function createCharts(countsCanvas, averagesCanvas) {
     data: { labels: [], datasets: [] },
     options: {
       ...common,
-      plugins: { title: { display: true, text: 'Keys by probes' }, legend: { position: 'right' } },
+      plugins: {
+        title: { display: true, text: 'Keys by the probes their insertion took' },
+        legend: { position: 'top', labels: { boxWidth: 10, font: { size: 10 } } },
+      },
       scales: {
         x: { title: { display: true, text: 'Probes' } },
         y: { title: { display: true, text: 'Keys' }, beginAtZero: true },
@@ -50,10 +53,14 @@ export function createCharts(countsCanvas, averagesCanvas) {
     data: { labels: [], datasets: [{ label: 'Average probes per key', data: [], backgroundColor: [] }] },
     options: {
       ...common,
-      plugins: { legend: { position: 'top' } },
+      plugins: {
+        title: { display: true, text: 'Average probes per key (logarithmic scale)' },
+        legend: { display: false },
+      },
       scales: {
         x: { title: { display: true, text: 'Hash function' } },
-        y: { title: { display: true, text: 'Average probes' }, beginAtZero: true },
+        // One poor function can need a thousand times the probes of the rest.
+        y: { type: 'logarithmic', title: { display: true, text: 'Average probes' } },
       },
     },
   });

@@ -156,9 +156,10 @@ function setUpTable(worker, start) {
     playing = setTimeout(stepOn, 0);
   };
 
-  // One operation at a time, in the order asked, each on the inputs as they
-  // are when its turn comes.
+  // One operation at a time, in the order asked.
   function operate(call, args = []) {
+    // The controls as they are now: a key typed after a click is the next one's.
+    const typed = inputs();
     const run = async () => {
       busy++;
       if (call !== 'keyChanged' && call !== 'settingsChanged') {
@@ -167,7 +168,7 @@ function setUpTable(worker, start) {
       }
       if (call !== 'goToStep') clearTimeout(playing);
       try {
-        const shown = await worker.call('operate', { inputs: inputs(), call, args });
+        const shown = await worker.call('operate', { inputs: { ...typed, mapWidth: map.width(), mapHeight: map.height() }, call, args });
         show(shown);
         return shown;
       } catch (e) {
