@@ -28,7 +28,7 @@ struct OptionInfo {
   unsigned Commands;
 };
 
-constexpr std::array<OptionInfo, 23> Options = {{
+constexpr std::array<OptionInfo, 24> Options = {{
     {"--format", true, ForAll},
     {"--quiet", false, ForAll},
     {"--function", true, ForAll},
@@ -47,6 +47,7 @@ constexpr std::array<OptionInfo, 23> Options = {{
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
     {"--ideal", false, ForDistribution},
+    {"--jobs", true, ForKeys},
     {"--quadratic", false, ForKeys},
     {"--robin-hood", false, ForKeys},
     {"--chaining", false, ForKeys},
@@ -321,6 +322,12 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.SkipDuplicates = true;
     } else if (name == "--uniform" || name == "--ideal") {
       o.CompareUniform = true;
+    } else if (name == "--jobs") {
+      const std::int32_t jobs = Checked(name, v, [&] { return StrToInt(v); });
+      if (jobs < 1)
+        BadValue(name, v,
+                 "Invalid number of jobs " + std::to_string(jobs) + ": it must be at least 1.");
+      o.Jobs = static_cast<unsigned>(jobs);
     } else if (name == "--quadratic") {
       o.Quadratic = true;
     } else if (name == "--robin-hood") {
@@ -399,10 +406,10 @@ std::string HelpText() {
       "       slotwise-cli distribution FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--load-factor X] [--secondary NAME] [--distributions]\n"
       "                    [--probe-numbers] [--percentages] [--skip-duplicates] [--ideal]\n"
-      "                    [--quadratic] [--robin-hood] [--chaining]\n"
+      "                    [--quadratic] [--robin-hood] [--chaining] [--jobs N]\n"
       "       slotwise-cli sweep FILE|- [--function NAME]... [--max-keys N]\n"
       "                    [--secondary NAME] [--skip-duplicates] [--quadratic]\n"
-      "                    [--robin-hood] [--chaining]\n"
+      "                    [--robin-hood] [--chaining] [--jobs N]\n"
       "       slotwise-cli table [OPTION]... [add|delete|find KEY...]... (table --help)\n"
       "       slotwise-cli quality [FILE|-] [--key-set SET] [--function NAME]...\n"
       "                    [--max-keys N] [--load-factor X] [--samples N]\n"
@@ -453,6 +460,9 @@ std::string HelpText() {
       "                     are the keys' final probe counts\n"
       "  --chaining         distribution, sweep: each average against separate\n"
       "                     chaining's for the same keys in a table of the same size\n"
+      "  --jobs N           distribution, sweep: tables filled at once, each on a\n"
+      "                     core of its own, as memory allows (default: one per\n"
+      "                     core); the lines are the same for every N\n"
       "  --format F         text (default), csv or json: the window's export\n"
       "  -q, --quiet        no progress bar on standard error\n"
       "  -h, --help         this text\n"

@@ -59,6 +59,7 @@ struct CliOptions {
   bool Quadratic = false;        // --quadratic
   bool RobinHood = false;        // --robin-hood
   bool CompareChaining = false;  // --chaining
+  unsigned Jobs = 0;  // tables filled at once; 0: one per core
 
   // quality: its key set, n, load factor and samples (File, above, for the
   // keys file's set; empty for the others)

@@ -350,7 +350,7 @@ bool RunDistributionCommand(Session &S) {
   controls.IncludePercentages = o.Report.IncludePercentages;
   controls.CompareUniform = o.CompareUniform;
   controls.CompareChaining = o.CompareChaining;
-  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls, o.Jobs};
   return RunOverKeys(S, "Distribution test", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     DistributionSettings settings = DistributionSizedFor(
         static_cast<std::uint32_t>(std::min<std::size_t>(o.Limits.MaxKeys, Keys.size())),
@@ -368,7 +368,7 @@ bool RunSweepCommand(Session &S) {
   const ChosenFunctions functions(o.Functions);
   DistributionControls controls;
   controls.CompareChaining = o.CompareChaining;
-  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls};
+  DistributionIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, controls, o.Jobs};
   return RunOverKeys(S, "Load-factor sweep", [&](const KeyStore &Keys, std::uint32_t &Slots) {
     const std::uint32_t count = ParseSweepKeyCount(o.MaxKeysText, Keys.size());
     Slots = DistributionSizedFor(count, SweepLoadFactor(0)).TableSize;  // the largest

@@ -92,18 +92,17 @@ inline std::size_t ShortKeyLength(const char *Key) noexcept {
   }
 }
 
-// The length of a key up to its NUL, for the catalogue's entries.
+// The length of a key up to its NUL, for the catalogue's entries. A longer
+// key's strlen starts again at the key: started past the two words searched,
+// the hashing after it measured up to a fifth slower in about half the runs
+// (it followed the process's address layout), and the 16 bytes it would save
+// are nothing beside a long key.
 inline std::size_t KeyLength(const char *Key) noexcept {
   if (const std::size_t n = ShortKeyLength(Key); n != NotShort) return n;
-  if constexpr (SLOTWISE_SANITIZED || std::endian::native != std::endian::little) {
-    return std::strlen(Key);
-  } else {
-    // Past the two words searched.
-    const std::size_t searched = 16 - (reinterpret_cast<std::uintptr_t>(Key) & 7);
-    return searched + std::strlen(Key + searched);
-  }
+  return std::strlen(Key);
 }
 
+#if defined(__SIZEOF_INT128__)
 // Remainders modulo a table size by multiplications with its reciprocal
 // (Lemire, Kaser and Kurz, "Faster remainder by direct computation"): exact
 // for every 32-bit divisor and 32- or 64-bit value, and a division costs
@@ -140,6 +139,12 @@ inline u32 Remainder(u64 Value, u32 Divisor) noexcept {
   const u128 high = static_cast<u128>(static_cast<u64>(fraction >> 64)) * Divisor;
   return static_cast<u32>((high + (low >> 64)) >> 64);
 }
+
+#else
+// Without 128-bit products, the division.
+inline u32 Remainder(u32 Value, u32 Divisor) noexcept { return Value % Divisor; }
+inline u32 Remainder(u64 Value, u32 Divisor) noexcept { return static_cast<u32>(Value % Divisor); }
+#endif
 
 }  // namespace
 

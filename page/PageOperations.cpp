@@ -265,6 +265,8 @@ class RecordingSteps {
                      Table->GetSettings().RobinHood, [table](std::uint32_t Slot) {
                        return static_cast<std::uint32_t>(table->GetTable()[Slot].Probes);
                      });
+    Recorder->NameFormulas(State.PrimaryFormula ? State.PrimaryFormula->Source().Text() : "",
+                           State.SecondaryFormula ? State.SecondaryFormula->Source().Text() : "");
     Table->SetObserver(&*Recorder);
   }
   ~RecordingSteps() {

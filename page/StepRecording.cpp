@@ -260,6 +260,7 @@ void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::
   // A re-insertion knows its key is not there: only its place is news.
   const bool again = In != Context::Operation;
   std::string s = "Probe " + std::to_string(p.Number) + ": slot " + std::to_string(p.Slot);
+  if (p.Number == 1 && !HomeFormula.empty()) s += " (home: " + HomeFormula + ")";
   switch (p.Seen) {
     case OAHTSeen::OtherKey:
       s += " holds " + Quoted(p.SlotKey);
@@ -293,6 +294,7 @@ void StepRecorder::Settle(std::optional<std::uint32_t> Next, std::optional<std::
     }
     s += " = ";
     s += std::to_string(*Next);
+    if (!StepFormula.empty()) s += " (step: " + StepFormula + ")";
     s += '.';
   } else if (Displacing || nearer) {
     s += ", less than " + std::to_string(p.Number) + ": ";

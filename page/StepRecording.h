@@ -80,6 +80,12 @@ class StepRecorder final : public OAHTObserver {
 
   void Begin(Pseudocode Code, std::string_view Key);
   void Finish();
+  // The formulas the table hashes with, named in the sentences: the first
+  // probe's home and each move's step. Empty: a catalogue function.
+  void NameFormulas(std::string Home, std::string Step) {
+    HomeFormula = std::move(Home);
+    StepFormula = std::move(Step);
+  }
 
   void Examined(std::uint32_t Slot, OAHTSeen Seen, const char *SlotKey) noexcept override;
   void Placed(std::uint32_t Slot, const char *Key, std::uint32_t Probes) noexcept override;
@@ -134,6 +140,7 @@ class StepRecorder final : public OAHTObserver {
   Pseudocode Operation = Pseudocode::Insert;
   std::string OperationKey;
   std::string Key;  // the key the current search is for
+  std::string HomeFormula, StepFormula;
   Context In = Context::Operation;
   std::uint32_t Probes = 0;  // of the current search
   std::size_t SearchBegin = 0;

@@ -6,6 +6,7 @@
 #include "core/Primes.h"
 #include "core/TableSize.h"
 #include "core/UniformHashing.h"
+#include "perf/RunPool.h"
 
 #include <algorithm>
 #include <climits>
@@ -166,6 +167,20 @@ std::unique_ptr<DistributionTable> NewDistributionTable(HashFunction Function,
   return std::make_unique<DistributionTable>(settings);
 }
 
+std::size_t DistributionTableBytes(const DistributionSettings &Settings) noexcept {
+  // The growth rule of the test's tables: a load above 1 doubles the size.
+  std::uint32_t size = Settings.TableSize;
+  std::size_t most = DistributionTable::SlotBytes(size);
+  while (Settings.KeyCount > size) {
+    const double wanted = std::ceil(static_cast<double>(size) * 2.0);
+    if (!(wanted <= 4294967294.0)) break;
+    const std::uint32_t next = GetClosestPrime(static_cast<std::uint32_t>(wanted));
+    most = std::max(most, DistributionTable::SlotBytes(size) + DistributionTable::SlotBytes(next));
+    size = next;
+  }
+  return most;
+}
+
 double ChainingCost(const DistributionTable &Table) {
   const OAHTCounters c = Table.GetStats();
   if (c.Count == 0) return 0.0;
@@ -282,15 +297,29 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
     IO.Results->BeginRun(std::move(run));
   }
 
+  // Each ticked function's table, as the run reaches its tick.
+  const std::size_t bytes = DistributionTableBytes(settings);
   int step = 0;
-  for (int k = 0; k < functions.Count(); ++k) {
-    const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-    if (entry >= HashCatalogueSize) break;
-    if (!functions.IsTicked(k)) continue;
-    if (IO.Stop.IsSet()) break;
-    ++step;
-    RunDistribution(HashCatalogue[entry].Function, HashCatalogue[entry].Name, secondary.Function,
-                    keys, settings, IO, step, std::max(step, ticked));
-  }
+  int k = 0;
+  const NextPiece next = [&]() -> std::optional<PoolPiece> {
+    for (; k < functions.Count(); ++k) {
+      const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
+      if (entry >= HashCatalogueSize) break;
+      if (!functions.IsTicked(k)) continue;
+      ++k;
+      ++step;
+      const HashCatalogueEntry *function = &HashCatalogue[entry];
+      return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
+                                  RunIO &Piece) {
+                         DistributionIO io{Piece, functions, IO.Controls};
+                         return !RunDistribution(function->Function, function->Name,
+                                                 secondary.Function, keys, settings, io, step,
+                                                 steps)
+                                     .Keys.Stopped;
+                       }};
+    }
+    return std::nullopt;
+  };
+  RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

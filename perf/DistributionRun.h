@@ -101,6 +101,9 @@ struct DistributionControls {
 struct DistributionIO : RunIO {
   const FunctionChoice &Functions;
   const DistributionControls &Controls;
+  // Workers the run's tables are filled on (RunPool.h): 1, one after another
+  // on the run's thread; 0, one per core.
+  unsigned Jobs = 1;
 };
 
 struct DistributionResult {
@@ -151,6 +154,10 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
 [[nodiscard]] std::unique_ptr<DistributionTable> NewDistributionTable(
     HashFunction Function, HashFunction Secondary, const DistributionSettings &Settings);
 
+// The most slot memory a table of the test holds at once: its own slots, and
+// during a growth (a load factor above 1) the old array beside the new one.
+[[nodiscard]] std::size_t DistributionTableBytes(const DistributionSettings &Settings) noexcept;
+
 // The average successful search cost had the table's keys been appended to a
 // list per home slot (primary(key, table size)) in a table of the same size:
 // 1 + sum of c(c - 1) / 2 over the lists' lengths c, over the keys; 0 without
@@ -179,6 +186,8 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
 // One run over the ticked functions with the secondary function of catalogue
 // entry SecondaryEntry; "No hash functions selected." when nothing is ticked,
 // else the header lines, each function's lines and "Done." (also after a stop).
+// With IO.Jobs other than 1 the functions' tables are filled side by side
+// (RunPool.h): the lines and records are those of a run on one thread.
 // With Settings.SkipDuplicates the distinct keys are found first, on the
 // run's thread and before any insertion; a stop while they are sought leaves
 // only "Done.", as no count is known yet.

@@ -3,6 +3,7 @@
 #include "perf/DistinctKeys.h"
 #include "perf/Format.h"
 #include "core/UniformHashing.h"
+#include "perf/RunPool.h"
 
 #include <algorithm>
 
@@ -54,43 +55,53 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
     IO.Results->BeginRun(std::move(run));
   }
 
+  // Each point of each ticked function, as the run reaches the function's tick.
   const int steps = ticked * SweepPoints;
   int step = 0;
-  bool stopped = false;
-  for (int k = 0; k < functions.Count() && !stopped; ++k) {
-    const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-    if (entry >= HashCatalogueSize) break;
-    if (!functions.IsTicked(k)) continue;
-    const HashCatalogueEntry &function = HashCatalogue[entry];
-    for (int point = 0; point < SweepPoints && !stopped; ++point) {
-      if (IO.Stop.IsSet()) {
-        stopped = true;
-        break;
+  int k = 0;
+  int point = SweepPoints;  // of function k - 1
+  const HashCatalogueEntry *function = nullptr;
+  const NextPiece next = [&]() -> std::optional<PoolPiece> {
+    if (point == SweepPoints) {
+      function = nullptr;
+      for (; k < functions.Count() && function == nullptr; ++k) {
+        const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
+        if (entry >= HashCatalogueSize) return std::nullopt;
+        if (functions.IsTicked(k)) function = &HashCatalogue[entry];
       }
-      const double factor = SweepLoadFactor(point);
-      DistributionSettings settings = DistributionSizedFor(count, factor);
-      settings.Quadratic = Quadratic;
-      settings.RobinHood = RobinHood;
-      ++step;
-      // As in the distribution test: the point's progress while its table is made.
-      IO.Progress.BeginStep(count, step, std::max(step, steps), function.Name);
-      auto table = NewDistributionTable(function.Function, secondary.Function, settings);
-      const DistributionResult result =
-          InsertKeys(*table, keys, count, IO, function.Name, step, std::max(step, steps));
-      FunctionRecord record = DistributionRecord(function.Name, settings.TableSize, result);
-      std::string chaining;
-      if (IO.Controls.CompareChaining.load(std::memory_order_relaxed)) {
-        record.Chaining = ChainingCost(*table);
-        chaining = ChainingComparison(*record.Chaining);
-      }
-      table.reset();
-      const std::optional<double> uniform = UniformHitProbes(record.LoadFactor(), linear);
-      if (IO.Results) IO.Results->AddFunction(std::move(record));
-      IO.Output.AppendLine(SweepLine(factor, function.Name, result.Average, uniform) + chaining +
-                           StoppedNote(result.Keys, "keys"));
-      if (result.NoSlot > 0) IO.Output.AppendLine(NoSlotLine(result.NoSlot));
-      stopped = result.Keys.Stopped;
+      if (function == nullptr) return std::nullopt;
+      point = 0;
     }
-  }
+    const double factor = SweepLoadFactor(point++);
+    DistributionSettings settings = DistributionSizedFor(count, factor);
+    settings.Quadratic = Quadratic;
+    settings.RobinHood = RobinHood;
+    ++step;
+    return PoolPiece{
+        DistributionTableBytes(settings),
+        [&, f = function, factor, settings, step = step, steps = std::max(step, steps)](
+            RunIO &Piece) {
+          DistributionIO io{Piece, functions, IO.Controls};
+          // As in the distribution test: the point's progress while its table is made.
+          io.Progress.BeginStep(count, step, steps, f->Name);
+          auto table = NewDistributionTable(f->Function, secondary.Function, settings);
+          const DistributionResult result =
+              InsertKeys(*table, keys, count, io, f->Name, step, steps);
+          FunctionRecord record = DistributionRecord(f->Name, settings.TableSize, result);
+          std::string chaining;
+          if (io.Controls.CompareChaining.load(std::memory_order_relaxed)) {
+            record.Chaining = ChainingCost(*table);
+            chaining = ChainingComparison(*record.Chaining);
+          }
+          table.reset();
+          const std::optional<double> uniform = UniformHitProbes(record.LoadFactor(), linear);
+          if (io.Results) io.Results->AddFunction(std::move(record));
+          io.Output.AppendLine(SweepLine(factor, f->Name, result.Average, uniform) + chaining +
+                               StoppedNote(result.Keys, "keys"));
+          if (result.NoSlot > 0) io.Output.AppendLine(NoSlotLine(result.NoSlot));
+          return !result.Keys.Stopped;
+        }};
+  };
+  RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

@@ -35,7 +35,9 @@ inline constexpr int SweepPoints = 19;
 // found once before any insertion) with the secondary function of catalogue
 // entry SecondaryEntry; then "Done.", also after a stop, which ends the run
 // after the point under way (its line marked as stopped). Quadratic and
-// RobinHood choose the tables' probing, as in the distribution test.
+// RobinHood choose the tables' probing, as in the distribution test. With
+// IO.Jobs other than 1 the points' tables are filled side by side
+// (RunPool.h), with the lines and records of a run on one thread.
 void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipDuplicates,
                         std::size_t SecondaryEntry, DistributionIO &IO, bool Quadratic = false,
                         bool RobinHood = false);

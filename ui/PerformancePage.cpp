@@ -321,6 +321,7 @@ BackgroundRun::Work PerformancePage::PrepareDistributionTest() {
   return [ticks = Ticks, controls = Controls, keys = Keys, settings,
           secondary](BackgroundRun::Context &C) {
     DistributionIO io{C, *ticks, *controls};
+    io.Jobs = 0;  // every core
     RunDistributionTest(*keys, settings, secondary, io);
   };
 }
@@ -337,6 +338,7 @@ BackgroundRun::Work PerformancePage::PrepareLoadFactorSweep() {
   return [ticks = Ticks, controls = Controls, keys = Keys, count, skipDuplicates,
           secondary](BackgroundRun::Context &C) {
     DistributionIO io{C, *ticks, *controls};
+    io.Jobs = 0;
     RunLoadFactorSweep(*keys, count, skipDuplicates, secondary, io);
   };
 }

@@ -8,9 +8,13 @@
 //   reference loop of three interleaved streams;
 // - at 8 bytes, against its bare algorithm: a direct call given the length,
 //   its whole result unreduced. Goal: entry time at most 1.3 times the bare.
-// Calls are serialised (each key's first byte depends on the result before),
-// and each side is the fastest of several rounds on the thread's processor
-// clock, the sides alternating, so that a busy machine weighs on both alike.
+// Calls of short keys are serialised (each key's first byte depends on the
+// result before); long keys, whose calls cannot overlap much, are hashed as
+// they are, as hash suites measure bulk speed: a byte written just before the
+// call made the entries' loads of a long key wait in about half the runs, a
+// cost of the measurement that no hash table pays. Each side is the fastest
+// of several rounds on the thread's processor clock, the sides alternating,
+// so that a busy machine weighs on both alike.
 // A candidate that disagrees with the entry fails the program.
 //
 //   scripts/bench.sh ModernSpeed
@@ -65,12 +69,20 @@ std::string LetterKey(std::size_t Length) {
   return key;
 }
 
-// Serialised calls of F on a copy of Key: the first byte takes bit 0 of the
-// last result, so no call can start before the one before has ended.
+// Keys up to this length are hashed in a chain.
+constexpr std::size_t LongestChained = 64;
+
+// Calls of F on a copy of Key. Short keys are serialised: the first byte
+// takes bit 0 of the last result, so no call can start before the one before
+// has ended.
 template <typename F>
 __attribute__((noinline)) u32 Chain(F &&Fn, char *Text, std::uint64_t Calls) {
   const auto first = static_cast<unsigned char>(Text[0]);
   u32 last = 0;
+  if (std::strlen(Text) > LongestChained) {
+    for (std::uint64_t i = 0; i < Calls; ++i) last ^= Fn(Text);
+    return last;
+  }
   for (std::uint64_t i = 0; i < Calls; ++i) {
     Text[0] = static_cast<char>(first ^ (last & 1u));
     last = Fn(Text);
@@ -113,8 +125,11 @@ std::vector<Side> Measure(std::vector<Side> Sides, const std::string &Key) {
     std::string key = Key;
     for (Side &s : Sides)
       if (trial == 0) Calibrate(s, key);
+    // Each round starts with another side: whichever comes first finds the
+    // caches as the last round left them.
     for (int r = 0; r < Rounds; ++r)
-      for (Side &s : Sides) Round(s, key);
+      for (std::size_t i = 0; i < Sides.size(); ++i)
+        Round(Sides[(i + static_cast<std::size_t>(r)) % Sides.size()], key);
   }
   return Sides;
 }

@@ -165,6 +165,25 @@ TEST(CliDistribution, IdealIsAnotherNameForUniform) {
   EXPECT_NE(rig.Run({"--help"}).Out.find("--ideal"), std::string::npos);
 }
 
+// The tables filled side by side must not show in what is written: catches
+// --jobs read but not passed on as well as output that depends on it.
+TEST(CliDistribution, JobsChangeNothingThatIsWritten) {
+  TempFolder dir;
+  const std::string file = dir.Write("keys.txt", SmallKeys);
+  CliRig rig;
+  for (const char *command : {"distribution", "sweep"})
+    for (const char *format : {"text", "json"}) {
+      SCOPED_TRACE(std::string(command) + " " + format);
+      const CliOutcome one = rig.Run({command, file, "--format", format, "--jobs", "1"});
+      ASSERT_EQ(one.Status, ExitSuccess) << one.Err;
+      EXPECT_EQ(rig.Run({command, file, "--format", format, "--jobs=4"}).Out, one.Out);
+      EXPECT_EQ(rig.Run({command, file, "--format", format}).Out, one.Out);
+    }
+  EXPECT_EQ(ParseCommandLine(std::vector<std::string>{"sweep", file, "--jobs", "3"}).Jobs, 3u);
+  EXPECT_EQ(ParseCommandLine(std::vector<std::string>{"sweep", file}).Jobs, 0u)
+      << "one per core unless given";
+}
+
 // The three probing options reach the run: catches an option accepted but
 // mapped onto nothing, or onto another's setting.
 TEST(CliDistribution, QuadraticRobinHoodAndChainingAsThePageRunsThem) {
@@ -484,6 +503,11 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
       {{"speed", "--uniform"}, "option '--uniform' does not apply to speed"},
       {{"sweep", "f", "--ideal"}, "option '--ideal' does not apply to sweep"},
       {{"distribution", "f", "--percentages"}, "option '--percentages' needs '--distributions'"},
+      {{"distribution", "f", "--jobs", "0"},
+       "--jobs '0': Invalid number of jobs 0: it must be at least 1."},
+      {{"sweep", "f", "--jobs", "two"}, "--jobs 'two': 'two' is not a valid integer value"},
+      {{"sweep", "f", "--jobs"}, "option '--jobs' needs a value"},
+      {{"speed", "--jobs", "2"}, "option '--jobs' does not apply to speed"},
       {{"distribution"}, "distribution needs a FILE, or - for standard input"},
       {{"sweep"}, "sweep needs a FILE, or - for standard input"},
       {{"distribution", "f", "g"}, "unexpected argument 'g' for distribution"},

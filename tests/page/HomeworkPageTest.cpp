@@ -1,5 +1,6 @@
-// "Keep keys on Create" and "Add list": the same keys under other settings in
-// one click, and a list of keys added at once.
+// The page's part of a homework: "Keep keys on Create" (the same keys under
+// other settings in one click), "Add list" (a list of keys at once) and the
+// formulas named in the step-through's sentences.
 
 #include "tests/page/FakePageView.h"
 
@@ -15,10 +16,11 @@ class KeepView : public FakePageView {
  public:
   bool KeepKeys = false;
   std::string KeyList;
-  std::optional<std::string> SecondaryFormulaText;  // "Formula..." chosen
+  std::optional<std::string> PrimaryFormulaText, SecondaryFormulaText;  // "Formula..." chosen
 
   bool KeepKeysTicked() override { return KeepKeys; }
   std::string KeyListText() override { return KeyList; }
+  std::optional<std::string> PrimaryFormula() override { return PrimaryFormulaText; }
   std::optional<std::string> SecondaryFormula() override { return SecondaryFormulaText; }
 };
 
@@ -187,6 +189,25 @@ TEST(AddKeyList, AKeyTheFunctionCannotReadIsNamedWithTheReason) {
             std::string::npos)
       << p.View.Errors[0];
   EXPECT_EQ(p.Stats().Count, 1u);
+}
+
+// The step-through names the formulas: where the home comes from, and the step.
+TEST(FormulaSteps, TheSentencesNameTheFormulas) {
+  KeepFixture p;
+  p.View.SizeText = "11";
+  p.View.MaxLoadText = "0.9";
+  p.View.PrimaryFormulaText = "k mod m";
+  p.View.SecondaryFormulaText = "7 - (k mod 7)";
+  p.Create();
+  p.AddKey("15");
+  p.View.StepThrough = true;
+  p.AddKey("59");
+  ASSERT_EQ(p.State.Steps.Steps.size(), 2u);
+  EXPECT_EQ(p.State.Steps.Steps[0].Sentence,
+            "Probe 1: slot 4 (home: k mod m) holds '15', not '59'; next slot 4 + 4 = 8 (step: 7 - "
+            "(k mod 7)).");
+  EXPECT_EQ(p.State.Steps.Steps[1].Sentence,
+            "Probe 2: slot 8 is empty, so '59' is not in the table: it goes into slot 8.");
 }
 
 }  // namespace
