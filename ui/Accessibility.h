@@ -37,12 +37,15 @@ inline constexpr const char *PerformancePageOrder[] = {
     // The functions and both tests' groups.
     "lstPerfHashFunctions", "btnSelectAll", "btnClearAll", "lstKeyLength", "lstIterations",
     "chkDetailedTiming", "btnStartPerformanceTest", "btnSweepKeyLengths", "lstPerfMaxLoadFactor",
-    "btnStartDistributionTest", "lstPerfSecondaryHashFunction", "ledtKeysFilename", "btnLoadFile",
+    "btnStartDistributionTest", "lstPerfSecondaryHashFunction", "chkPerfQuadraticProbing",
+    "chkPerfRobinHood", "ledtKeysFilename", "btnLoadFile",
     "lstMaxKeys", "btnSweepLoadFactors", "chkSkipDuplicates", "chkDumpTable",
     "chkShowDistributions", "chkIncludePercentages", "chkShowProbeNumber", "chkCompareUniform",
+    "chkCompareChaining",
+    "lstKeySet", "lstSamples", "btnStartQualityTest",
     // The results, the charts, and the row under them.
     "mmoResults", "pgeCharts", "chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",
-    "chtSpeedSweep", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
+    "chtSpeedSweep", "chtCollisions", "chtAvalanche", "lstAvalancheFunction", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
     "chkClearBetween", "btnSaveChart",
 };
 

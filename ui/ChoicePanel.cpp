@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/DistributionGroup.h"
 #include "ui/FunctionLists.h"
+#include "ui/QualityGroup.h"
 #include "ui/SpeedGroup.h"
 
 #include <QComboBox>
@@ -20,8 +21,8 @@ ChoicePanel::ChoicePanel(QWidget *Parent) : QFrame(Parent) {
   setFrameShape(QFrame::NoFrame);
   auto *left = new QVBoxLayout(this);
   // Tight: the column's content is as tall as the page at the window's size.
-  left->setContentsMargins(10, 3, 12, 2);
-  left->setSpacing(2);
+  left->setContentsMargins(8, 1, 8, 1);
+  left->setSpacing(1);
 
   Label1 = Label(this, "Label1", "&Hash functions");
   lstPerfHashFunctions = Named(new QListWidget(this), "lstPerfHashFunctions");
@@ -42,6 +43,8 @@ ChoicePanel::ChoicePanel(QWidget *Parent) : QFrame(Parent) {
   left->addWidget(grpPerformance);
   grpDistribution = new DistributionGroup(this);
   left->addWidget(grpDistribution);
+  grpQuality = new QualityGroup(this);
+  left->addWidget(grpQuality);
   left->addStretch();
 }
 

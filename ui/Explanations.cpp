@@ -63,7 +63,8 @@ QString RunGoing(const QWidget &Window) {
   } runs[] = {{RunKind::Speed, "the speed test runs"},
               {RunKind::Distribution, "the distribution test runs"},
               {RunKind::KeyLengthSweep, "the key-length sweep runs"},
-              {RunKind::Sweep, "the load-factor sweep runs"}};
+              {RunKind::Sweep, "the load-factor sweep runs"},
+              {RunKind::Quality, "the quality test runs"}};
   const auto *page = Window.findChild<PerformancePage *>();
   const std::optional<RunKind> going = page != nullptr ? page->RunningKind() : std::nullopt;
   for (const auto &r : runs) {
@@ -90,6 +91,19 @@ QString DistributionsOff(const QWidget &) {
 }
 
 // --- The texts ---------------------------------------------------------------------
+
+constexpr const char *QualityWhat =
+    "<b>Hash function quality test</b><p>For each ticked function, over the chosen key set "
+    "(as many keys as <i>Max keys to use</i> says):</p><ul><li><b>collisions</b>: keys whose "
+    "full-width value (in 4294967291 slots) equals an earlier key's, beside the number a random "
+    "function gives (the birthday bound);</li><li><b>chi-square</b> of the keys' home slots in "
+    "the table the distribution test would size for <i>Max load factor</i>, per degree of "
+    "freedom: near 1 for an even spread, with its p value (small: too uneven, near 1: more even "
+    "than chance);</li><li><b>avalanche</b>: over the samples, how often each of 32 output "
+    "bits changes when each of 128 input bits flips; a good function changes each half the "
+    "time, so the bias |2A &minus; 1| is near 0. The worst and the mean bias are shown.</li></ul>"
+    "<p><i>Sparse</i> keys differ in a bit or two, <i>Two bytes</i> are every two-byte key: "
+    "weak functions collide on both.</p>";
 
 constexpr const char *InitialSizeWhat =
     "<b>Initial table size</b><p>The number of slots a new table starts with. The table "
@@ -161,7 +175,9 @@ constexpr const char *ResultsWhat =
     "formula for linear probing, uniform hashing's for double hashing), and the measured "
     "average over it. Above a load factor of 0.99 it ends with <tt>; ideal &ndash;</tt>: "
     "the formulas hold as a table grows without bound, and are far from what a nearly full "
-    "table costs.</p>";
+    "table costs.</p><p>With <i>Compare with separate chaining</i> it ends with "
+    "<tt>; chaining 1.250</tt>: the average successful search had the same keys been put in "
+    "a list per home slot of a table of the same size.</p>";
 
 const Explanation Explanations[] = {
     // The window's parts.
@@ -383,6 +399,29 @@ const Explanation Explanations[] = {
      "Ends each line with what an ideal hash function would cost with this probing and the\n"
      "measured cost over it",
      ResultsWhat},
+    {"chkPerfQuadraticProbing",
+     "The test's tables probe home + 1, 4, 9 \u2026 in place of the secondary function's steps.\n"
+     "Only half the slots are reached: above a load factor of 0.5 some keys may find none\n"
+     "free, and are counted and left out",
+     QuadraticWhat},
+    {"chkPerfRobinHood",
+     "The test's tables insert Robin Hood style; the figures are each key's final probe count,\n"
+     "so the distributions show the narrower spread",
+     RobinHoodWhat},
+    {"chkCompareChaining",
+     "Ends each line with what separate chaining would cost: the same keys in a list per home\n"
+     "slot of a table of the same size (1 + \u03b1/2 for an ideal function)",
+     ResultsWhat},
+    {"grpQuality",
+     "Counts each ticked function's collisions, tests how evenly it spreads a key set and\n"
+     "how every input bit changes every output bit", QualityWhat},
+    {"lblKeySet", "The keys the quality test hashes", QualityWhat},
+    {"lstKeySet", "The keys the quality test hashes; Max keys to use says how many", QualityWhat},
+    {"lblSamples", "Random 16-byte keys whose bits the avalanche flips one by one", QualityWhat},
+    {"lstSamples", "Random 16-byte keys whose bits the avalanche flips one by one (1 to 10000000)",
+     QualityWhat},
+    {"btnStartQualityTest", "Starts the quality test; while it runs, Stop ends it", QualityWhat,
+     RunGoing},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat, nullptr, "Results"},
     {"btnClearResults", "Empties the results"},
     {"btnFont", "Chooses the font of the results"},
@@ -396,6 +435,13 @@ const Explanation Explanations[] = {
     {"chtLoadSweep", "Average probes per key at each load factor of the sweep"},
     {"chtSpeed", "Time of the calls, by function"},
     {"chtSpeedSweep", "Time of the calls at each key length of the sweep"},
+    {"chtCollisions",
+     "Full-width collisions of each function beside the birthday bound's, and its chi-square per "
+     "degree of freedom"},
+    {"chtAvalanche", "How far each output bit is from changing half the time when an input bit "
+                     "flips, for the function chosen"},
+    {"lstAvalancheFunction", "The function whose avalanche the chart shows", nullptr, nullptr,
+     "Avalanche of"},
 };
 
 struct TabExplanation {

@@ -654,6 +654,8 @@ void TablePage::StartBackgroundFill(const page::FillPlan &Plan) {
   BackgroundFill = job;
   Filling = Plan;
   page::ForgetCounts(Page);
+  Page.Steps = {};  // a fill this large is not recorded
+  if (Ui.chkStepThrough->isChecked()) Run(page::ShowStep);
   PageViewAdapter view(Ui);
   view.ResetListing();
   view.EnableControls(PageControls::LeftPanel, false);

@@ -1011,3 +1011,32 @@ TEST(WriteWholeFileTest, ARefusedWriteNamesItsCause) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distribution group's probing ticks reach the run: catches a box that is
+// shown but read nowhere, or a quadratic run that still uses the secondary list.
+TEST_F(PerfWindow, ProbingTicksAndTheChainingYardstickReachTheRun) {
+  auto *quadratic = W.findChild<QCheckBox *>(QStringLiteral("chkPerfQuadraticProbing"));
+  auto *robin = W.findChild<QCheckBox *>(QStringLiteral("chkPerfRobinHood"));
+  auto *chaining = W.findChild<QCheckBox *>(QStringLiteral("chkCompareChaining"));
+  ASSERT_TRUE(quadratic && robin && chaining);
+  for (QCheckBox *box : {quadratic, robin, chaining}) EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(chaining->text(), "Compare with separate chaining");
+  Load(WriteFile("keys.txt", "apple pear plum fig kiwi lime"));
+  Tick("FNV");
+  Ui.lstPerfSecondaryHashFunction->setCurrentIndex(3);
+  quadratic->setChecked(true);
+  EXPECT_FALSE(Ui.lstPerfSecondaryHashFunction->isEnabled());
+  robin->setChecked(true);
+  chaining->setChecked(true);
+  ClickAndWait(Ui.btnStartDistributionTest);
+  const QStringList lines = Output();
+  ASSERT_TRUE(lines.join('\n').contains("Resolution: Quadratic probing, Robin Hood insertion"))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.join('\n').contains("; chaining ")) << lines.join('\n').toStdString();
+  quadratic->setChecked(false);
+  EXPECT_TRUE(Ui.lstPerfSecondaryHashFunction->isEnabled());
+}
+
+}  // namespace

@@ -4,11 +4,16 @@
 
 #include "tools/shots/ShotSupport.h"
 
+#include "ui/TablePage.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cstdio>
 
 namespace shots {
 
@@ -106,6 +111,21 @@ void FillScene(Shot &S) {
   Click(Find<QPushButton>(S.W, "btnFillTable"));
   QApplication::processEvents();
   S.SaveWindow("fill-095-linear");
+
+  // 16,801,819 slots to 0.75 on the worker thread, with its progress.
+  Create(S, "16801819", "0.800", false);
+  load->setCurrentText("0.75");
+  QElapsedTimer took;
+  took.start();
+  Click(Find<QPushButton>(S.W, "btnFillTable"));
+  QTest::qWait(1500);
+  S.SaveWindow("fill-huge-progress");
+  if (!QTest::qWaitFor([&] { return !S.W.Table().FillRunning(); }, 600000))
+    throw std::runtime_error("the fill did not end");
+  std::fprintf(stderr, "fill of 16801819 slots to 0.75: %lld ms\n",
+               static_cast<long long>(took.elapsed()));
+  QApplication::processEvents();
+  S.SaveWindow("fill-huge");
 }
 
 }  // namespace shots

@@ -1,0 +1,19 @@
+// The yardstick of bench_StartupBench: a bare Qt Widgets window (a main
+// window with a label) shown and settled as the program's own start-up does
+// it, then quit. Built with the same compiler, flags and Qt as the program.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setCentralWidget(new QLabel(QStringLiteral("Hello"), &window));
+  window.resize(1000, 750);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  QApplication::processEvents();
+  return 0;
+}
