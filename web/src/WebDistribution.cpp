@@ -24,9 +24,13 @@ class CallbackLines final : public LineSink {
 // Keeps the runs, and tells the page of each function as it is measured.
 class ForwardingRecords final : public RecordSink {
  public:
-  ForwardingRecords(RunList &Kept, const std::function<void(const std::string &)> &Target)
-      : Runs(Kept), To(Target) {}
-  void BeginRun(RunRecord Run) override { Runs.BeginRun(std::move(Run)); }
+  ForwardingRecords(RunList &Kept, const std::function<void(const std::string &)> &Target,
+                    const std::string &KeysName, std::uint64_t KeysBytes)
+      : Runs(Kept), To(Target), Name(KeysName), Bytes(KeysBytes) {}
+  void BeginRun(RunRecord Run) override {
+    Runs.BeginRun(std::move(Run));
+    NameKeysFile(Runs.Runs, Runs.Runs.size() - 1, Name, Bytes);
+  }
   void AddFunction(FunctionRecord Figures) override {
     Runs.AddFunction(std::move(Figures));
     if (!To) return;
@@ -38,6 +42,8 @@ class ForwardingRecords final : public RecordSink {
  private:
   RunList &Runs;
   const std::function<void(const std::string &)> &To;
+  const std::string &Name;
+  std::uint64_t Bytes;
 };
 
 // A file with a NUL byte is no text of keys: most likely a picture or a
@@ -80,6 +86,8 @@ std::string WebDistribution::LoadKeys(ByteSource &Source, const std::string &Nam
   }
   if (keys.empty()) return UnreadableFile(Name, "It holds no keys.");
   Keys = std::move(keys);
+  KeysName = Name;
+  KeysBytes = Source.SizeHint();
   return {};
 }
 
@@ -98,7 +106,7 @@ std::string WebDistribution::Run(const std::string &MaxKeys, const std::string &
     return CurrentExceptionText();
   }
   settings.SkipDuplicates = SkipDuplicates;
-  ForwardingRecords records(Kept, OnRecord);
+  ForwardingRecords records(Kept, OnRecord, KeysName, KeysBytes);
   const StopFlag stop(StopRequest);
   DistributionIO io{{lines, stop, Progress, &records}, Ticks, Controls};
   try {

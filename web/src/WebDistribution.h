@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,5 +49,7 @@ class WebDistribution {
 
  private:
   KeyStore Keys;
+  std::string KeysName;  // of the file the keys came from, as the exports name it
+  std::uint64_t KeysBytes = 0;
   RunList Kept;
 };

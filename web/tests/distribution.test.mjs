@@ -32,6 +32,16 @@ function keysFile(name, count) {
   return path;
 }
 
+// The exports with the times each function took blanked: those differ from run to run.
+function untimed(text) {
+  if (text.startsWith('{')) return text.replace(/"run_seconds": [0-9.e+-]+/g, '"run_seconds": 0');
+  const rows = text.split('\n').map((r) => r.split(','));
+  const at = rows[0].indexOf('function seconds');
+  assert.ok(at >= 0, 'the CSV has a column of the seconds each function took');
+  // Fields with commas are quoted: none of these rows has one before that column.
+  return rows.map((r, i) => (i > 0 && r.length > at ? [...r.slice(0, at), '', ...r.slice(at + 1)] : r).join(',')).join('\n');
+}
+
 async function load(page, path) {
   const input = await page.$('#keysFile');
   await input.uploadFile(path);
@@ -83,28 +93,31 @@ for (const c of Cases) {
     await setControl(page, 'distSecondary', c.secondary);
     const lines = await runAndWait(page);
 
-    const args = ['distribution', file, ...c.functions.flatMap((f) => ['--function', f]), ...c.cli];
-    const want = execFileSync(Cli, args, { encoding: 'utf8' }).replace(/\n$/, '').split('\n');
+    // Run where the file is, so that the exports name it as the page does.
+    const args = ['distribution', 'words.txt', ...c.functions.flatMap((f) => ['--function', f]), ...c.cli];
+    const cli = (more = []) => execFileSync(Cli, [...args, ...more], { encoding: 'utf8', cwd: dir });
+    const want = cli().replace(/\n$/, '').split('\n');
     assert.deepEqual(lines, want);
     assert.equal(await page.$eval('#error', (e) => e.hidden), true);
 
     // The exports: what "Save results..." writes, through the script
     // interface and through the buttons' downloads.
-    const csv = execFileSync(Cli, [...args, '--format', 'csv'], { encoding: 'utf8' });
-    const json = execFileSync(Cli, [...args, '--format', 'json'], { encoding: 'utf8' });
-    assert.equal(await page.evaluate(() => window.slotwise.resultsCsv()), csv);
-    assert.equal(await page.evaluate(() => window.slotwise.resultsJson()), json);
+    const csv = cli(['--format', 'csv']);
+    const json = cli(['--format', 'json']);
+    assert.equal(untimed(await page.evaluate(() => window.slotwise.resultsCsv())), untimed(csv));
+    assert.equal(untimed(await page.evaluate(() => window.slotwise.resultsJson())), untimed(json));
     const downloads = mkdtempSync(join(dir, 'downloads-'));
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-    for (const [button, file_, text] of [['saveResultsCsv', 'results.csv', csv], ['saveResultsJson', 'results.json', json]]) {
+    const exported = { csv: await page.evaluate(() => window.slotwise.resultsCsv()), json: await page.evaluate(() => window.slotwise.resultsJson()) };
+    for (const [button, file_, text] of [['saveResultsCsv', 'results.csv', exported.csv], ['saveResultsJson', 'results.json', exported.json]]) {
       await page.click(`#${button}`);
       const path = join(downloads, file_);
       for (let i = 0; i < 100; i++) {
         try { if (readFileSync(path, 'utf8') === text) break; } catch { /* not yet */ }
         await new Promise((r) => setTimeout(r, 50));
       }
-      assert.equal(readFileSync(path, 'utf8'), text, file_);
+      assert.equal(readFileSync(path, 'utf8'), text, file_);  // exactly what the page's export gave
     }
     // The chart of averages has a bar per function, named as its label says.
     await page.waitForFunction((n) => document.getElementById('chartAverages').getAttribute('aria-label').split('; ').length === n,
