@@ -34,6 +34,7 @@ constexpr std::array Scenes = {
     Scene{"detailed", shots::DetailedRunScene},
     Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
+    Scene{"probing", shots::ProbingScene},
     Scene{"dark", shots::DarkScene},
     Scene{"fit", shots::FitScene},
     Scene{"steps", shots::StepsScene},
