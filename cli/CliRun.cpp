@@ -382,7 +382,7 @@ bool RunSweepCommand(Session &S) {
 bool RunQualityCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
-  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions};
+  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, o.Jobs};
   KeyStore keys;
   if (o.Quality.Set == KeySet::File) {
     if (!LoadKeys(S, o.File, keys)) return false;

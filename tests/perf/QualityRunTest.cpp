@@ -202,6 +202,26 @@ TEST(QualityRunTest, LinesOfOtherFunctionsAndSets) {
                 "Done."}));
 }
 
+// Functions measured side by side give the lines and records of a serial
+// run, in catalogue order.
+TEST(QualityRunTest, WorkersChangeNothingButTheTime) {
+  std::vector<std::string> serial;
+  for (const unsigned jobs : {1u, 4u, 0u}) {
+    SCOPED_TRACE(jobs);
+    QualityRig rig;
+    rig.IO.Jobs = jobs;
+    for (const char *name : {"Simple", "RS", "DJB2", "FNV", "Super Fast", "XXH3", "CRC32C"})
+      rig.Ticks.Tick(name);
+    RunQualityTest(KeyStore(), {KeySet::SharedPrefix, 3000, 0.5, 30}, rig.IO);
+    ASSERT_EQ(rig.Sink.Lines.size(), 10u);
+    if (jobs == 1) serial = rig.Sink.Lines;
+    EXPECT_EQ(rig.Sink.Lines, serial);
+    ASSERT_EQ(rig.Records.Runs.size(), 1u);
+    ASSERT_EQ(rig.Records.Runs[0].Functions.size(), 7u);
+    EXPECT_EQ(rig.Records.Runs[0].Functions[6].Name, "CRC32C");
+  }
+}
+
 TEST(QualityRunTest, NothingTickedAndFileStoppedEarly) {
   QualityRig none;
   RunQualityTest(KeyStore(), {KeySet::Numbers, 10, 0.5, 10}, none.IO);

@@ -90,6 +90,7 @@ void ModernScene(Shot &S);
 void ExplanationsScene(Shot &S);
 void PerformanceScene(Shot &S);
 void ChartsScene(Shot &S);
+void QualityScene(Shot &S);
 void DarkScene(Shot &S);
 void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);

@@ -31,6 +31,7 @@ constexpr std::array Scenes = {
     Scene{"explanations", shots::ExplanationsScene},
     Scene{"performance", shots::PerformanceScene},
     Scene{"charts", shots::ChartsScene},
+    Scene{"quality", shots::QualityScene},
     Scene{"detailed", shots::DetailedRunScene},
     Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
