@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -581,21 +582,46 @@ class StateToolTips : public QObject {
 
 }  // namespace
 
+// The widgets under a window by objectName. Where names repeat, the one
+// findChild would give: a parent's own children before their children.
+class NamedControls {
+ public:
+  explicit NamedControls(const QWidget &Window) { Index(Window); }
+  [[nodiscard]] QWidget *Find(const char *Name) const {
+    return ByName.value(QLatin1String(Name), nullptr);
+  }
+
+ private:
+  void Index(const QObject &Parent) {
+    const QObjectList &children = Parent.children();
+    for (QObject *child : children)
+      if (auto *widget = qobject_cast<QWidget *>(child);
+          widget != nullptr && !widget->objectName().isEmpty() &&
+          !ByName.contains(widget->objectName()))
+        ByName.insert(widget->objectName(), widget);
+    for (const QObject *child : children) Index(*child);
+  }
+  QHash<QString, QWidget *> ByName;
+};
+
 void Apply(QWidget &Window) {
+  // Every control by name, once: a search of the whole window per name and
+  // pass took a good part of the start-up.
+  const NamedControls named(Window);
   // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
   for (const Explanation &e : Explanations) {
-    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
     control->setToolTip(QString::fromUtf8(e.ToolTip));
     if (e.WhatsThis != nullptr) control->setWhatsThis(QString::fromUtf8(e.WhatsThis));
   }
-  if (auto *listing = Window.findChild<QWidget *>(QStringLiteral("lstHashTable")))
+  if (auto *listing = named.Find("lstHashTable"))
     listing->setToolTip(QString::fromStdString(page::ListingLegend()));
 
   // Each control's own shortcut, or its label's; and where a click on it after
   // Shift+F1 tells more.
   for (const Explanation &e : Explanations) {
-    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
     QString tip = control->toolTip() + ShortcutSuffix(*control);
     if (e.WhatsThis != nullptr) tip += QStringLiteral("\nShift+F1, then a click: more about it");
@@ -603,12 +629,12 @@ void Apply(QWidget &Window) {
   }
 
   for (const Explanation &e : Explanations)
-    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name))) Speak(*control, e);
+    if (auto *control = named.Find(e.Name)) Speak(*control, e);
 
   auto *states = new StateToolTips(Window);
   for (const Explanation &e : Explanations) {
     if (e.Why == nullptr) continue;
-    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name)))
+    if (auto *control = named.Find(e.Name))
       states->Add(*control, control->toolTip(), e.Why);
   }
   states->Update();
