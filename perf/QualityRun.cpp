@@ -6,6 +6,7 @@
 #include "perf/RunPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -356,9 +357,13 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
       return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
                                   RunIO &Piece) {
                          QualityBuffers buffers;
+                         const auto started = std::chrono::steady_clock::now();
                          FunctionRecord record = MeasureQuality(
                              function->Function, function->Name, keys.Keys, tableSize,
                              Settings.Samples, Piece.Stop, Piece.Progress, buffers, step, steps);
+                         record.RunSeconds = std::chrono::duration<double>(
+                                                 std::chrono::steady_clock::now() - started)
+                                                 .count();
                          const bool whole =
                              !record.Extent.Stopped && !record.Quality->Samples.Stopped;
                          Piece.Output.AppendLine(QualityLine(record));

@@ -21,6 +21,7 @@
 #include "ui/SpeedGroup.h"
 #include "ui/TablePage.h"
 
+#include <filesystem>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -428,7 +429,12 @@ void PerformancePage::btnLoadFileClick() {
             return;
           }
         }
-        if (*completed) Keys = keys;
+        if (!*completed) return;
+        Keys = keys;
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(KeysFileName, error);
+        Charted->SetKeysFile(name.toStdString(),
+                             error ? std::nullopt : std::optional<std::uint64_t>(bytes));
       },
       QStringLiteral("Loading keys:"));
 }
