@@ -245,6 +245,13 @@ FunctionRecord MeasureQuality(HashFunction Function, const char *Name,
   const std::size_t n = Keys.size();
   Progress.BeginStep(n + Samples, Step, Steps, Name);
 
+  // A stop before the first key leaves the buffers alone: ten million keys'
+  // take a while to clear.
+  if (Stop.IsSet()) {
+    record.Extent = {0, n, n > 0};
+    q.Samples = {0, Samples, false};
+    return record;
+  }
   // Both values of a key in one pass: the two calls overlap.
   std::vector<std::uint32_t> &values = Buffers.Values;
   std::vector<std::uint32_t> &homes = Buffers.Homes;
@@ -312,7 +319,7 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
   const QualityKeys keys = Settings.Set == KeySet::File
                                ? FileKeySet(File, Settings.MaxKeys, IO.Stop, IO.Progress)
                                : MakeKeySet(Settings.Set, Settings.MaxKeys, &IO.Stop);
-  if (keys.Scanned.Stopped) {
+  if (keys.Scanned.Stopped || IO.Stop.IsSet()) {
     IO.Output.AppendLine(DoneLine);
     return;
   }

@@ -51,11 +51,51 @@ std::optional<double> BytesPerNanosecond(const RunRecord &Run,
 namespace {
 
 // The shortest text that reads back as the same double, so nothing is lost.
+#if defined(__EMSCRIPTEN__)
+// Its library has no to_chars for doubles: the same text built from the
+// fewest %e digits that read back, written plain or with an exponent,
+// whichever is shorter (plain on a tie), as to_chars chooses.
+std::string Number(double Value) {
+  char text[320];  // DBL_MAX written out whole
+  if (!std::isfinite(Value)) {
+    std::snprintf(text, sizeof text, "%g", Value);
+    return text;
+  }
+  if (Value == 0.0) return std::signbit(Value) ? "-0" : "0";
+  for (int precision = 0; precision < 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision, Value);
+    if (std::strtod(text, nullptr) == Value) break;
+  }
+  const std::string e = text;
+  const bool negative = e[0] == '-';
+  const std::size_t mark = e.find('e');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < mark; ++i)
+    if (e[i] != '.') digits += e[i];
+  const int exponent = std::atoi(e.c_str() + mark + 1);
+  std::string plain;
+  if (exponent >= 0) {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      // A whole number comes out exact, every digit, as to_chars writes it.
+      std::snprintf(text, sizeof text, "%.0f", std::fabs(Value));
+      plain = text;
+    } else {
+      plain = digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  const std::string scientific = e.substr(negative ? 1 : 0);
+  return (negative ? "-" : "") + (plain.size() <= scientific.size() ? plain : scientific);
+}
+#else
 std::string Number(double Value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, Value);
   return std::string(text, end.ptr);
 }
+#endif
 
 std::string JsonString(const std::string &Text) {
   std::string out = "\"";

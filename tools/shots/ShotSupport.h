@@ -96,6 +96,7 @@ void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
 void PlainSpeedScene(Shot &S);
 void SweepScene(Shot &S);
+void ProbingScene(Shot &S);
 void StepsScene(Shot &S);
 void FillScene(Shot &S);
 void HomeworkScene(Shot &S);

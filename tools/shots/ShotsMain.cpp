@@ -35,6 +35,7 @@ constexpr std::array Scenes = {
     Scene{"detailed", shots::DetailedRunScene},
     Scene{"plainspeed", shots::PlainSpeedScene},
     Scene{"sweep", shots::SweepScene},
+    Scene{"probing", shots::ProbingScene},
     Scene{"dark", shots::DarkScene},
     Scene{"homework", shots::HomeworkScene},
     Scene{"fit", shots::FitScene},
