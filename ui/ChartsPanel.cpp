@@ -51,7 +51,10 @@ void ChartsPanel::AddFunction(const RunRecord &Run, const FunctionRecord &Figure
 }
 
 void ChartsPanel::Clear() {
-  for (RunChart *chart : Charts) chart->Clear();
+  for (RunChart *chart : Charts) {
+    chart->Clear();
+    chart->chart()->setTitle(QString());
+  }
   emit ContentChanged();
 }
 

@@ -284,11 +284,17 @@ TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
   ASSERT_TRUE(overlaid.count("FNV, linear"));
   ASSERT_TRUE(overlaid.count("FNV, double DJB2"));
   EXPECT_NE(overlaid.at("FNV, linear"), overlaid.at("FNV, double DJB2"));
+  // The title states each kept run's settings.
+  const QString title = Find<QChartView>(W, "chtLoadSweep")->chart()->title();
+  EXPECT_EQ(title.toStdString(),
+            "keys.txt, 300 keys, linear probing; keys.txt, 300 keys, double hashing (DJB2)");
 
   QTest::mouseClick(keep, Qt::LeftButton);
   sweep("None (Linear probing)");
   EXPECT_EQ(lines().size(), 1u);
   EXPECT_TRUE(lines().count("FNV"));
+  EXPECT_EQ(Find<QChartView>(W, "chtLoadSweep")->chart()->title().toStdString(),
+            "keys.txt, 300 keys, linear probing");
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ class RunChart : public QChartView {
   [[nodiscard]] bool KeepsRuns() const noexcept { return KeepRuns; }
   [[nodiscard]] QString RunName(const RunRecord &Run, const FunctionRecord &Figures) const;
   [[nodiscard]] Qt::PenStyle RunLineStyle() const noexcept;
+  // The settings a chart's title states: keys file, count, table size, load
+  // factor and resolution.
+  [[nodiscard]] static QString RunTitle(const RunRecord &Run);
   int RunIndex = 0;  // of the runs drawn now, the last, from 0
   // Whether Begin kept the earlier runs: the chart draws beside them.
   bool Overlaid = false;
