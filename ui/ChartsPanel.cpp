@@ -116,3 +116,14 @@ QByteArray ChartsPanel::CurrentImage(const QString &Format) const {
   RunChart *chart = Current();
   return chart != nullptr ? chart->Image(Format) : QByteArray();
 }
+
+QByteArray ChartsPanel::CurrentPng(const PictureSize &Size) const {
+  RunChart *chart = Current();
+  return chart != nullptr ? chart->Png(Size.Width, Size.Height, Size.Dpi) : QByteArray();
+}
+
+PictureSize ChartsPanel::CurrentSize() const {
+  const RunChart *chart = Current();
+  if (chart == nullptr) return {};
+  return {chart->width(), chart->height(), static_cast<int>(chart->logicalDpiX())};
+}

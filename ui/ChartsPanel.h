@@ -8,6 +8,7 @@
 // of its own (ui/charts/), one per tab.
 
 #include "perf/RunResults.h"
+#include "ui/Dialogs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,9 @@ class ChartsPanel : public QTabWidget {
   [[nodiscard]] bool CurrentHasData() const;
   // The chart on display as a PNG or an SVG file ("png" or "svg").
   [[nodiscard]] QByteArray CurrentImage(const QString &Format) const;
+  // The chart on display as a PNG of the given size; its on-screen size in Shown.
+  [[nodiscard]] QByteArray CurrentPng(const PictureSize &Size) const;
+  [[nodiscard]] PictureSize CurrentSize() const;
 
   // As narrow as the tabs' captions at their smallest size: a large font
   // shrinks them before it widens the window.

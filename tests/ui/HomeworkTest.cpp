@@ -15,6 +15,7 @@
 
 #include <map>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <string>
@@ -295,6 +296,60 @@ TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
   EXPECT_TRUE(lines().count("FNV"));
   EXPECT_EQ(Find<QChartView>(W, "chtLoadSweep")->chart()->title().toStdString(),
             "keys.txt, 300 keys, linear probing");
+}
+
+// "Save chart..." asks for the picture's size, the chart's on-screen size
+// first, and writes a PNG of that many pixels at that resolution.
+class SizedDialogs final : public FakeDialogs {
+ public:
+  std::optional<PictureSize> Offered;
+  std::optional<PictureSize> Answer;  // none: the user cancels
+  bool GetPictureSize(QWidget *, PictureSize &Size) override {
+    Offered = Size;
+    if (!Answer) return false;
+    Size = *Answer;
+    return true;
+  }
+};
+
+TEST_F(HomeworkWindow, SaveChartAsksForThePicturesSize) {
+  SizedDialogs dialogs;
+  SetAppDialogs(&dialogs);
+  QTemporaryDir dir;
+  const QString keys = dir.filePath("keys.txt");
+  {
+    QFile out(keys);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("ant bee cat dog eel fox gnu hen owl pig");
+  }
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  dialogs.FileAnswer = keys;
+  QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
+  WaitUntilIdle(W);
+  Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
+  QTest::mouseClick(Ui.btnSweepLoadFactors, Qt::LeftButton);
+  WaitUntilIdle(W);
+  auto *view = Find<QChartView>(W, "chtLoadSweep");
+  Ui.pgeCharts->setCurrentWidget(view);
+
+  const QString cancelled = dir.filePath("cancelled.png");
+  dialogs.SaveAnswer = cancelled;
+  QTest::mouseClick(Ui.btnSaveChart, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.Offered.has_value());
+  EXPECT_EQ(dialogs.Offered->Width, view->width());
+  EXPECT_EQ(dialogs.Offered->Height, view->height());
+  EXPECT_EQ(dialogs.Offered->Dpi, view->logicalDpiX());
+  EXPECT_FALSE(QFile::exists(cancelled));
+
+  const QString slide = dir.filePath("slide.png");
+  dialogs.SaveAnswer = slide;
+  dialogs.Answer = PictureSize{1600, 1000, 192};
+  QTest::mouseClick(Ui.btnSaveChart, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.Errors.empty());
+  const QImage saved(slide);
+  EXPECT_EQ(saved.size(), QSize(1600, 1000));
+  EXPECT_NEAR(saved.dotsPerMeterX() * 0.0254, 192.0, 1.0);
+  SetAppDialogs(&Fake);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "tools/shots/ShotSupport.h"
 
+#include "ui/ChartsPanel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -61,6 +63,11 @@ void HomeworkScene(Shot &S) {
   charts->setCurrentWidget(Find<QWidget>(W, "chtLoadSweep"));
   QApplication::processEvents();
   S.SaveWindow("homework-overlaid-load-factors");
+  // What "Save chart..." writes for a slide: 1600 x 1000 pixels at 192 DPI.
+  QFile slide(S.Dir + "/homework-slide.png");
+  if (!slide.open(QIODevice::WriteOnly) ||
+      slide.write(Find<ChartsPanel>(W, "pgeCharts")->CurrentPng({1600, 1000, 192})) <= 0)
+    throw std::runtime_error("cannot write the slide");
 }
 
 }  // namespace shots

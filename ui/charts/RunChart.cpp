@@ -205,6 +205,26 @@ void RunChart::changeEvent(QEvent *Event) {
 
 void RunChart::ShowTip(const QString &Text) { QToolTip::showText(QCursor::pos(), Text, this); }
 
+QByteArray RunChart::Png(int Width, int Height, int Dpi) {
+  const double scale = Dpi / 96.0;
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  image.setDotsPerMeterX(static_cast<int>(Dpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(static_cast<int>(Dpi / 0.0254 + 0.5));
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    render(&painter, QRectF(0, 0, Width / scale, Height / scale), rect(),
+           Qt::IgnoreAspectRatio);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
 QByteArray RunChart::Image(const QString &Format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -38,6 +38,9 @@ class RunChart : public QChartView {
   // The chart as a PNG or an SVG file ("png" or "svg"); not const, as a
   // widget is grabbed and rendered through a mutable pointer.
   [[nodiscard]] QByteArray Image(const QString &Format);
+  // A PNG of Width x Height pixels at Dpi: the chart as on screen, drawn
+  // Dpi / 96 times as fine, so that a slide gets sharp lines and text.
+  [[nodiscard]] QByteArray Png(int Width, int Height, int Dpi);
 
  protected:
   // Axis, legend and title texts in the size last set, and the chart's
