@@ -29,6 +29,8 @@ class ChartsPanel : public QTabWidget {
   void AddFunction(const RunRecord &Run, const FunctionRecord &Figures);
   // Every chart empty (the output was cleared).
   void Clear();
+  // "Keep earlier runs": a new run is drawn beside the earlier ones.
+  void SetKeepRuns(bool Keep);
   // Axis, legend and label texts in this size.
   void SetFontSize(int Points);
 
@@ -57,4 +59,5 @@ class ChartsPanel : public QTabWidget {
   void FitTabs();
 
   std::vector<RunChart *> Charts;  // in the order of the tabs
+  bool KeepRuns = false;
 };
