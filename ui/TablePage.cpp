@@ -37,6 +37,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -113,7 +115,7 @@ void TablePage::BuildSettingsPanel() {
   QFrame *left = Ui.pnlLeft = Panel(this, "pnlLeft", true);
   auto *column = new QVBoxLayout(left);
   column->setContentsMargins(10, 6, 10, 4);
-  column->setSpacing(3);
+  column->setSpacing(1);
 
   QLabel *keyHash = Ui.lblKeyHash = Label(left, "lblKeyHash", "");
   inks::KeepTextInk(keyHash, {0, 0, 255});
@@ -133,17 +135,30 @@ void TablePage::BuildSettingsPanel() {
     }
   });
 
-  column->addSpacing(4);
+  column->addSpacing(2);
   const auto button = [&](QPushButton *&To, const char *Name, const char *Caption) {
     To = Button(left, Name, Caption, LeftControlWidth, 25);
     To->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   };
-  button(Ui.btnCreateHashTable, "btnCreateHashTable", "&Create hash table");
-  button(Ui.btnClearTable, "btnClearTable", "Clear &table");
-  column->addWidget(Ui.btnCreateHashTable);
-  column->addWidget(Ui.btnClearTable);
+  // Buttons of one step share a row, so the column holds the probing ticks,
+  // the key list and the statistics at the window's start size.
+  const auto buttonRow = [&](std::initializer_list<QPushButton *> Buttons) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (QPushButton *b : Buttons) row->addWidget(b, 1);
+    column->addLayout(row);
+  };
+  const auto rowButton = [&](QPushButton *&To, const char *Name, const char *Caption, int Width) {
+    To = Button(left, Name, Caption, Width, 25);
+    To->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  };
+  const int half = (LeftControlWidth - 4) / 2;
+  rowButton(Ui.btnCreateHashTable, "btnCreateHashTable", "&Create hash table", half);
+  rowButton(Ui.btnClearTable, "btnClearTable", "Clear &table", half);
+  buttonRow({Ui.btnCreateHashTable, Ui.btnClearTable});
   Ui.chkKeepKeys = CheckBox(left, "chkKeepKeys", "Keep keys on Create");
-  column->addWidget(Ui.chkKeepKeys);
+  column->addWidget(Ui.chkKeepKeys, 0, Qt::AlignLeft);
   // Its place is kept while it is hidden, so nothing below moves when it comes.
   QLabel *changed = Ui.lblSettingsChanged = Label(left, "lblSettingsChanged", "");
   changed->setWordWrap(true);
@@ -174,10 +189,11 @@ void TablePage::BuildSettingsPanel() {
     list->addWidget(Ui.btnAddKeyList);
     column->addLayout(list);
   }
-  button(Ui.btnAddKey, "btnAddKey", "Add &key");
-  button(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key");
+  rowButton(Ui.btnAddKey, "btnAddKey", "Add &key", half);
+  rowButton(Ui.btnDeleteKey, "btnDeleteKey", "&Delete key", half);
+  buttonRow({Ui.btnAddKey, Ui.btnDeleteKey});
   button(Ui.btnFindKey, "btnFindKey", "Find ke&y");
-  for (QPushButton *b : {Ui.btnAddKey, Ui.btnDeleteKey, Ui.btnFindKey}) column->addWidget(b);
+  column->addWidget(Ui.btnFindKey);
   Ui.lblProbePath = Label(left, "lblProbePath", "");
   Ui.lblProbePath->setWordWrap(true);
   Ui.lblProbePath->setMinimumWidth(LeftControlWidth);

@@ -76,7 +76,7 @@ TableSettingsGroup::TableSettingsGroup(QWidget &Panel, QVBoxLayout &Column) : QO
   functionChoice(lblSecondaryHashFunction, "lblSecondaryHashFunction", "&Secondary hash function",
                  lstSecondaryHashFunction, "lstSecondaryHashFunction");
   chkFormulaFunctions = CheckBox(panel, "chkFormulaFunctions", "Formula functions");
-  Column.addWidget(chkFormulaFunctions);
+  Column.addWidget(chkFormulaFunctions, 0, Qt::AlignLeft);
 
   chkQuadraticProbing = CheckBox(panel, "chkQuadraticProbing", "Quadratic probing");
   Column.addWidget(chkQuadraticProbing);
