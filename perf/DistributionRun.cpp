@@ -9,6 +9,7 @@
 #include "perf/RunPool.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -108,16 +109,24 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   std::uint64_t last = Table.GetStats().Probes;
   std::uint64_t lastMeasured = last;
   std::size_t done = 0;
+  // Each key is prepared Ahead keys before its insert, so that its home slot
+  // is on its way from memory meanwhile: a table larger than the caches
+  // otherwise waits for memory at nearly every key.
+  constexpr std::size_t Ahead = 16;
+  std::array<OAHTKey, Ahead> ready;
+  for (std::size_t k = 0; k < std::min(Count, Ahead); ++k) Table.Prepare(At(k), ready[k]);
   while (done < Count) {
     // The table never writes through its data pointers.
     const char *key = At(done);
+    OAHTKey &prepared = ready[done % Ahead];
     try {
-      Table.Insert(key, const_cast<char *>(key));
+      Table.Insert(prepared, const_cast<char *>(key));
     } catch (const OAHashTableException &e) {
       // Quadratic probing reaches half the slots; the table is as it was.
       if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
       ++result.NoSlot;
     }
+    if (done + Ahead < Count) Table.Prepare(At(done + Ahead), prepared);
     ++done;
     const std::uint64_t now = Table.GetStats().Probes;
     const std::uint64_t keyProbes = now - last;
