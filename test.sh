@@ -3,7 +3,8 @@
 # first the normal build, then everything again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (benchmarks left out), then the tests of the
 # performance logic, whose long runs go on a thread of their own, under
-# ThreadSanitizer. Warnings are errors in all three builds.
+# ThreadSanitizer. Warnings are errors in all three builds. After the normal
+# build, the browser edition is built and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -14,6 +15,11 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLOTWISE_WERROR=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+# The browser edition, held to the normal build's page logic and slotwise-cli.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+./scripts/build-web.sh
+(cd web && node --test --test-concurrency=1 --test-timeout=180000 tests/)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSLOTWISE_SANITIZE=ON -DSLOTWISE_WITH_UI=ON -DSLOTWISE_BENCHMARKS=OFF -DSLOTWISE_WERROR=ON >/dev/null

@@ -47,7 +47,7 @@ constexpr std::array<OptionInfo, 24> Options = {{
     {"--skip-duplicates", false, ForKeys},
     {"--uniform", false, ForDistribution},
     {"--ideal", false, ForDistribution},
-    {"--jobs", true, ForKeys},
+    {"--jobs", true, ForKeys | ForQuality},
     {"--quadratic", false, ForKeys},
     {"--robin-hood", false, ForKeys},
     {"--chaining", false, ForKeys},
@@ -412,7 +412,7 @@ std::string HelpText() {
       "                    [--robin-hood] [--chaining] [--jobs N]\n"
       "       slotwise-cli table [OPTION]... [add|delete|find KEY...]... (table --help)\n"
       "       slotwise-cli quality [FILE|-] [--key-set SET] [--function NAME]...\n"
-      "                    [--max-keys N] [--load-factor X] [--samples N]\n"
+      "                    [--max-keys N] [--load-factor X] [--samples N] [--jobs N]\n"
       "\n"
       "Runs the tests of Slotwise's performance page without a window, and prints\n"
       "the lines its results pane shows for the same settings.\n"
@@ -460,7 +460,8 @@ std::string HelpText() {
       "                     are the keys' final probe counts\n"
       "  --chaining         distribution, sweep: each average against separate\n"
       "                     chaining's for the same keys in a table of the same size\n"
-      "  --jobs N           distribution, sweep: tables filled at once, each on a\n"
+      "  --jobs N           distribution, sweep, quality: tables filled (functions\n"
+      "                     measured) at once, each on a\n"
       "                     core of its own, as memory allows (default: one per\n"
       "                     core); the lines are the same for every N\n"
       "  --format F         text (default), csv or json: the window's export\n"

@@ -72,6 +72,13 @@ struct Session {
   }
   // The records as the window's export writes them.
   void Export() {
+    if (!Options.File.empty()) {
+      struct stat st {};
+      const bool file = Options.File != "-" && ::stat(Options.File.c_str(), &st) == 0;
+      NameKeysFile(Records.Runs, 0, Options.File == "-" ? "standard input" : Options.File,
+                   file ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size))
+                        : std::nullopt);
+    }
     if (Options.Format == OutputFormat::Csv) Document = ResultsCsv(Records.Runs);
     if (Options.Format == OutputFormat::Json) Document = ResultsJson(Records.Runs);
   }
@@ -382,7 +389,7 @@ bool RunSweepCommand(Session &S) {
 bool RunQualityCommand(Session &S) {
   const CliOptions &o = S.Options;
   const ChosenFunctions functions(o.Functions);
-  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions};
+  QualityIO io{{S.Output, S.Stop, S.Progress, S.Results()}, functions, o.Jobs};
   KeyStore keys;
   if (o.Quality.Set == KeySet::File) {
     if (!LoadKeys(S, o.File, keys)) return false;

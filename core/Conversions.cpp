@@ -1,7 +1,10 @@
 #include "core/Conversions.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -110,7 +113,18 @@ double StrToFloat(std::string_view Text) {
   const char *first = body.data();
   if (*first == '+') ++first;
   double value = 0;
+#if defined(__EMSCRIPTEN__)
+  // Its library has no from_chars for doubles; the browser's locale is
+  // always "C", so strtod reads the same numbers.
+  const std::string copy(first, body.data() + n);
+  char *end = nullptr;
+  errno = 0;
+  value = std::strtod(copy.c_str(), &end);
+  if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(value))
+    BadFloat(Text);
+#else
   const auto [end, ec] = std::from_chars(first, body.data() + n, value);
   if (ec != std::errc() || end != body.data() + n || !std::isfinite(value)) BadFloat(Text);
+#endif
   return value;
 }

@@ -4,8 +4,14 @@
 #include <new>
 #include <utility>
 
+#if defined(__EMSCRIPTEN__)
+#include <cstdlib>
+#include <cstring>
+#else
 #include <sys/mman.h>
+#endif
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 constexpr std::size_t HugePage = MappedBlock::HugePage;
@@ -35,11 +41,13 @@ void *MapAligned(std::size_t Length) noexcept {
 }
 
 }  // namespace
+#endif
 
 MappedBlock::MappedBlock(std::size_t Bytes) : MappedBlock(TryMap(Bytes)) {
   if (empty()) throw std::bad_alloc();
 }
 
+#if !defined(__EMSCRIPTEN__)
 MappedBlock MappedBlock::TryMap(std::size_t Bytes, Placement Where) noexcept {
   if (Bytes == 0) return {};
   std::size_t length = Bytes;
@@ -55,6 +63,17 @@ MappedBlock MappedBlock::TryMap(std::size_t Bytes, Placement Where) noexcept {
   HintHugePages(data, length);
   return {data, length};
 }
+
+#else
+// WebAssembly memory has no pages to map: blocks come from malloc, zeroed as
+// a fresh mapping would be, and huge pages mean nothing there.
+MappedBlock MappedBlock::TryMap(std::size_t Bytes, Placement) noexcept {
+  if (Bytes == 0) return {};
+  void *data = std::calloc(1, Bytes);
+  if (data == nullptr) return {};
+  return {data, Bytes};
+}
+#endif
 
 MappedBlock MappedBlock::Adopt(void *At, std::size_t Bytes) noexcept {
   return At == nullptr ? MappedBlock() : MappedBlock(At, Bytes);
@@ -72,6 +91,7 @@ MappedBlock &MappedBlock::operator=(MappedBlock &&Other) noexcept {
   return *this;
 }
 
+#if !defined(__EMSCRIPTEN__)
 bool MappedBlock::TryResize(std::size_t Bytes) noexcept {
   if (Bytes == 0) return false;
   if (empty()) {
@@ -86,13 +106,33 @@ bool MappedBlock::TryResize(std::size_t Bytes) noexcept {
   return true;
 }
 
+#else
+bool MappedBlock::TryResize(std::size_t Bytes) noexcept {
+  if (Bytes == 0) return false;
+  if (empty()) {
+    *this = TryMap(Bytes);
+    return !empty();
+  }
+  void *p = std::realloc(Data, Bytes);
+  if (p == nullptr) return false;
+  if (Bytes > Size) std::memset(static_cast<char *>(p) + Size, 0, Bytes - Size);
+  Data = p;
+  Size = Bytes;
+  return true;
+}
+#endif
+
 void *MappedBlock::Release() noexcept {
   Size = 0;
   return std::exchange(Data, nullptr);
 }
 
 void MappedBlock::Reset() noexcept {
+#if defined(__EMSCRIPTEN__)
+  std::free(Data);
+#else
   if (Data != nullptr) munmap(Data, Size);
+#endif
   Data = nullptr;
   Size = 0;
 }

@@ -768,7 +768,12 @@ void DeleteSelectedSlots(PageState &State, PageView &View) {
     if (auto key = KeyOfLine(State, line)) keys.push_back(std::move(*key));
   // Many removals may move much of the table: the next refresh counts it afresh.
   ForgetCounts(State);
+  RecordingSteps steps(State, Records(View, false));
+  const Pseudocode code = State.CurrentTable->Policy() == DeletionPolicy::Pack
+                              ? Pseudocode::DeletePack
+                              : Pseudocode::DeleteMark;
   for (const std::string &key : keys) {
+    steps.Begin(code, key);
     State.CurrentTable->Remove(key.c_str());
     NoteRemoved(State, key);
     ReturnKeyToPalette(View, key);
@@ -780,6 +785,7 @@ void DeleteSelectedEntries(PageState &State, PageView &View) {
   DeleteSelectedSlots(State, View);
   if (CountOf(State) < count) View.ShowOperation(EntriesDeletedText(count - CountOf(State)));
   RefreshPage(State, View);
+  ShowFirstStep(State, View);
 }
 
 void ReturnKeyToPalette(PageView &View, const std::string &Key) {

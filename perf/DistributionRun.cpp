@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -233,10 +234,13 @@ DistributionResult RunDistribution(HashFunction Function, const char *Name, Hash
   // The step begins before its table is made: a large one takes a while, and
   // a failure to make it is reported under the step's name.
   IO.Progress.BeginStep(Settings.KeyCount, Step, Steps, Name);
+  const auto started = std::chrono::steady_clock::now();
   auto table = NewDistributionTable(Function, Secondary, Settings);
   DistributionResult result = InsertKeys(*table, Keys, Settings.KeyCount, IO, Name, Step, Steps);
 
   FunctionRecord record = DistributionRecord(Name, Settings.TableSize, result);
+  record.RunSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string line = ReportLine(Name, result.Average, result.Distribution, result.Counters.Count,
                                 IO.Controls.Options());
   if (IO.Controls.CompareUniform.load(std::memory_order_relaxed))

@@ -27,19 +27,25 @@ void Point(QualityKeys &Out) {
 
 }  // namespace
 
-QualityKeys MakeKeySet(KeySet Set, std::uint32_t N) {
+QualityKeys MakeKeySet(KeySet Set, std::uint32_t N, const StopFlag *Stop) {
   QualityKeys out;
   KeyStore &keys = out.Made;
   char text[32];
+  // Looked at every 65536 keys: a tenth of a millisecond of work or so.
+  const auto stopped = [&](std::uint32_t I) {
+    if ((I & 0xFFFF) != 0 || Stop == nullptr || !Stop->IsSet()) return false;
+    out.Scanned.Stopped = true;
+    return true;
+  };
   switch (Set) {
     case KeySet::File:
       break;
     case KeySet::Numbers:
-      for (std::uint32_t i = 1; i <= N && i != 0; ++i)
+      for (std::uint32_t i = 1; i <= N && i != 0 && !stopped(i); ++i)
         keys.Append({text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%u", i))});
       break;
     case KeySet::SharedPrefix:
-      for (std::uint32_t i = 1; i <= N && i != 0; ++i)
+      for (std::uint32_t i = 1; i <= N && i != 0 && !stopped(i); ++i)
         keys.Append(
             {text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "user-%08u", i))});
       break;
@@ -67,13 +73,14 @@ QualityKeys MakeKeySet(KeySet Set, std::uint32_t N) {
       SplitMix64 random(1);
       char key[RandomKeyLength];
       keys.ReserveBytes(static_cast<std::size_t>(N) * (RandomKeyLength + 1));
-      for (std::uint32_t i = 0; i < N; ++i) {
+      for (std::uint32_t i = 0; i < N && !stopped(i + 1); ++i) {
         for (char &byte : key) byte = static_cast<char>(1 + random.Next() % 255);
         keys.Append({key, sizeof key});
       }
       break;
     }
   }
+  if (out.Scanned.Stopped) out.Made.clear();
   Point(out);
   return out;
 }

@@ -63,7 +63,8 @@ struct QualityKeys {
   KeyStore Made;
   std::vector<const char *> Keys;
   // Keys file: the duplicates passed over, and how far the file was looked
-  // at (Stopped: a stop came before n distinct keys were found).
+  // at (Stopped: a stop came before n distinct keys were found, or before a
+  // made set was whole).
   std::uint64_t Duplicates = 0;
   RunExtent Scanned;
 
@@ -73,8 +74,11 @@ struct QualityKeys {
 };
 
 // The made set Set (not File) of N keys; Two bytes and Sparse have their own
-// size whatever N says. Throws std::bad_alloc when they do not fit.
-[[nodiscard]] QualityKeys MakeKeySet(KeySet Set, std::uint32_t N);
+// size whatever N says. Throws std::bad_alloc when they do not fit. Millions
+// of keys take a while: a stop (if given) ends the making with Scanned
+// stopped, and the keys are then of no use.
+[[nodiscard]] QualityKeys MakeKeySet(KeySet Set, std::uint32_t N,
+                                     const StopFlag *Stop = nullptr);
 
 // The first N distinct keys of File, as a function sees them: each up to its
 // first NUL byte, whatever its length. A stop ends the search with the keys found.

@@ -68,7 +68,7 @@ std::size_t KeyStore::HighBits(std::size_t I) const noexcept {
 void KeyStore::NoteRises() {
   // A key longer than a span crosses more than one; a failure part-way leaves
   // entries for the key not yet added, which no key before it counts.
-  while (Rises.size() < (KeysEnd >> SpanBits)) Rises.push_back(Count);
+  while (Rises.size() < (std::uint64_t{KeysEnd} >> SpanBits)) Rises.push_back(Count);
 }
 
 void KeyStore::ReserveBytes(std::size_t More) {

@@ -23,7 +23,9 @@ class KeyStore {
   // count of places where the high bits rose, which keys under 4 GiB, all
   // that any real keys file holds, never have.
   using Offset = std::uint32_t;
-  static_assert(sizeof(std::size_t) > sizeof(Offset), "the high bits need a wider size_t");
+  // Where size_t is no wider (WebAssembly), memory ends at 4 GiB and the high
+  // bits never rise; the shifts below are done in 64 bits for that case.
+  static_assert(sizeof(std::size_t) >= sizeof(Offset), "a key's start must fit in a size_t");
 
   // What a key of Length bytes adds to MemoryBytes().
   [[nodiscard]] static constexpr std::size_t KeyCost(std::size_t Length) noexcept {
@@ -84,9 +86,9 @@ class KeyStore {
   void EndKey() {
     if (Count == StartCapacity) GrowStarts();
     if (ByteCount == ByteCapacity) GrowBytes(0);
-    if ((KeysEnd >> SpanBits) > Rises.size()) NoteRises();
+    if ((std::uint64_t{KeysEnd} >> SpanBits) > Rises.size()) NoteRises();
     Bytes[ByteCount++] = '\0';
-    Starts[Count++] = static_cast<Offset>(KeysEnd & ((std::size_t{1} << SpanBits) - 1));
+    Starts[Count++] = static_cast<Offset>(KeysEnd & ((std::uint64_t{1} << SpanBits) - 1));
     KeysEnd = ByteCount;
   }
   // Room for More further bytes of keys with their NULs without growing: a

@@ -3,10 +3,17 @@
 #include "core/Conversions.h"
 #include "perf/DistributionRun.h"
 #include "perf/Format.h"
+#include "perf/RunPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::uint32_t ParseAvalancheSamples(std::string_view Text) {
   const std::int32_t samples = StrToInt(Text);
@@ -49,15 +56,18 @@ double ChiSquarePValue(double PerDf, double Df) noexcept {
   return 0.5 * std::erfc(z / std::sqrt(2.0));
 }
 
-std::uint64_t CountDistinct(std::span<std::uint32_t> Values, std::vector<std::uint32_t> &Scratch) {
-  // Sorted by three passes of 11, 11 and 10 bits, least significant first,
-  // the three histograms counted in one pass: a few sweeps over the values
-  // where a comparison sort takes twenty.
+namespace {
+
+// Sorts Values by three passes of 11, 11 and 10 bits, least significant
+// first, the three histograms counted in one pass: a few sweeps over the
+// values where a comparison sort takes twenty, and none of the random
+// accesses a table of counters the size of a table would take. Returns
+// where the sorted values are: Values or Scratch.
+std::uint32_t *RadixSorted(std::span<std::uint32_t> Values, std::vector<std::uint32_t> &Scratch) {
   constexpr std::size_t Digits = 3;
   constexpr unsigned Bits = 11;
   constexpr std::size_t Buckets = std::size_t{1} << Bits;
   const std::size_t n = Values.size();
-  if (n == 0) return 0;
   Scratch.resize(n);
   std::array<std::array<std::uint32_t, Buckets>, Digits> starts{};
   for (const std::uint32_t v : Values)
@@ -76,37 +86,98 @@ std::uint64_t CountDistinct(std::span<std::uint32_t> Values, std::vector<std::ui
     }
     std::swap(from, to);
   }
+  return from;
+}
+
+}  // namespace
+
+std::uint64_t CountDistinct(std::span<std::uint32_t> Values, std::vector<std::uint32_t> &Scratch) {
+  const std::size_t n = Values.size();
+  if (n == 0) return 0;
+  const std::uint32_t *sorted = RadixSorted(Values, Scratch);
   std::uint64_t distinct = 1;
-  for (std::size_t k = 1; k < n; ++k) distinct += from[k] != from[k - 1] ? 1 : 0;
+  for (std::size_t k = 1; k < n; ++k) distinct += sorted[k] != sorted[k - 1] ? 1 : 0;
   return distinct;
+}
+
+double ChiSquare(std::span<std::uint32_t> Homes, std::uint32_t TableSize,
+                 std::vector<std::uint32_t> &Scratch) {
+  const std::size_t n = Homes.size();
+  if (n == 0) return 0.0;
+  const double expected = static_cast<double>(n) / TableSize;
+  const std::uint32_t *sorted = RadixSorted(Homes, Scratch);
+  // The slots no key has add expected^2 each; a run of equal homes is one slot.
+  double sum = 0.0;
+  std::uint64_t occupied = 0;
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k + 1;
+    while (end < n && sorted[end] == sorted[k]) ++end;
+    const double off = static_cast<double>(end - k) - expected;
+    sum += off * off;
+    ++occupied;
+    k = end;
+  }
+  sum += static_cast<double>(TableSize - occupied) * expected * expected;
+  return sum / expected;
 }
 
 namespace {
 
-// Byte k of Spread[b] is bit k of b: four lookups add a 32-bit difference to
-// 32 byte-wide counters, which Flush empties before they can overflow.
-constexpr std::array<std::uint64_t, 256> Spread = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b)
-    for (unsigned k = 0; k < 8; ++k)
-      if ((b >> k) & 1u) table[b] |= std::uint64_t{1} << (8 * k);
-  return table;
-}();
-constexpr std::uint32_t ByteCounterLimit = 255;
+// Counts, for each input bit, how often each output bit changed: one byte
+// counter per cell, emptied into Changes before it can overflow. With SSE2
+// (every x86-64) a difference adds to its 32 counters in a dozen simple
+// instructions; elsewhere, Spread's byte k of entry b is bit k of b, and four
+// lookups add it.
+class ChangeCounters {
+ public:
+  static constexpr std::uint32_t Limit = 255;  // additions a byte counter holds
 
-using Lanes = std::array<std::array<std::uint64_t, 4>, AvalancheInputBits>;
+  void Add(std::size_t Input, std::uint32_t Difference) noexcept {
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i v = _mm_cvtsi32_si128(static_cast<int>(Difference));
+    v = _mm_unpacklo_epi8(v, v);   // each byte twice
+    v = _mm_unpacklo_epi16(v, v);  // four times
+    const __m128i low = _mm_unpacklo_epi32(v, v);  // bytes 0 and 1, eight times each
+    const __m128i high = _mm_unpackhi_epi32(v, v);
+    __m128i *cells = Cells[Input];
+    // A set bit compares to all ones, -1: subtracting it counts it.
+    cells[0] = _mm_sub_epi8(cells[0], _mm_cmpeq_epi8(_mm_and_si128(low, mask), mask));
+    cells[1] = _mm_sub_epi8(cells[1], _mm_cmpeq_epi8(_mm_and_si128(high, mask), mask));
+#else
+    auto &lanes = Cells[Input];
+    lanes[0] += Spread[Difference & 0xFF];
+    lanes[1] += Spread[(Difference >> 8) & 0xFF];
+    lanes[2] += Spread[(Difference >> 16) & 0xFF];
+    lanes[3] += Spread[Difference >> 24];
+#endif
+  }
 
-void Flush(Lanes &Counters, std::vector<std::uint32_t> &Changes) {
-  for (int i = 0; i < AvalancheInputBits; ++i) {
-    for (int q = 0; q < 4; ++q) {
-      std::uint64_t &lane = Counters[static_cast<std::size_t>(i)][static_cast<std::size_t>(q)];
-      for (int k = 0; k < 8; ++k)
-        Changes[static_cast<std::size_t>(i * AvalancheOutputBits + q * 8 + k)] +=
-            static_cast<std::uint32_t>((lane >> (8 * k)) & 0xFF);
-      lane = 0;
+  void Flush(std::vector<std::uint32_t> &Changes) noexcept {
+    for (std::size_t i = 0; i < AvalancheInputBits; ++i) {
+      std::array<std::uint8_t, AvalancheOutputBits> bytes;
+      static_assert(sizeof(bytes) == sizeof(Cells[i]), "a row is 32 byte counters");
+      std::memcpy(bytes.data(), &Cells[i], sizeof bytes);
+      for (std::size_t j = 0; j < bytes.size(); ++j)
+        Changes[i * AvalancheOutputBits + j] += bytes[j];
+      std::memset(&Cells[i], 0, sizeof Cells[i]);
     }
   }
-}
+
+ private:
+#if defined(__SSE2__)
+  __m128i Cells[AvalancheInputBits][2] = {};  // NOLINT: vectors in an array lose their attributes
+#else
+  static constexpr std::array<std::uint64_t, 256> Spread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+      for (unsigned k = 0; k < 8; ++k)
+        if ((b >> k) & 1u) table[b] |= std::uint64_t{1} << (8 * k);
+    return table;
+  }();
+  std::array<std::array<std::uint64_t, 4>, AvalancheInputBits> Cells{};  // little-endian bytes
+#endif
+};
 
 // The avalanche of Function over Samples base keys from the second seed;
 // ends early at a stop. Progress goes on from Before.
@@ -114,9 +185,10 @@ void MeasureAvalanche(HashFunction Function, std::uint32_t Samples, const StopFl
                       RunProgress &Progress, std::uint64_t Before, QualityFigures &Out) {
   Out.Samples = {0, Samples, false};
   Out.Changes.assign(AvalancheInputBits * AvalancheOutputBits, 0);
-  Lanes counters{};
+  ChangeCounters counters;
   SplitMix64 random(AvalancheSeed);
   char key[RandomKeyLength + 1] = {};
+  std::array<std::uint32_t, AvalancheInputBits> changed{};
   std::uint32_t pending = 0;
   std::uint32_t done = 0;
   while (done < Samples) {
@@ -124,27 +196,25 @@ void MeasureAvalanche(HashFunction Function, std::uint32_t Samples, const StopFl
     // 0x41 to 0x7E: no flip of one bit makes a NUL.
     for (std::size_t b = 0; b < RandomKeyLength; ++b)
       key[b] = static_cast<char>(0x41 + random.Next() % 62);
+    // The calls first, each difference kept; then the counting, in a loop of
+    // its own that no call interrupts.
     const std::uint32_t base = Function(key, FullWidthTableSize);
-    for (int i = 0; i < AvalancheInputBits; ++i) {
-      const auto byte = static_cast<std::size_t>(i >> 3);
+    for (std::size_t i = 0; i < AvalancheInputBits; ++i) {
+      const std::size_t byte = i >> 3;
       const auto bit = static_cast<char>(1 << (i & 7));
       key[byte] = static_cast<char>(key[byte] ^ bit);
-      const std::uint32_t d = base ^ Function(key, FullWidthTableSize);
+      changed[i] = base ^ Function(key, FullWidthTableSize);
       key[byte] = static_cast<char>(key[byte] ^ bit);
-      auto &lanes = counters[static_cast<std::size_t>(i)];
-      lanes[0] += Spread[d & 0xFF];
-      lanes[1] += Spread[(d >> 8) & 0xFF];
-      lanes[2] += Spread[(d >> 16) & 0xFF];
-      lanes[3] += Spread[d >> 24];
     }
+    for (std::size_t i = 0; i < AvalancheInputBits; ++i) counters.Add(i, changed[i]);
     ++done;
-    if (++pending == ByteCounterLimit) {
-      Flush(counters, Out.Changes);
+    if (++pending == ChangeCounters::Limit) {
+      counters.Flush(Out.Changes);
       pending = 0;
       Progress.SetDone(Before + done);
     }
   }
-  Flush(counters, Out.Changes);
+  counters.Flush(Out.Changes);
   Progress.SetDone(Before + done);
   Out.Samples.Done = done;
   Out.Samples.Stopped = done < Samples;
@@ -175,11 +245,18 @@ FunctionRecord MeasureQuality(HashFunction Function, const char *Name,
   const std::size_t n = Keys.size();
   Progress.BeginStep(n + Samples, Step, Steps, Name);
 
+  // A stop before the first key leaves the buffers alone: ten million keys'
+  // take a while to clear.
+  if (Stop.IsSet()) {
+    record.Extent = {0, n, n > 0};
+    q.Samples = {0, Samples, false};
+    return record;
+  }
   // Both values of a key in one pass: the two calls overlap.
   std::vector<std::uint32_t> &values = Buffers.Values;
-  std::vector<std::uint32_t> &counts = Buffers.Counts;
+  std::vector<std::uint32_t> &homes = Buffers.Homes;
   values.resize(n);
-  counts.assign(TableSize, 0);
+  homes.resize(n);
   constexpr std::size_t Block = 4096;  // keys between two looks at the stop
   std::size_t done = 0;
   while (done < n) {
@@ -187,7 +264,7 @@ FunctionRecord MeasureQuality(HashFunction Function, const char *Name,
     for (std::size_t k = done; k < end; ++k) {
       const char *key = Keys[k];
       values[k] = Function(key, FullWidthTableSize);
-      ++counts[Function(key, TableSize)];
+      homes[k] = Function(key, TableSize);
     }
     done = end;
     Progress.SetDone(done);
@@ -197,15 +274,9 @@ FunctionRecord MeasureQuality(HashFunction Function, const char *Name,
 
   q.Collisions = done - CountDistinct(std::span(values).first(done), Buffers.Scratch);
   q.ExpectedCollisions = ExpectedCollisions(done);
-  const double expected = static_cast<double>(done) / TableSize;
-  double chi = 0.0;
-  for (const std::uint32_t c : counts) {
-    const double off = c - expected;
-    chi += off * off;
-  }
   const double df = TableSize - 1.0;
-  q.ChiSquarePerDf = expected > 0.0 ? chi / expected / df : 0.0;
-  q.PValue = expected > 0.0 ? ChiSquarePValue(q.ChiSquarePerDf, df) : 1.0;
+  q.ChiSquarePerDf = ChiSquare(std::span(homes).first(done), TableSize, Buffers.Scratch) / df;
+  q.PValue = done > 0 ? ChiSquarePValue(q.ChiSquarePerDf, df) : 1.0;
 
   if (record.Extent.Stopped) {
     q.Samples = {0, Samples, false};
@@ -247,8 +318,8 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
   }
   const QualityKeys keys = Settings.Set == KeySet::File
                                ? FileKeySet(File, Settings.MaxKeys, IO.Stop, IO.Progress)
-                               : MakeKeySet(Settings.Set, Settings.MaxKeys);
-  if (keys.Scanned.Stopped) {
+                               : MakeKeySet(Settings.Set, Settings.MaxKeys, &IO.Stop);
+  if (keys.Scanned.Stopped || IO.Stop.IsSet()) {
     IO.Output.AppendLine(DoneLine);
     return;
   }
@@ -269,20 +340,39 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
     IO.Results->BeginRun(std::move(run));
   }
 
-  QualityBuffers buffers;
+  // Each ticked function a piece of its own, with buffers of its own: the
+  // values, home slots and room to sort them, accounted as a table's slots.
+  const std::size_t bytes = 3 * sizeof(std::uint32_t) * keys.Keys.size();
+  const std::uint32_t tableSize = table.TableSize;
   int step = 0;
-  for (int k = 0; k < functions.Count(); ++k) {
-    const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-    if (entry >= HashCatalogueSize) break;
-    if (!functions.IsTicked(k)) continue;
-    if (IO.Stop.IsSet()) break;
-    ++step;
-    const HashCatalogueEntry &function = HashCatalogue[entry];
-    FunctionRecord record =
-        MeasureQuality(function.Function, function.Name, keys.Keys, table.TableSize,
-                       Settings.Samples, IO.Stop, IO.Progress, buffers, step, std::max(step, ticked));
-    IO.Output.AppendLine(QualityLine(record));
-    if (IO.Results) IO.Results->AddFunction(std::move(record));
-  }
+  int k = 0;
+  const NextPiece next = [&]() -> std::optional<PoolPiece> {
+    for (; k < functions.Count(); ++k) {
+      const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
+      if (entry >= HashCatalogueSize) break;
+      if (!functions.IsTicked(k)) continue;
+      ++k;
+      ++step;
+      const HashCatalogueEntry *function = &HashCatalogue[entry];
+      return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
+                                  RunIO &Piece) {
+                         QualityBuffers buffers;
+                         const auto started = std::chrono::steady_clock::now();
+                         FunctionRecord record = MeasureQuality(
+                             function->Function, function->Name, keys.Keys, tableSize,
+                             Settings.Samples, Piece.Stop, Piece.Progress, buffers, step, steps);
+                         record.RunSeconds = std::chrono::duration<double>(
+                                                 std::chrono::steady_clock::now() - started)
+                                                 .count();
+                         const bool whole =
+                             !record.Extent.Stopped && !record.Quality->Samples.Stopped;
+                         Piece.Output.AppendLine(QualityLine(record));
+                         if (Piece.Results) Piece.Results->AddFunction(std::move(record));
+                         return whole;
+                       }};
+    }
+    return std::nullopt;
+  };
+  RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

@@ -55,14 +55,19 @@ void CheckQualitySettings(const QualitySettings &Settings, std::size_t LoadedKey
 // Buffers one measurement reuses from function to function: no allocation
 // per call or per key.
 struct QualityBuffers {
-  std::vector<std::uint32_t> Values;
+  std::vector<std::uint32_t> Values;  // full width
+  std::vector<std::uint32_t> Homes;   // in the chi-square's table
   std::vector<std::uint32_t> Scratch;
-  std::vector<std::uint32_t> Counts;
 };
 
 // The distinct values among Values (reordered), with Scratch as room.
 [[nodiscard]] std::uint64_t CountDistinct(std::span<std::uint32_t> Values,
                                           std::vector<std::uint32_t> &Scratch);
+// The chi-square of the keys per slot over TableSize slots, every empty slot
+// counted, from each key's home slot (Homes, reordered): the sum of
+// (count - n/T)^2 / (n/T); 0 without keys.
+[[nodiscard]] double ChiSquare(std::span<std::uint32_t> Homes, std::uint32_t TableSize,
+                               std::vector<std::uint32_t> &Scratch);
 
 // Function's figures over Keys with the chi-square's table of TableSize slots
 // and Samples avalanche samples. A stop during the keys ends the measurement
@@ -88,10 +93,15 @@ struct QualityBuffers {
 
 struct QualityIO : RunIO {
   const FunctionChoice &Functions;
+  // Workers the functions are measured on (RunPool.h): 1, one after another
+  // on the run's thread; 0, one per core. The lines come in catalogue order.
+  unsigned Jobs = 1;
 };
 
 // "No hash functions selected." when nothing is ticked; else the key set is
 // made (or the file's distinct keys found), then the header, its line of "=",
 // each ticked function's line as the run reaches it and "Done." (also after
-// a stop). A stop while the file's keys are sought leaves only "Done.".
+// a stop): with IO.Jobs other than 1, several functions side by side, their
+// lines and records in catalogue order all the same. A stop while the set is made or the file's keys are sought leaves
+// only "Done.".
 void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, QualityIO &IO);

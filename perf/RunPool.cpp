@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sched.h>
 #endif
 
 unsigned PoolWorkers(unsigned Jobs) noexcept {
   if (Jobs != 0) return Jobs;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   // The cores this process may run on (taskset, a container's share), not
   // every core of the machine.
   cpu_set_t cores;

@@ -51,11 +51,51 @@ std::optional<double> BytesPerNanosecond(const RunRecord &Run,
 namespace {
 
 // The shortest text that reads back as the same double, so nothing is lost.
+#if defined(__EMSCRIPTEN__)
+// Its library has no to_chars for doubles: the same text built from the
+// fewest %e digits that read back, written plain or with an exponent,
+// whichever is shorter (plain on a tie), as to_chars chooses.
+std::string Number(double Value) {
+  char text[320];  // DBL_MAX written out whole
+  if (!std::isfinite(Value)) {
+    std::snprintf(text, sizeof text, "%g", Value);
+    return text;
+  }
+  if (Value == 0.0) return std::signbit(Value) ? "-0" : "0";
+  for (int precision = 0; precision < 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision, Value);
+    if (std::strtod(text, nullptr) == Value) break;
+  }
+  const std::string e = text;
+  const bool negative = e[0] == '-';
+  const std::size_t mark = e.find('e');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < mark; ++i)
+    if (e[i] != '.') digits += e[i];
+  const int exponent = std::atoi(e.c_str() + mark + 1);
+  std::string plain;
+  if (exponent >= 0) {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      // A whole number comes out exact, every digit, as to_chars writes it.
+      std::snprintf(text, sizeof text, "%.0f", std::fabs(Value));
+      plain = text;
+    } else {
+      plain = digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  const std::string scientific = e.substr(negative ? 1 : 0);
+  return (negative ? "-" : "") + (plain.size() <= scientific.size() ? plain : scientific);
+}
+#else
 std::string Number(double Value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, Value);
   return std::string(text, end.ptr);
 }
+#endif
 
 std::string JsonString(const std::string &Text) {
   std::string out = "\"";
@@ -188,7 +228,12 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
         ",key set,samples,planned samples,collisions,expected collisions,chi-square per df,"
         "p value,worst avalanche bias,mean avalanche bias";
   if (probing) csv += ",probing,robin hood insertion,chaining";
-  for (std::size_t p = 1; p <= columns; ++p) csv += ',' + std::to_string(p);
+  csv += ",keys file,keys file bytes,function seconds,program version";
+  // Long, not wide: one row per probe count that occurs. A run of millions of
+  // keys can need 100,000 probes for one key, and no spreadsheet opens as many
+  // columns.
+  const bool counts = columns > 0;
+  if (counts) csv += ",probes,keys with probes";
   csv += '\n';
 
   for (std::size_t r = 0; r < Runs.size(); ++r) {
@@ -230,19 +275,49 @@ std::string ResultsCsv(const std::vector<RunRecord> &Runs) {
                (tables ? JsonBool(run.RobinHood) : std::string()) + ',' +
                (f.Chaining ? Number(*f.Chaining) : std::string());
       }
-      for (std::size_t p = 0; p < columns; ++p) {
-        csv += ',';
-        if (!speed && !keyLengths && !qualityRun)
-          csv += std::to_string(p < f.ProbeCounts.size() ? f.ProbeCounts[p] : 0);
+      csv += ',' + CsvField(run.KeysFile) + ',' +
+             (run.KeysFileBytes ? std::to_string(*run.KeysFileBytes) : std::string()) + ',';
+      if (f.RunSeconds)
+        csv += Number(*f.RunSeconds);
+      else if (speed)
+        csv += Number(f.Seconds);
+      csv += ',' + std::string(ProgramVersion());
+      if (!counts) {
+        csv += '\n';
+        continue;
       }
-      csv += '\n';
+      // The row's fields so far, once per probe count that occurs.
+      const std::size_t rowStart = csv.rfind('\n', csv.size() - 1) + 1;
+      const std::string row = csv.substr(rowStart);
+      bool any = false;
+      if (!speed && !keyLengths && !qualityRun) {
+        for (std::size_t p = 0; p < f.ProbeCounts.size(); ++p) {
+          if (f.ProbeCounts[p] == 0) continue;
+          if (any) csv += row;
+          csv += ',' + std::to_string(p + 1) + ',' + std::to_string(f.ProbeCounts[p]) + '\n';
+          any = true;
+        }
+      }
+      if (!any) csv += ",,\n";
     }
   }
   return csv;
 }
 
+const char *ProgramVersion() noexcept { return "slotwise " SLOTWISE_VERSION; }
+
+void NameKeysFile(std::vector<RunRecord> &Runs, std::size_t First, const std::string &Name,
+                  std::optional<std::uint64_t> Bytes) {
+  for (std::size_t r = First; r < Runs.size(); ++r) {
+    if (Runs[r].Kind != RunKind::Distribution && Runs[r].Kind != RunKind::Sweep) continue;
+    Runs[r].KeysFile = Name;
+    Runs[r].KeysFileBytes = Bytes;
+  }
+}
+
 std::string ResultsJson(const std::vector<RunRecord> &Runs) {
-  std::string json = "{\n  \"runs\": [";
+  std::string json = "{\n  \"program_version\": " + JsonString(ProgramVersion()) +
+                     ",\n  \"runs\": [";
   for (std::size_t r = 0; r < Runs.size(); ++r) {
     const RunRecord &run = Runs[r];
     const bool speed = run.Kind == RunKind::Speed;
@@ -271,6 +346,11 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
       if (run.RobinHood) json += ", \"robin_hood\": true";
       if (run.DuplicatesSkipped)
         json += ", \"duplicates_skipped\": " + std::to_string(*run.DuplicatesSkipped);
+      if (!run.KeysFile.empty()) {
+        json += ", \"keys_file\": " + JsonString(run.KeysFile);
+        if (run.KeysFileBytes)
+          json += ", \"keys_file_bytes\": " + std::to_string(*run.KeysFileBytes);
+      }
     }
     json += "},\n      \"functions\": [";
     for (std::size_t k = 0; k < run.Functions.size(); ++k) {
@@ -297,6 +377,7 @@ std::string ResultsJson(const std::vector<RunRecord> &Runs) {
         json += ']';
       }
       if (f.PerCall) json += ", \"per_call\": " + JsonPerCall(*f.PerCall);
+      if (f.RunSeconds) json += ", \"run_seconds\": " + JsonNumber(*f.RunSeconds);
       json += ", \"stopped\": ";
       json += JsonBool(f.Extent.Stopped);
       json += '}';

@@ -101,6 +101,8 @@ struct FunctionRecord {
   // Distribution and sweep with "Compare with separate chaining": the average
   // successful search cost of per-slot lists holding the same keys.
   std::optional<double> Chaining;
+  // The wall-clock seconds the measurement took, table and inserts included.
+  std::optional<double> RunSeconds;
 
   [[nodiscard]] std::uint64_t Keys() const noexcept { return Extent.Done; }
   // The load the table reached: inserted keys / table size (0 without a table).
@@ -128,6 +130,10 @@ struct RunRecord {
   // the avalanche samples planned.
   std::string KeySet;
   std::uint32_t Samples = 0;
+  // Distribution and sweep: the keys file the keys came from, as it was
+  // named, and its size; empty and none when not known.
+  std::string KeysFile;
+  std::optional<std::uint64_t> KeysFileBytes;
 
   std::vector<FunctionRecord> Functions;
 };
@@ -173,6 +179,13 @@ inline constexpr double ShortestChartedSeconds = 1e-5;
 // avalanche matrix: "avalanche_matrix"[i][j] is the share of samples in which
 // flipping input bit i changed output bit j.
 [[nodiscard]] std::string ResultsJson(const std::vector<RunRecord> &Runs);
+
+// The program's version, as the exports record it.
+[[nodiscard]] const char *ProgramVersion() noexcept;
+
+// Names the keys file of every distribution and sweep run from First on.
+void NameKeysFile(std::vector<RunRecord> &Runs, std::size_t First, const std::string &Name,
+                  std::optional<std::uint64_t> Bytes);
 
 struct TableHandover;  // TableHandover.h
 

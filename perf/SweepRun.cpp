@@ -6,6 +6,7 @@
 #include "perf/RunPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 std::uint32_t ParseSweepKeyCount(std::string_view MaxKeysText, std::size_t LoadedKeyCount) {
   return ParseDistributionSettings(MaxKeysText, "0.05", LoadedKeyCount).KeyCount;
@@ -84,10 +85,13 @@ void RunLoadFactorSweep(const KeyStore &Keys, std::uint32_t KeyCount, bool SkipD
           DistributionIO io{Piece, functions, IO.Controls};
           // As in the distribution test: the point's progress while its table is made.
           io.Progress.BeginStep(count, step, steps, f->Name);
+          const auto started = std::chrono::steady_clock::now();
           auto table = NewDistributionTable(f->Function, secondary.Function, settings);
           const DistributionResult result =
               InsertKeys(*table, keys, count, io, f->Name, step, steps);
           FunctionRecord record = DistributionRecord(f->Name, settings.TableSize, result);
+          record.RunSeconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
           std::string chaining;
           if (io.Controls.CompareChaining.load(std::memory_order_relaxed)) {
             record.Chaining = ChainingCost(*table);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need
 # (qt6-svg-dev also renders the icon; xvfb runs the layout tests on X11 too; dpkg-dev's dpkg-shlibdeps finds the package's
-# dependencies; desktop-file-utils checks its desktop entry).
+# dependencies; desktop-file-utils checks its desktop entry; emscripten,
+# node-acorn for its optimiser, nodejs and chromium build and test the
+# browser edition).
 # Quiet when everything is already there.
 set -euo pipefail
 
@@ -13,7 +15,10 @@ packages=(
   fonts-liberation
   xvfb xauth
   dpkg-dev desktop-file-utils
+  emscripten node-acorn nodejs chromium
 )
+# npm comes with some builds of nodejs; Debian's own nodejs needs its package.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

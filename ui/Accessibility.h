@@ -42,9 +42,10 @@ inline constexpr const char *PerformancePageOrder[] = {
     "lstMaxKeys", "btnSweepLoadFactors", "chkSkipDuplicates", "chkDumpTable",
     "chkShowDistributions", "chkIncludePercentages", "chkShowProbeNumber", "chkCompareUniform",
     "chkCompareChaining",
+    "lstKeySet", "lstSamples", "btnStartQualityTest",
     // The results, the charts, and the row under them.
     "mmoResults", "pgeCharts", "chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",
-    "chtSpeedSweep", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
+    "chtSpeedSweep", "chtCollisions", "chtAvalanche", "lstAvalancheFunction", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
     "chkClearBetween", "btnSaveChart",
 };
 

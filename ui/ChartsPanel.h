@@ -3,7 +3,8 @@
 // function's figures arrive: the probe distribution and the averages of the
 // last distribution test, the averages of the last load-factor sweep against
 // the ideal curves, the throughput of the last speed test, and the
-// throughput by key length of the last key-length sweep. Each is a RunChart
+// throughput by key length of the last key-length sweep, and the collisions
+// and avalanche of the last quality test. Each is a RunChart
 // of its own (ui/charts/), one per tab.
 
 #include "perf/RunResults.h"
@@ -36,12 +37,24 @@ class ChartsPanel : public QTabWidget {
   // The chart on display as a PNG or an SVG file ("png" or "svg").
   [[nodiscard]] QByteArray CurrentImage(const QString &Format) const;
 
+  // As narrow as the tabs' captions at their smallest size: a large font
+  // shrinks them before it widens the window.
+  [[nodiscard]] QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent *Event) override;
+  void changeEvent(QEvent *Event) override;
+
  signals:
   // A chart gained or lost its data.
   void ContentChanged();
 
  private:
   [[nodiscard]] RunChart *Current() const;
+  // The tabs' width with their captions in Font.
+  [[nodiscard]] int TabsWidth(const QFont &Font) const;
+  // The captions in the largest size up to the page's that fits the width.
+  void FitTabs();
 
   std::vector<RunChart *> Charts;  // in the order of the tabs
 };

@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/DistributionGroup.h"
 #include "ui/FunctionLists.h"
+#include "ui/QualityGroup.h"
 #include "ui/SpeedGroup.h"
 
 #include <QComboBox>
@@ -42,6 +43,8 @@ ChoicePanel::ChoicePanel(QWidget *Parent) : QFrame(Parent) {
   left->addWidget(grpPerformance);
   grpDistribution = new DistributionGroup(this);
   left->addWidget(grpDistribution);
+  grpQuality = new QualityGroup(this);
+  left->addWidget(grpQuality);
   left->addStretch();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The performance page's left column: the check list of functions with its
-// two buttons, then the speed test's group and the distribution test's.
+// two buttons, then the speed test's group, the distribution test's and the
+// quality test's.
 
 #include <QFrame>
 #include <QStringList>
 
 class DistributionGroup;
+class QualityGroup;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,6 +27,7 @@ class ChoicePanel final : public QFrame {
   QPushButton *btnClearAll;
   SpeedGroup *grpPerformance;
   DistributionGroup *grpDistribution;
+  QualityGroup *grpQuality;
 
  private:
   QLabel *Label1;

@@ -18,6 +18,21 @@
 
 using namespace controls;
 
+namespace {
+
+// Two ticks side by side, each as wide as its caption, Indent from the left.
+QHBoxLayout *TickRow(QCheckBox *First, QCheckBox *Second, int Indent = 0) {
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(Indent, 0, 0, 0);
+  row->setSpacing(8);
+  row->addWidget(First);
+  row->addWidget(Second);
+  row->addStretch();
+  return row;
+}
+
+}  // namespace
+
 
 DistributionGroup::DistributionGroup(QWidget *Parent)
     : QGroupBox(controls::Text("Hash function distribution test"), Parent) {
@@ -49,8 +64,9 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   dist->addWidget(lstPerfSecondaryHashFunction);
   chkPerfQuadraticProbing = CheckBox(this, "chkPerfQuadraticProbing", "Quadratic probing");
   chkPerfRobinHood = CheckBox(this, "chkPerfRobinHood", "Robin Hood insertion");
-  dist->addWidget(chkPerfQuadraticProbing);
-  dist->addWidget(chkPerfRobinHood);
+  // Ticks that belong together share a row: the column's height goes to the
+  // quality test's group below.
+  dist->addLayout(TickRow(chkPerfQuadraticProbing, chkPerfRobinHood));
   connect(chkPerfQuadraticProbing, &QCheckBox::toggled, this,
           [this](bool On) { lstPerfSecondaryHashFunction->setEnabled(!On); });
 
@@ -80,7 +96,7 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   keysRow->addWidget(btnSweepLoadFactors);
   dist->addLayout(keysRow);
   chkSkipDuplicates = CheckBox(this, "chkSkipDuplicates", "Skip duplicate keys");
-  dist->addWidget(chkSkipDuplicates);
+  // Each tick as wide as its caption: a click beside it is not a click on it.
 
   chkDumpTable = CheckBox(this, "chkDumpTable", "Dump table (debugging)");
   chkShowDistributions = CheckBox(this, "chkShowDistributions", "Show distributions");
@@ -88,18 +104,13 @@ DistributionGroup::DistributionGroup(QWidget *Parent)
   chkShowProbeNumber = CheckBox(this, "chkShowProbeNumber", "Show probe number");
   chkIncludePercentages->setEnabled(false);
   chkShowProbeNumber->setEnabled(false);
-  dist->addWidget(chkDumpTable);
-  dist->addWidget(chkShowDistributions);
-  for (QCheckBox *box : {chkIncludePercentages, chkShowProbeNumber}) {
-    auto *indented = new QHBoxLayout;
-    indented->setContentsMargins(16, 0, 0, 0);
-    indented->addWidget(box);
-    dist->addLayout(indented);
-  }
+  dist->addLayout(TickRow(chkSkipDuplicates, chkDumpTable));
+  dist->addWidget(chkShowDistributions, 0, Qt::AlignLeft);
+  dist->addLayout(TickRow(chkIncludePercentages, chkShowProbeNumber, 16));
   chkCompareUniform = CheckBox(this, "chkCompareUniform", "Compare with an ideal hash function");
-  dist->addWidget(chkCompareUniform);
+  dist->addWidget(chkCompareUniform, 0, Qt::AlignLeft);
   chkCompareChaining = CheckBox(this, "chkCompareChaining", "Compare with separate chaining");
-  dist->addWidget(chkCompareChaining);
+  dist->addWidget(chkCompareChaining, 0, Qt::AlignLeft);
   dist->addStretch();
 }
 
@@ -121,6 +132,11 @@ std::uint32_t DistributionGroup::SweepKeyCount(std::size_t LoadedKeyCount) const
 
 bool DistributionGroup::QuadraticTicked() const { return chkPerfQuadraticProbing->isChecked(); }
 bool DistributionGroup::RobinHoodTicked() const { return chkPerfRobinHood->isChecked(); }
+
+DistributionLimits DistributionGroup::Limits() const {
+  return ParseDistributionLimits(lstMaxKeys->currentText().toStdString(),
+                                 lstPerfMaxLoadFactor->currentText().toStdString());
+}
 
 std::size_t DistributionGroup::SecondaryEntry() const {
   return static_cast<std::size_t>(std::max(lstPerfSecondaryHashFunction->currentIndex(), 0));

@@ -25,6 +25,9 @@ class DistributionGroup final : public QGroupBox {
   [[nodiscard]] DistributionSettings Settings(std::size_t LoadedKeyCount) const;
   // The keys a load-factor sweep inserts; throws as ParseSweepKeyCount.
   [[nodiscard]] std::uint32_t SweepKeyCount(std::size_t LoadedKeyCount) const;
+  // The typed maximum of keys and load factor, as the quality test takes them;
+  // throws as ParseDistributionLimits.
+  [[nodiscard]] DistributionLimits Limits() const;
   // The secondary function's catalogue entry.
   [[nodiscard]] std::size_t SecondaryEntry() const;
   [[nodiscard]] bool QuadraticTicked() const;

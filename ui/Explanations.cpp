@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,7 +64,8 @@ QString RunGoing(const QWidget &Window) {
   } runs[] = {{RunKind::Speed, "the speed test runs"},
               {RunKind::Distribution, "the distribution test runs"},
               {RunKind::KeyLengthSweep, "the key-length sweep runs"},
-              {RunKind::Sweep, "the load-factor sweep runs"}};
+              {RunKind::Sweep, "the load-factor sweep runs"},
+              {RunKind::Quality, "the quality test runs"}};
   const auto *page = Window.findChild<PerformancePage *>();
   const std::optional<RunKind> going = page != nullptr ? page->RunningKind() : std::nullopt;
   for (const auto &r : runs) {
@@ -90,6 +92,19 @@ QString DistributionsOff(const QWidget &) {
 }
 
 // --- The texts ---------------------------------------------------------------------
+
+constexpr const char *QualityWhat =
+    "<b>Hash function quality test</b><p>For each ticked function, over the chosen key set "
+    "(as many keys as <i>Max keys to use</i> says):</p><ul><li><b>collisions</b>: keys whose "
+    "full-width value (in 4294967291 slots) equals an earlier key's, beside the number a random "
+    "function gives (the birthday bound);</li><li><b>chi-square</b> of the keys' home slots in "
+    "the table the distribution test would size for <i>Max load factor</i>, per degree of "
+    "freedom: near 1 for an even spread, with its p value (small: too uneven, near 1: more even "
+    "than chance);</li><li><b>avalanche</b>: over the samples, how often each of 32 output "
+    "bits changes when each of 128 input bits flips; a good function changes each half the "
+    "time, so the bias |2A &minus; 1| is near 0. The worst and the mean bias are shown.</li></ul>"
+    "<p><i>Sparse</i> keys differ in a bit or two, <i>Two bytes</i> are every two-byte key: "
+    "weak functions collide on both.</p>";
 
 constexpr const char *InitialSizeWhat =
     "<b>Initial table size</b><p>The number of slots a new table starts with. The table "
@@ -398,6 +413,16 @@ const Explanation Explanations[] = {
      "Ends each line with what separate chaining would cost: the same keys in a list per home\n"
      "slot of a table of the same size (1 + \u03b1/2 for an ideal function)",
      ResultsWhat},
+    {"grpQuality",
+     "Counts each ticked function's collisions, tests how evenly it spreads a key set and\n"
+     "how every input bit changes every output bit", QualityWhat},
+    {"lblKeySet", "The keys the quality test hashes", QualityWhat},
+    {"lstKeySet", "The keys the quality test hashes; Max keys to use says how many", QualityWhat},
+    {"lblSamples", "Random 16-byte keys whose bits the avalanche flips one by one", QualityWhat},
+    {"lstSamples", "Random 16-byte keys whose bits the avalanche flips one by one (1 to 10000000)",
+     QualityWhat},
+    {"btnStartQualityTest", "Starts the quality test; while it runs, Stop ends it", QualityWhat,
+     RunGoing},
     {"mmoResults", "The tests' results, a line per function", ResultsWhat, nullptr, "Results"},
     {"btnClearResults", "Empties the results"},
     {"btnFont", "Chooses the font of the results"},
@@ -411,6 +436,13 @@ const Explanation Explanations[] = {
     {"chtLoadSweep", "Average probes per key at each load factor of the sweep"},
     {"chtSpeed", "Time of the calls, by function"},
     {"chtSpeedSweep", "Time of the calls at each key length of the sweep"},
+    {"chtCollisions",
+     "Full-width collisions of each function beside the birthday bound's, and its chi-square per "
+     "degree of freedom"},
+    {"chtAvalanche", "How far each output bit is from changing half the time when an input bit "
+                     "flips, for the function chosen"},
+    {"lstAvalancheFunction", "The function whose avalanche the chart shows", nullptr, nullptr,
+     "Avalanche of"},
 };
 
 struct TabExplanation {
@@ -550,21 +582,46 @@ class StateToolTips : public QObject {
 
 }  // namespace
 
+// The widgets under a window by objectName. Where names repeat, the one
+// findChild would give: a parent's own children before their children.
+class NamedControls {
+ public:
+  explicit NamedControls(const QWidget &Window) { Index(Window); }
+  [[nodiscard]] QWidget *Find(const char *Name) const {
+    return ByName.value(QLatin1String(Name), nullptr);
+  }
+
+ private:
+  void Index(const QObject &Parent) {
+    const QObjectList &children = Parent.children();
+    for (QObject *child : children)
+      if (auto *widget = qobject_cast<QWidget *>(child);
+          widget != nullptr && !widget->objectName().isEmpty() &&
+          !ByName.contains(widget->objectName()))
+        ByName.insert(widget->objectName(), widget);
+    for (const QObject *child : children) Index(*child);
+  }
+  QHash<QString, QWidget *> ByName;
+};
+
 void Apply(QWidget &Window) {
+  // Every control by name, once: a search of the whole window per name and
+  // pass took a good part of the start-up.
+  const NamedControls named(Window);
   // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
   for (const Explanation &e : Explanations) {
-    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
     control->setToolTip(QString::fromUtf8(e.ToolTip));
     if (e.WhatsThis != nullptr) control->setWhatsThis(QString::fromUtf8(e.WhatsThis));
   }
-  if (auto *listing = Window.findChild<QWidget *>(QStringLiteral("lstHashTable")))
+  if (auto *listing = named.Find("lstHashTable"))
     listing->setToolTip(QString::fromStdString(page::ListingLegend()));
 
   // Each control's own shortcut, or its label's; and where a click on it after
   // Shift+F1 tells more.
   for (const Explanation &e : Explanations) {
-    auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name));
+    auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
     QString tip = control->toolTip() + ShortcutSuffix(*control);
     if (e.WhatsThis != nullptr) tip += QStringLiteral("\nShift+F1, then a click: more about it");
@@ -572,12 +629,12 @@ void Apply(QWidget &Window) {
   }
 
   for (const Explanation &e : Explanations)
-    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name))) Speak(*control, e);
+    if (auto *control = named.Find(e.Name)) Speak(*control, e);
 
   auto *states = new StateToolTips(Window);
   for (const Explanation &e : Explanations) {
     if (e.Why == nullptr) continue;
-    if (auto *control = Window.findChild<QWidget *>(QLatin1String(e.Name)))
+    if (auto *control = named.Find(e.Name))
       states->Add(*control, control->toolTip(), e.Why);
   }
   states->Update();

@@ -93,6 +93,7 @@ void ProgressIndicator::Show(const WorkProgress &Progress) {
 
 void ChartedRecords::BeginRun(RunRecord Run) {
   Runs.BeginRun(std::move(Run));
+  NameKeysFile(Runs.Runs, Runs.Runs.size() - 1, KeysFile, KeysFileBytes);
   Charts.BeginRun(Runs.Runs.back());
 }
 

@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 class ChartsPanel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -57,8 +61,15 @@ class ChartedRecords final : public RecordSink {
   // Dropped when the output was cleared after its run began.
   void AddFunction(FunctionRecord Figures) override;
   void HandOver(TableHandover &&Table) override;
+  // The keys file the next runs read, recorded in their settings.
+  void SetKeysFile(std::string Name, std::optional<std::uint64_t> Bytes) {
+    KeysFile = std::move(Name);
+    KeysFileBytes = Bytes;
+  }
 
  private:
+  std::string KeysFile;
+  std::optional<std::uint64_t> KeysFileBytes;
   RunList &Runs;
   ChartsPanel &Charts;
   FirstPageTables &Tables;

@@ -4,6 +4,7 @@
 #include "page/Placeholders.h"
 #include "perf/KeyLengthSweep.h"
 #include "perf/KeysFile.h"
+#include "perf/QualityRun.h"
 #include "perf/SpeedRun.h"
 #include "perf/SweepRun.h"
 #include "ui/Accessibility.h"
@@ -14,11 +15,13 @@
 #include "ui/Dialogs.h"
 #include "ui/DistributionGroup.h"
 #include "ui/Explanations.h"
+#include "ui/QualityGroup.h"
 #include "ui/ResultsPanel.h"
 #include "ui/SlotwiseApplication.h"
 #include "ui/SpeedGroup.h"
 #include "ui/TablePage.h"
 
+#include <filesystem>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -53,7 +56,8 @@ QString RunNews(RunKind Kind, const QPlainTextEdit &Pane, int First) {
   } names[] = {{RunKind::Speed, "Speed test"},
                {RunKind::Distribution, "Distribution test"},
                {RunKind::KeyLengthSweep, "Key-length sweep"},
-               {RunKind::Sweep, "Load-factor sweep"}};
+               {RunKind::Sweep, "Load-factor sweep"},
+               {RunKind::Quality, "Quality test"}};
   QString news;
   for (const auto &n : names)
     if (n.Kind == Kind) news = QLatin1String(n.Name) + QStringLiteral(" ended.");
@@ -91,6 +95,7 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
   lstPerfHashFunctions = Choice->lstPerfHashFunctions;
   grpPerformance = Choice->grpPerformance;
   grpDistribution = Choice->grpDistribution;
+  grpQuality = Choice->grpQuality;
   page->addWidget(new ColumnScroll(Choice, this));
   Results = new ResultsPanel(this);
   page->addWidget(Results, 1);
@@ -108,6 +113,8 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
        "Load-factor sweep", &PerformancePage::PrepareLoadFactorSweep},
       {RunKind::KeyLengthSweep, grpPerformance->btnSweepKeyLengths, "Sweep key lengths",
        "btnSweepKeyLengthsClick", "Sweeping key lengths", &PerformancePage::PrepareKeyLengthSweep},
+      {RunKind::Quality, grpQuality->btnStartQualityTest, "Start", "btnStartQualityTestClick",
+       "Quality test", &PerformancePage::PrepareQualityTest},
   };
   ConnectEvents();
 }
@@ -230,6 +237,7 @@ void PerformancePage::DeliverRun() {
 }
 
 void PerformancePage::ShowProgress() {
+
   if (Progress) Progress->Show(Runner.Progress());
 }
 
@@ -352,6 +360,24 @@ BackgroundRun::Work PerformancePage::PrepareKeyLengthSweep() {
   };
 }
 
+BackgroundRun::Work PerformancePage::PrepareQualityTest() {
+  StopWork();
+  const KeySet set = grpQuality->Set();
+  if (set == KeySet::File && Keys->empty()) {
+    ResultsSink(*Results->mmoResults).AppendLine(NoFileLine);
+    return {};
+  }
+  // In the order they stand: the keys, the load factor, then the samples.
+  const DistributionLimits limits = grpDistribution->Limits();
+  const QualitySettings settings{set, limits.MaxKeys, limits.MaxLoadFactor, grpQuality->Samples()};
+  CheckQualitySettings(settings, Keys->size());
+  return [ticks = Ticks, keys = Keys, settings](BackgroundRun::Context &C) {
+    QualityIO io{C, *ticks};
+    io.Jobs = 0;  // every core
+    RunQualityTest(*keys, settings, io);
+  };
+}
+
 void PerformancePage::btnLoadFileClick() {
   const QString name = AppDialogs().GetOpenFileName(window());
   if (name.isEmpty()) return;
@@ -403,7 +429,12 @@ void PerformancePage::btnLoadFileClick() {
             return;
           }
         }
-        if (*completed) Keys = keys;
+        if (!*completed) return;
+        Keys = keys;
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(KeysFileName, error);
+        Charted->SetKeysFile(name.toStdString(),
+                             error ? std::nullopt : std::optional<std::uint64_t>(bytes));
       },
       QStringLiteral("Loading keys:"));
 }

@@ -28,6 +28,7 @@
 class ByteSource;
 class ChoicePanel;
 class DistributionGroup;
+class QualityGroup;
 class QFrame;
 class QListWidget;
 class QPushButton;
@@ -129,6 +130,7 @@ class PerformancePage : public QWidget {
   BackgroundRun::Work PrepareDistributionTest();
   BackgroundRun::Work PrepareLoadFactorSweep();
   BackgroundRun::Work PrepareKeyLengthSweep();
+  BackgroundRun::Work PrepareQualityTest();
 
   void ConnectEvents();
   // Copies the ticks and check boxes a run reads into the atomics it reads them from.
@@ -165,6 +167,7 @@ class PerformancePage : public QWidget {
   QListWidget *lstPerfHashFunctions;  // Choice's, as are the two groups
   SpeedGroup *grpPerformance;
   DistributionGroup *grpDistribution;
+  QualityGroup *grpQuality;
   ResultsPanel *Results;  // pnlResults: the pane, the charts and their buttons
 
   std::vector<RunEntry> Runs;  // every kind of run, in the order of their buttons

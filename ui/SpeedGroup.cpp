@@ -41,8 +41,8 @@ SpeedGroup::SpeedGroup(QWidget *Parent)
   speed->addWidget(Label3, 0, 1);
   speed->addWidget(lstKeyLength, 1, 0);
   speed->addWidget(lstIterations, 1, 1);
-  // The detail's tick shares the row of Start, the sweep's button has one of
-  // its own: the page's left column has little height to spare.
+  // The detail's tick and the sweep's button share the row of Start: the
+  // page's left column has little height to spare.
   chkDetailedTiming = CheckBox(this, "chkDetailedTiming", "Detailed timing");
   btnSweepKeyLengths = Button(this, "btnSweepKeyLengths", "Sweep key lengths", 110, 25);
   auto *startRow = new QHBoxLayout;
@@ -50,8 +50,9 @@ SpeedGroup::SpeedGroup(QWidget *Parent)
   startRow->addWidget(chkDetailedTiming);
   startRow->addStretch();
   startRow->addWidget(btnStartPerformanceTest);
+  startRow->addSpacing(4);
+  startRow->addWidget(btnSweepKeyLengths);
   speed->addLayout(startRow, 2, 0, 1, 2);
-  speed->addWidget(btnSweepKeyLengths, 3, 0, 1, 2, Qt::AlignRight);
 }
 
 SpeedSettings SpeedGroup::Settings() const {

@@ -15,7 +15,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
+
+// The wall-clock time each function took differs from run to run: masked in
+// a CSV without quoted fields (its column named "function seconds") and in JSON.
+std::string TimelessCsv(const std::string &Csv) {
+  std::istringstream in(Csv);
+  std::string out, line;
+  std::size_t column = std::string::npos;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    if (column == std::string::npos) {
+      column = static_cast<std::size_t>(
+          std::find(fields.begin(), fields.end(), "function seconds") - fields.begin());
+    } else if (column < fields.size()) {
+      fields[column] = "T";
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) out += (i == 0 ? "" : ",") + fields[i];
+    out += '\n';
+  }
+  return out;
+}
+
+std::string TimelessJson(std::string Json) {
+  for (std::size_t at = Json.find("\"run_seconds\": "); at != std::string::npos;
+       at = Json.find("\"run_seconds\": ", at + 1))
+    Json.erase(at, Json.find_first_of(",}", at) - at);
+  return Json;
+}
 
 QJsonDocument Parsed(const std::string &Json) {
   QJsonParseError error{};
@@ -129,14 +166,17 @@ TEST(CliRunExport, DistributionCsvIsTheWindowsExport) {
   RunList records;
   DistributionIO io{{lines, stop, progress, &records}, ticks, controls};
   RunDistributionTest(keys, ParseDistributionSettings("10000000", "0.500", keys.size()), 0, io);
-  EXPECT_EQ(csv.Out, ResultsCsv(records.Runs));
+  // The window names the file it loaded, with its size, as the program does.
+  NameKeysFile(records.Runs, 0, file, std::filesystem::file_size(file));
+  EXPECT_EQ(TimelessCsv(csv.Out), TimelessCsv(ResultsCsv(records.Runs)));
   EXPECT_EQ(csv.Lines().at(0).substr(0, 29), "run number,kind of run,functi");
-  EXPECT_EQ(csv.Lines().size(), 3u);
+  // A row per probe count that occurs: Simple's 1 and 2, FNV's 1 to 4, 8 and 9.
+  EXPECT_EQ(csv.Lines().size(), 9u);
 
   const CliOutcome json = rig.Run(
       {"distribution", file, "--format", "json", "--function", "FNV", "--function", "Simple"});
   ASSERT_EQ(json.Status, ExitSuccess) << json.Err;
-  EXPECT_EQ(json.Out, ResultsJson(records.Runs));
+  EXPECT_EQ(TimelessJson(json.Out), TimelessJson(ResultsJson(records.Runs)));
   const QJsonArray runs = Parsed(json.Out).object()["runs"].toArray();
   ASSERT_EQ(runs.size(), 1);
   EXPECT_EQ(runs[0].toObject()["kind"].toString(), "distribution");
@@ -168,9 +208,12 @@ TEST(CliRunExport, SpeedAndSweepJsonParse) {
   EXPECT_EQ(csv.Lines().at(0),
             "run number,kind of run,function,keys,table size,load factor,secondary function,"
             "average probes,ideal expectation,most probes,seconds,stopped,iterations,"
-            "planned iterations,planned keys");
+            "planned iterations,planned keys,keys file,keys file bytes,function seconds,"
+            "program version");
   EXPECT_EQ(csv.Lines().size(), 14u);
-  EXPECT_TRUE(csv.Lines().at(1).ends_with(",false,10,10,")) << csv.Lines().at(1);
+  EXPECT_NE(csv.Lines().at(1).find(",false,10,10,,,,"), std::string::npos) << csv.Lines().at(1);
+  EXPECT_TRUE(csv.Lines().at(1).ends_with(std::string(",") + ProgramVersion()))
+      << csv.Lines().at(1);
 }
 
 }  // namespace

@@ -174,10 +174,18 @@ TEST(CliDistribution, JobsChangeNothingThatIsWritten) {
   for (const char *command : {"distribution", "sweep"})
     for (const char *format : {"text", "json"}) {
       SCOPED_TRACE(std::string(command) + " " + format);
+      // The wall-clock time each function took differs from run to run.
+      const auto timeless = [](std::string Out) {
+        for (std::size_t at = Out.find("\"run_seconds\": "); at != std::string::npos;
+             at = Out.find("\"run_seconds\": ", at + 1))
+          Out.erase(at, Out.find_first_of(",}", at) - at);
+        return Out;
+      };
       const CliOutcome one = rig.Run({command, file, "--format", format, "--jobs", "1"});
       ASSERT_EQ(one.Status, ExitSuccess) << one.Err;
-      EXPECT_EQ(rig.Run({command, file, "--format", format, "--jobs=4"}).Out, one.Out);
-      EXPECT_EQ(rig.Run({command, file, "--format", format}).Out, one.Out);
+      EXPECT_EQ(timeless(rig.Run({command, file, "--format", format, "--jobs=4"}).Out),
+                timeless(one.Out));
+      EXPECT_EQ(timeless(rig.Run({command, file, "--format", format}).Out), timeless(one.Out));
     }
   EXPECT_EQ(ParseCommandLine(std::vector<std::string>{"sweep", file, "--jobs", "3"}).Jobs, 3u);
   EXPECT_EQ(ParseCommandLine(std::vector<std::string>{"sweep", file}).Jobs, 0u)

@@ -126,4 +126,41 @@ TEST_F(CliAgainstWindow, SweepAtTheStartValuesAndWithOptions) {
   EXPECT_EQ(o.Lines(), Pane());
 }
 
+// The key set, n, the load factor and the samples typed in the window are the
+// options' values; a keys file's set takes the loaded file.
+TEST_F(CliAgainstWindow, QualityWithEveryOption) {
+  Tick("FNV");
+  Tick("Simple");
+  Ui.lstMaxKeys->setEditText(QStringLiteral("3000"));
+  Ui.lstSamples->setEditText(QStringLiteral("50"));
+  ClickAndWait(Ui.btnStartQualityTest);
+  const CliOutcome numbers = Cli.Run(
+      {"quality", "--function", "fnv", "--function", "simple", "--max-keys", "3000", "--samples",
+       "50"});
+  ASSERT_EQ(numbers.Status, ExitSuccess) << numbers.Err;
+  EXPECT_EQ(numbers.Lines(), Pane());
+  EXPECT_EQ(numbers.Lines().size(), 5u);
+
+  const std::string keys = Dir.Write("keys.txt", "ant bee cat bee dog eel ant fox gnu hen");
+  Load(keys);
+  Ui.mmoResults->clear();
+  Ui.lstKeySet->setCurrentIndex(Ui.lstKeySet->findText(QStringLiteral("Keys file")));
+  Ui.lstPerfMaxLoadFactor->setEditText(QStringLiteral("0.3"));
+  Ui.lstMaxKeys->setEditText(QStringLiteral("6"));
+  ClickAndWait(Ui.btnStartQualityTest);
+  const CliOutcome file = Cli.Run({"quality", keys, "--function", "FNV", "--function", "Simple",
+                                   "--load-factor", "0.3", "--max-keys", "6", "--samples", "50"});
+  ASSERT_EQ(file.Status, ExitSuccess) << file.Err;
+  EXPECT_EQ(file.Lines(), Pane());
+  EXPECT_EQ(file.Lines().at(0), "Key set: Keys file, Count: 6, Tablesize: 23, Samples: 50");
+
+  Ui.mmoResults->clear();
+  Ui.lstKeySet->setCurrentIndex(Ui.lstKeySet->findText(QStringLiteral("Sparse")));
+  ClickAndWait(Ui.btnStartQualityTest);
+  const CliOutcome sparse = Cli.Run({"quality", "--key-set", "sparse", "--function", "FNV",
+                                     "--function", "Simple", "--load-factor", "0.3",
+                                     "--samples", "50"});
+  EXPECT_EQ(sparse.Lines(), Pane());
+}
+
 }  // namespace

@@ -305,4 +305,17 @@ TEST(StepThrough, RecordedOnlyWhenAskedFor) {
   EXPECT_TRUE(p.State.Steps.Empty());
 }
 
+// Deleting the selected listing lines is recorded key by key.
+TEST(StepThrough, DeletedEntriesAreRecordedToo) {
+  SteppedPage p;
+  p.AddKey("101001");
+  p.AddKey("110001");
+  p.View.SelectedListing = {1, 2};
+  page::DeleteSelectedEntries(p.State, p.View);
+  EXPECT_EQ(p.Stats().Count, 0u);
+  ASSERT_FALSE(p.State.Steps.Empty());
+  EXPECT_EQ(p.State.Steps.Steps.front().Sentence, "Probe 1: slot 1 holds '101001': emptied.");
+  EXPECT_EQ(p.View.Shown.Caption.rfind("Step 1 of ", 0), 0u);
+}
+
 }  // namespace

@@ -202,6 +202,26 @@ TEST(QualityRunTest, LinesOfOtherFunctionsAndSets) {
                 "Done."}));
 }
 
+// Functions measured side by side give the lines and records of a serial
+// run, in catalogue order.
+TEST(QualityRunTest, WorkersChangeNothingButTheTime) {
+  std::vector<std::string> serial;
+  for (const unsigned jobs : {1u, 4u, 0u}) {
+    SCOPED_TRACE(jobs);
+    QualityRig rig;
+    rig.IO.Jobs = jobs;
+    for (const char *name : {"Simple", "RS", "DJB2", "FNV", "Super Fast", "XXH3", "CRC32C"})
+      rig.Ticks.Tick(name);
+    RunQualityTest(KeyStore(), {KeySet::SharedPrefix, 3000, 0.5, 30}, rig.IO);
+    ASSERT_EQ(rig.Sink.Lines.size(), 10u);
+    if (jobs == 1) serial = rig.Sink.Lines;
+    EXPECT_EQ(rig.Sink.Lines, serial);
+    ASSERT_EQ(rig.Records.Runs.size(), 1u);
+    ASSERT_EQ(rig.Records.Runs[0].Functions.size(), 7u);
+    EXPECT_EQ(rig.Records.Runs[0].Functions[6].Name, "CRC32C");
+  }
+}
+
 TEST(QualityRunTest, NothingTickedAndFileStoppedEarly) {
   QualityRig none;
   RunQualityTest(KeyStore(), {KeySet::Numbers, 10, 0.5, 10}, none.IO);
@@ -266,16 +286,48 @@ TEST(QualityRunTest, StopDuringEachPhase) {
   }
 }
 
-// A stop ends the run after the function under way; "Done." still follows.
-TEST(QualityRunTest, StopEndsTheRunAfterTheFunctionUnderWay) {
-  QualityRig rig;
-  rig.Ticks.Tick("Simple");
-  rig.Ticks.Tick("FNV");
-  rig.StopRequested = true;
-  RunQualityTest(KeyStore(), {KeySet::Sparse, 0, 0.5, 10}, rig.IO);
-  ASSERT_EQ(rig.Sink.Lines.size(), 3u);
-  EXPECT_EQ(rig.Sink.Lines[2], "Done.");
-  EXPECT_TRUE(rig.Records.Runs.at(0).Functions.empty());
+// Asks the run to stop as its header's line of "=" arrives.
+struct StoppingSink final : LineSink {
+  std::atomic<bool> &Stop;
+  std::vector<std::string> Lines;
+  explicit StoppingSink(std::atomic<bool> &Flag) : Stop(Flag) {}
+  void AppendLine(std::string_view Line) override {
+    Lines.emplace_back(Line);
+    if (!Line.empty() && Line[0] == '=') Stop = true;
+  }
+};
+
+// A stop ends the run: no function starts after it, one under way is marked
+// as stopped, and "Done." still follows. A stop before the keys are made
+// leaves only "Done.".
+TEST(QualityRunTest, StopEndsTheRunWithTheFunctionUnderWay) {
+  for (const unsigned jobs : {1u, 0u}) {
+    SCOPED_TRACE(jobs);
+    std::atomic<bool> stop{false};
+    StoppingSink sink(stop);
+    const StopFlag flag(stop);
+    RunProgress progress;
+    RecordLog records;
+    TickList ticks;
+    ticks.Tick("Simple");
+    ticks.Tick("FNV");
+    QualityIO io{{sink, flag, progress, &records}, ticks, jobs};
+    RunQualityTest(KeyStore(), {KeySet::Sparse, 0, 0.5, 10}, io);
+    ASSERT_GE(sink.Lines.size(), 3u);
+    ASSERT_LE(sink.Lines.size(), 4u) << "FNV must not start";
+    EXPECT_EQ(sink.Lines.back(), "Done.");
+    if (sink.Lines.size() == 4) {
+      EXPECT_EQ(sink.Lines[2],
+                "            Simple: collisions 0 (expected 0.0); chi-square 0.000 (p 1.000) "
+                "(stopped after 0 of 2081 keys)");
+    }
+    for (const FunctionRecord &f : records.Runs.at(0).Functions) EXPECT_TRUE(f.Extent.Stopped);
+  }
+  QualityRig before;
+  before.Ticks.Tick("FNV");
+  before.StopRequested = true;
+  RunQualityTest(KeyStore(), {KeySet::Numbers, 10, 0.5, 10}, before.IO);
+  EXPECT_EQ(before.Sink.Lines, std::vector<std::string>{"Done."});
 }
 
 TEST(QualitySettingsTest, SamplesAsTyped) {

@@ -244,7 +244,11 @@ KeyStore PoolKeys(int N) {
 std::string Everything(const DistributionRig &Rig) {
   std::string all;
   for (const std::string &line : Rig.Sink.Lines) all += line + '\n';
-  all += ResultsJson(Rig.Records.Runs);
+  // The wall-clock time each function took differs from run to run.
+  std::vector<RunRecord> runs = Rig.Records.Runs;
+  for (RunRecord &run : runs)
+    for (FunctionRecord &f : run.Functions) f.RunSeconds.reset();
+  all += ResultsJson(runs);
   for (const std::string &p : Rig.Records.Placeholders) all += p + '\n';
   for (const TableHandover &dump : Rig.Records.Dumps) {
     const OAHTCounters c = dump.Table->GetStats();

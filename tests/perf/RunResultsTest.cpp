@@ -78,6 +78,9 @@ const std::string Header =
     "run number,kind of run,function,keys,table size,load factor,secondary function,"
     "average probes,ideal expectation,most probes,seconds,stopped,iterations,planned iterations,"
     "planned keys";
+const std::string Provenance = ",keys file,keys file bytes,function seconds,program version";
+const std::string Long = ",probes,keys with probes";
+const std::string V = ProgramVersion();
 
 // Each case would catch a column out of place, a row of one kind filled with
 // another kind's fields, probe columns not padded to the widest distribution,
@@ -90,28 +93,38 @@ TEST(ResultsCsv, RowsOfEveryKind) {
     std::string Csv;
   };
   const Case cases[] = {
-      {"nothing run yet", {}, Header + "\n"},
+      {"nothing run yet", {}, Header + Provenance + "\n"},
       {"speed only: no probe columns; one stopped, with the calls it made",
        {SpeedRun({Timed("Simple", 0.25, 1000, 1000), Timed("RS", 0.0, 600, 1000)})},
-       Header + "\n1,speed,Simple,,,,,,,,0.25,false,1000,1000,\n1,speed,RS,,,,,,,,0,true,600,1000,\n"},
+       Header + Provenance + "\n1,speed,Simple,,,,,,,,0.25,false,1000,1000,,,,0.25," + V +
+           "\n1,speed,RS,,,,,,,,0,true,600,1000,,,,0," + V + "\n"},
+      // Long, not wide: a row per probe count that occurs, none for a count of 0.
       {"a distribution at 1/2 beside a speed run",
        {TableRun(RunKind::Distribution, "None (Linear probing)",
                  {Probed("Simple", 8, 4, 1.5, {3, 0, 1}), Probed("FNV", 8, 4, 1.0, {4})}),
         SpeedRun({Timed("FNV", 0.5, 1000, 1000)})},
-       Header + ",1,2,3\n"
-                "1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,false,,,4,3,0,1\n"
-                "1,distribution,FNV,4,8,0.5,None (Linear probing),1,1.5,1,,false,,,4,4,0,0\n"
-                "2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,\n"},
+       Header + Provenance + Long +
+           "\n1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,false,,,4,,,," + V +
+           ",1,3\n1,distribution,Simple,4,8,0.5,None (Linear probing),1.5,1.5,3,,false,,,4,,,," + V +
+           ",3,1\n1,distribution,FNV,4,8,0.5,None (Linear probing),1,1.5,1,,false,,,4,,,," + V +
+           ",1,4\n2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,0.5," + V + ",,\n"},
       // A full table has no expectation; a stopped function's load is that of
       // the keys it inserted.
       {"a sweep through a full table, one point stopped",
        {TableRun(RunKind::Sweep, "None (Linear probing)",
                  {Probed("K&R", 4, 3, 2.0, {1, 1, 1}), Probed("K&R", 3, 3, 2.0, {1, 1, 1}),
                   Probed("K&R", 8, 2, 1.0, {2}, 4)})},
-       Header + ",1,2,3\n"
-                "1,sweep,K&R,3,4,0.75,None (Linear probing),2,2.5,3,,false,,,3,1,1,1\n"
-                "1,sweep,K&R,3,3,1,None (Linear probing),2,,3,,false,,,3,1,1,1\n"
-                "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,true,,,4,2,0,0\n"},
+       Header + Provenance + Long + "\n" +
+           [] {
+             std::string rows;
+             for (const char *point : {"3,4,0.75,None (Linear probing),2,2.5,3,,false,,,3",
+                                       "3,3,1,None (Linear probing),2,,3,,false,,,3"})
+               for (const char *count : {",1,1", ",2,1", ",3,1"})
+                 rows += std::string("1,sweep,K&R,") + point + ",,,," + V + count + "\n";
+             return rows;
+           }() +
+           "1,sweep,K&R,2,8,0.25,None (Linear probing),1,1.1666666666666665,1,,true,,,4,,,," + V +
+           ",1,2\n"},
       // The detail changes no column of the speed row; a key-length sweep's
       // point has its length as table size and the median per call as seconds.
       {"a detailed speed run and a key-length sweep beside a distribution",
@@ -122,17 +135,29 @@ TEST(ResultsCsv, RowsOfEveryKind) {
         }()}),
         KeyLengthRun({SweepPoint("XXH3", PerCall(4, 2.0)), SweepPoint("XXH3", PerCall(8, 2.5, 3))}),
         TableRun(RunKind::Distribution, "None (Linear probing)", {Probed("FNV", 8, 1, 1.0, {1})})},
-       Header + ",1\n"
-                "1,speed,XXH3,,,,,,,,0.5,false,1000,1000,,\n"
-                "2,key-length sweep,XXH3,,4,,,,,,2e-09,false,7,7,,\n"
-                "2,key-length sweep,XXH3,,8,,,,,,2.5e-09,true,3,7,,\n"
-                "3,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,false,,,1,1\n"},
+       Header + Provenance + Long + "\n1,speed,XXH3,,,,,,,,0.5,false,1000,1000,,,,0.5," + V +
+           ",,\n2,key-length sweep,XXH3,,4,,,,,,2e-09,false,7,7,,,,," + V +
+           ",,\n2,key-length sweep,XXH3,,8,,,,,,2.5e-09,true,3,7,,,,," + V +
+           ",,\n3,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,false,,,1,"
+           ",,," + V + ",1,1\n"},
       // Double hashing at 1/8: ln(8/7) * 8.
       {"names with commas and quotes",
        {TableRun(RunKind::Distribution, "Sec, \"2\"", {Probed("A,B", 8, 1, 1.0, {1})})},
-       Header +
-           ",1\n1,distribution,\"A,B\",1,8,0.125,\"Sec, \"\"2\"\"\",1,1.0682511409961806,1,,false,,,1,"
-           "1\n"},
+       Header + Provenance + Long +
+           "\n1,distribution,\"A,B\",1,8,0.125,\"Sec, \"\"2\"\"\",1,1.0682511409961806,1,,false,,,1,,,," +
+           V + ",1,1\n"},
+      // The keys file and each function's time, where they are known.
+      {"the provenance of a distribution",
+       {[] {
+         std::vector<RunRecord> runs = {TableRun(RunKind::Distribution, "None (Linear probing)",
+                                                 {Probed("FNV", 8, 1, 1.0, {1})})};
+         runs[0].Functions[0].RunSeconds = 0.125;
+         NameKeysFile(runs, 0, "words, \"big\".txt", 4096);
+         return runs[0];
+       }()},
+       Header + Provenance + Long +
+           "\n1,distribution,FNV,1,8,0.125,None (Linear probing),1,1.0714285714285714,1,,false,,,1,"
+           "\"words, \"\"big\"\".txt\",4096,0.125," + V + ",1,1\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
@@ -151,6 +176,7 @@ TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
                                        TableRun(RunKind::Sweep, "None (Linear probing)", {})};
   // clang-format off
   const std::string expected = R"json({
+  "program_version": ")json" + V + R"json(",
   "runs": [
     {
       "run": 1,
@@ -180,7 +206,7 @@ TEST(ResultsJson, RunsWithSettingsAndEveryFigure) {
 )json";
   // clang-format on
   EXPECT_EQ(ResultsJson(runs), expected);
-  EXPECT_EQ(ResultsJson({}), "{\n  \"runs\": []\n}\n");
+  EXPECT_EQ(ResultsJson({}), "{\n  \"program_version\": \"" + V + "\",\n  \"runs\": []\n}\n");
 }
 
 // The time per call where it was measured: catches the detail of a speed run
@@ -194,6 +220,7 @@ TEST(ResultsJson, TimePerCallOfADetailedRunAndAKeyLengthSweep) {
                                                      SweepPoint("FNV-1a", PerCall(8, 4.0, 2))})};
   // clang-format off
   const std::string expected = R"json({
+  "program_version": ")json" + V + R"json(",
   "runs": [
     {
       "run": 1,
@@ -226,7 +253,9 @@ TEST(ResultsExport, NoIdealExpectationPastNinetyNinePercent) {
   const std::vector<RunRecord> runs = {
       TableRun(RunKind::Sweep, "None (Linear probing)", {Probed("FNV", 101, 100, 2.0, {50, 50})})};
   const std::string csv = ResultsCsv(runs);
-  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,false,,,100,50,50\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",None (Linear probing),2,,2,,false,,,100,,,," + V + ",1,50\n"),
+            std::string::npos)
+      << csv;
   const std::string json = ResultsJson(runs);
   EXPECT_NE(json.find("\"average_probes\": 2, \"ideal_expectation\": null,"), std::string::npos)
       << json;
@@ -335,11 +364,11 @@ TEST(ResultsCsv, QualityRowsAndTheirColumns) {
       ",key set,samples,planned samples,collisions,expected collisions,chi-square per df,p value,"
       "worst avalanche bias,mean avalanche bias";
   EXPECT_EQ(ResultsCsv({QualityRunOfTwo(), SpeedRun({Timed("FNV", 0.5, 1000, 1000)})}),
-            Header + quality +
+            Header + quality + Provenance +
                 "\n1,quality,FNV,4,11,0.36363636363636365,,,,,,false,,,4,Two bytes,4,4,1,0.25,1.5,"
-                "0.125,1,0.5\n"
-                "1,quality,K&R,2,11,0.18181818181818182,,,,,,true,,,4,Two bytes,0,4,0,0,0,1,,\n"
-                "2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,,,,,,,\n");
+                "0.125,1,0.5,,,," + V +
+                "\n1,quality,K&R,2,11,0.18181818181818182,,,,,,true,,,4,Two bytes,0,4,0,0,0,1,,,,,," +
+                V + "\n2,speed,FNV,,,,,,,,0.5,false,1000,1000,,,,,,,,,,,,,0.5," + V + "\n");
   EXPECT_EQ(ResultsCsv({SpeedRun({Timed("FNV", 0.5, 1000, 1000)})}).find("key set"),
             std::string::npos);
 }

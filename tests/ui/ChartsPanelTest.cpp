@@ -44,6 +44,12 @@ FunctionRecord Measured() {
   figures.Seconds = 0.001;
   figures.PerCall = CallFigures{16, 4.0, 3.0, 5.0, {3, 3, false}};
   figures.Extent = {4, 4, false};
+  QualityFigures &quality = figures.Quality.emplace();
+  quality.Collisions = 1;
+  quality.ExpectedCollisions = 0.5;
+  quality.ChiSquarePerDf = 1.1;
+  quality.Samples = {2, 2, false};
+  quality.Changes.assign(AvalancheInputBits * AvalancheOutputBits, 1);
   return figures;
 }
 
@@ -60,7 +66,8 @@ std::vector<std::string> ChartsWithData(ChartsPanel &Panel) {
 // Every kind of run once, each with one function.
 void FillEveryChart(ChartsPanel &Panel) {
   for (const RunKind kind :
-       {RunKind::Distribution, RunKind::Sweep, RunKind::Speed, RunKind::KeyLengthSweep}) {
+       {RunKind::Distribution, RunKind::Sweep, RunKind::Speed, RunKind::KeyLengthSweep,
+        RunKind::Quality}) {
     const RunRecord run = RunOf(kind);
     Panel.BeginRun(run);
     Panel.AddFunction(run, Measured());
@@ -68,7 +75,8 @@ void FillEveryChart(ChartsPanel &Panel) {
 }
 
 const std::vector<std::string> AllCharts = {"chtProbeCounts", "chtAverageProbes", "chtLoadSweep",
-                                            "chtSpeed", "chtSpeedSweep"};
+                                            "chtSpeed",       "chtSpeedSweep",    "chtCollisions",
+                                            "chtAvalanche"};
 
 // A run starts over the charts of its own kind and leaves the others' last
 // figures. Catches a chart wired to the wrong kind of run, a record drawn in
@@ -83,6 +91,7 @@ TEST(ChartsPanel, ARunStartsOverOnlyTheChartsOfItsKind) {
       {RunKind::Sweep, {"chtLoadSweep"}},
       {RunKind::Speed, {"chtSpeed"}},
       {RunKind::KeyLengthSweep, {"chtSpeedSweep"}},
+      {RunKind::Quality, {"chtCollisions", "chtAvalanche"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(RunKindName(c.Kind));
@@ -111,6 +120,36 @@ TEST(ChartsPanel, ClearEmptiesEveryChart) {
   panel.Clear();
   EXPECT_EQ(changed.count(), 1);
   EXPECT_TRUE(ChartsWithData(panel).empty());
+}
+
+// A sweep with chaining figures adds the ideal 1 + alpha/2 and a dotted line
+// per function, and a new sweep takes them away again: catches figures dropped
+// on the way to the chart, or a yardstick that outlives its sweep.
+TEST(ChartsPanel, TheSweepDrawsChainingBesideTheAverages) {
+  ChartsPanel panel(nullptr);
+  QChart *chart = nullptr;
+  for (int t = 0; t < panel.count(); ++t)
+    if (panel.widget(t)->objectName() == "chtLoadSweep")
+      chart = static_cast<QChartView *>(panel.widget(t))->chart();
+  ASSERT_NE(chart, nullptr);
+  const auto names = [chart] {
+    QStringList n;
+    for (QAbstractSeries *series : chart->series()) n << series->name();
+    return n;
+  };
+  const qsizetype plain = chart->series().size();
+  const RunRecord run = RunOf(RunKind::Sweep);
+  panel.BeginRun(run);
+  FunctionRecord figures = Measured();
+  figures.Chaining = 1.25;
+  panel.AddFunction(run, figures);
+  EXPECT_TRUE(names().contains(QString::fromUtf8("chaining, 1 + \u03b1/2"))) << names().join(", ").toStdString();
+  EXPECT_TRUE(names().contains("FNV, chaining")) << names().join(", ").toStdString();
+  EXPECT_EQ(chart->series().size(), plain + 3);
+  panel.BeginRun(run);
+  panel.AddFunction(run, Measured());
+  EXPECT_EQ(chart->series().size(), plain + 1);
+  EXPECT_FALSE(names().contains("FNV, chaining"));
 }
 
 }  // namespace

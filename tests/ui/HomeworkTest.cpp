@@ -4,10 +4,13 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "page/PageText.h"
+#include "perf/RunResults.h"
 #include "ui/TablePage.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -205,6 +208,33 @@ TEST_F(HomeworkWindow, AListOfKeysOnceThenEachProbingInOneClick) {
   ASSERT_EQ(Fake.Errors.size(), 1u);
   EXPECT_TRUE(Fake.Errors[0].Text.contains("Key 'pear'")) << Fake.Errors[0].Text.toStdString();
   EXPECT_EQ(W.Table().Page.CurrentTable->GetStats().Count, 10u);
+}
+
+// A saved file says where its figures came from: the keys file the window
+// loaded, its size, and each function's time.
+TEST_F(HomeworkWindow, ARunRecordsItsKeysFileAndEachFunctionsTime) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("keys.txt");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("ant bee cat dog eel fox");
+  }
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  Fake.FileAnswer = file;
+  QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
+  WaitUntilIdle(W);
+  Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
+  QTest::mouseClick(Ui.btnStartDistributionTest, Qt::LeftButton);
+  WaitUntilIdle(W);
+  ASSERT_TRUE(Fake.Errors.empty());
+  const std::vector<RunRecord> &runs = W.Performance().KeptResults();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].KeysFile, file.toStdString());
+  EXPECT_EQ(runs[0].KeysFileBytes, std::optional<std::uint64_t>(23));
+  ASSERT_FALSE(runs[0].Functions.empty());
+  for (const FunctionRecord &f : runs[0].Functions) EXPECT_TRUE(f.RunSeconds.has_value()) << f.Name;
+  EXPECT_NE(ResultsJson(runs).find("\"keys_file_bytes\": 23"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // offscreen: its buttons are clicked as a person would click them.
 
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ChartsPanel.h"
 
 #include "perf/KeysFile.h"
 #include "core/OAHashTable.h"
@@ -195,6 +196,7 @@ TEST_F(PerfWindow, EveryRunStartsStopsAndStartsAgainWhileStopping) {
       {RunKind::Sweep, Ui.btnSweepLoadFactors, "Sweep", "the load-factor sweep runs"},
       {RunKind::KeyLengthSweep, Ui.btnSweepKeyLengths, "Sweep key lengths",
        "the key-length sweep runs"},
+      {RunKind::Quality, Ui.btnStartQualityTest, "Start", "the quality test runs"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(RunKindName(c.Kind));
@@ -247,6 +249,7 @@ TEST_F(PerfWindow, AStoppedRunsClosingLinesComeBeforeItsButtonReadsStartAgain) {
       {Ui.btnStartDistributionTest, "Start"},
       {Ui.btnSweepLoadFactors, "Sweep"},
       {Ui.btnSweepKeyLengths, "Sweep key lengths"},
+      {Ui.btnStartQualityTest, "Start"},
   };
   for (const auto &[button, caption] : runs) {
     SCOPED_TRACE(caption);
@@ -445,6 +448,57 @@ TEST_F(PerfWindow, ClosingWhileAReadWaitsLeavesTheReadBehind) {
   gate->Set(&ReadGate::Open);
   EXPECT_TRUE(gate->WaitFor([&] { return gate->SourceGone; })) << "the read never ended";
   EXPECT_TRUE(W.Performance().LoadedKeys().empty()) << "a load left behind keeps nothing";
+}
+
+// The quality test writes the logic's lines for the page's settings, keeps
+// its records for the exports and draws both of its charts, the heat map in
+// the saved picture too; without a file its file set only says so, and a bad
+// number of samples names itself.
+TEST_F(PerfWindow, QualityTestLinesChartsAndMistakes) {
+  Click(Ui.btnClearAll);
+  for (const char *name : {"Simple", "FNV"})
+    Ui.lstPerfHashFunctions->findItems(QLatin1String(name), Qt::MatchExactly)
+        .at(0)
+        ->setCheckState(Qt::Checked);
+  EXPECT_EQ(Ui.lstKeySet->currentText(), "Numbers");
+  EXPECT_EQ(Ui.lstSamples->currentText(), "10000");
+  Ui.lstMaxKeys->setEditText("20000");
+  Ui.lstSamples->setEditText("200");
+  ClickAndWait(Ui.btnStartQualityTest);
+  const QStringList out = Output();
+  ASSERT_EQ(out.size(), 5) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], "Key set: Numbers, Count: 20000, Tablesize: 40009, Samples: 200");
+  EXPECT_EQ(out[3],
+            "               FNV: collisions 0 (expected 0.0); chi-square 0.948 (p 1.000); "
+            "avalanche worst 100.0%, mean 29.84%");
+  ASSERT_EQ(W.Performance().KeptResults().size(), 1u);
+  EXPECT_EQ(W.Performance().KeptResults()[0].Kind, RunKind::Quality);
+  for (const char *chart : {"chtCollisions", "chtAvalanche"}) {
+    SCOPED_TRACE(chart);
+    Ui.pgeCharts->setCurrentWidget(Find<QWidget>(W, chart));
+    EXPECT_TRUE(Ui.btnSaveChart->isEnabled());
+  }
+  auto *function = Find<QComboBox>(W, "lstAvalancheFunction");
+  EXPECT_EQ(function->count(), 2);
+  EXPECT_EQ(function->currentText(), "Simple");
+  function->setCurrentIndex(1);
+  EXPECT_TRUE(Find<QWidget>(W, "chtAvalanche")->toolTip().startsWith("Worst: input bit"));
+  const QByteArray svg = static_cast<ChartsPanel *>(Ui.pgeCharts)->CurrentImage("svg");
+  EXPECT_GT(svg.count("<rect") + svg.count("<path"), 128 * 32) << svg.size();
+
+  Click(Ui.btnClearResults);
+  Ui.lstKeySet->setCurrentIndex(0);  // "Keys file", none loaded
+  ClickAndWait(Ui.btnStartQualityTest);
+  EXPECT_EQ(Output(), QStringList{"No file loaded."});
+
+  Ui.lstKeySet->setCurrentIndex(1);
+  Ui.lstSamples->setEditText("0");
+  Fake.Errors.clear();
+  Click(Ui.btnStartQualityTest);
+  ASSERT_EQ(Fake.Errors.size(), 1u);
+  EXPECT_TRUE(Fake.Errors[0].Text.startsWith("Invalid number of avalanche samples 0"))
+      << Fake.Errors[0].Text.toStdString();
+  ExpectIdle();
 }
 
 TEST_F(PerfWindow, DistributionWithoutKeys) {

@@ -129,6 +129,9 @@ struct WindowControls {
   QCheckBox *chkShowProbeNumber = Find<QCheckBox>(Window, "chkShowProbeNumber");
   QCheckBox *chkCompareUniform = Find<QCheckBox>(Window, "chkCompareUniform");
   QPushButton *btnSweepLoadFactors = Find<QPushButton>(Window, "btnSweepLoadFactors");
+  QComboBox *lstKeySet = Find<QComboBox>(Window, "lstKeySet");
+  QComboBox *lstSamples = Find<QComboBox>(Window, "lstSamples");
+  QPushButton *btnStartQualityTest = Find<QPushButton>(Window, "btnStartQualityTest");
   QPlainTextEdit *mmoResults = Find<QPlainTextEdit>(Window, "mmoResults");
   QPushButton *btnClearResults = Find<QPushButton>(Window, "btnClearResults");
   QPushButton *btnSaveResults = Find<QPushButton>(Window, "btnSaveResults");

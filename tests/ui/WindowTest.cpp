@@ -171,6 +171,12 @@ TEST_F(ShownWindow, EveryControlHasItsKindCaptionStartValueAndState) {
       {"chkShowDistributions", "QCheckBox", "Show distributions", 0, true},
       {"chkIncludePercentages", "QCheckBox", "Include percentages", 0, false},
       {"chkShowProbeNumber", "QCheckBox", "Show probe number", 0, false},
+      {"grpQuality", "QGroupBox", "Hash function quality test", -1, true},
+      {"lblKeySet", "QLabel", "Ke&y set:", -1, true},
+      {"lstKeySet", "QComboBox", "Numbers", -1, true},
+      {"lblSamples", "QLabel", "&Avalanche samples:", -1, true},
+      {"lstSamples", "QComboBox", "10000", -1, true},
+      {"btnStartQualityTest", "QPushButton", "Start", -1, true},
       {"pnlResults", "QFrame", nullptr, -1, true},
       {"mmoResults", "QPlainTextEdit", nullptr, -1, true},
       {"pnlResultsBottom", "QFrame", nullptr, -1, true},
@@ -271,6 +277,11 @@ TEST(WindowControls, ListsHoldTheirItemsAndStartSelections) {
        true},
       {ui.lstIterations, {"1000", "10000", "100000", "1000000", "10000000"}, 2, true},
       {ui.lstMaxKeys, {"100", "1000", "10000", "100000", "1000000", "10000000"}, 5, true},
+      {ui.lstKeySet,
+       {"Keys file", "Numbers", "Shared prefix", "Two bytes", "Sparse", "Random"},
+       1,
+       false},
+      {ui.lstSamples, {"1000", "10000", "100000"}, 1, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Box->objectName().toStdString());
@@ -634,6 +645,8 @@ TEST_F(ShownWindow, EveryEventReachesItsHandler) {
        [&] { QTest::mouseClick(w.btnSweepKeyLengths, Qt::LeftButton); }},
       {"btnStartDistributionTestClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.btnStartDistributionTest, Qt::LeftButton); }},
+      {"btnStartQualityTestClick", w.shtPerformance,
+       [&] { QTest::mouseClick(w.btnStartQualityTest, Qt::LeftButton); }},
       {"btnLoadFileClick", w.shtPerformance,
        [&] { QTest::mouseClick(w.btnLoadFile, Qt::LeftButton); }},
       {"ledtKeysFilenameChange", w.shtPerformance,

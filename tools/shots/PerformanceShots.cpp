@@ -180,3 +180,57 @@ void SweepScene(Shot &S) {
 }
 
 }  // namespace shots
+
+namespace shots {
+
+// A distribution run of FNV with and without Robin Hood insertion at 0.9, its
+// probe counts side by side, and a load-factor sweep against separate chaining.
+void ProbingScene(Shot &S) {
+  const PerfControls ui(S);
+  QTemporaryDir dir;
+  ui.Load(WriteWordsFile(dir, 10000));
+  ui.Tick("FNV");
+  ui.MaxLoadFactor->setCurrentText("0.900");
+  ui.Box("chkShowDistributions")->setChecked(true);
+  ui.Box("chkCompareChaining")->setChecked(true);
+  ui.ClickAndWait(ui.Distribution);
+  ui.Box("chkPerfRobinHood")->setChecked(true);
+  ui.ClickAndWait(ui.Distribution);
+  ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtProbeCounts"));
+  QTest::qWait(200);
+  S.SaveWindow("probing-robin-hood");
+  ui.Box("chkPerfRobinHood")->setChecked(false);
+  ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtLoadSweep"));
+  ui.ClickAndWait(Find<QPushButton>(S.W, "btnSweepLoadFactors"));
+  QTest::qWait(200);
+  S.SaveWindow("probing-chaining-sweep");
+}
+
+// The quality test of Simple, FNV and XXH3 on "Sparse" and on "Random": both
+// charts of each run, the avalanche of each function, and the group itself.
+void QualityScene(Shot &S) {
+  const PerfControls ui(S);
+  QTest::mouseClick(ui.Box("chkModernHashFunctions"), Qt::LeftButton);
+  for (const char *name : {"Simple", "FNV", "XXH3"}) ui.Tick(name);
+  Find<QComboBox>(S.W, "lstMaxKeys")->setEditText("100000");
+  auto *keySet = Find<QComboBox>(S.W, "lstKeySet");
+  auto *avalanche = Find<QComboBox>(S.W, "lstAvalancheFunction");
+  for (const char *set : {"Sparse", "Random"}) {
+    keySet->setCurrentText(QLatin1String(set));
+    ui.ClickAndWait(Find<QPushButton>(S.W, "btnStartQualityTest"));
+    const QString tag = QString::fromLatin1(set).toLower();
+    ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtCollisions"));
+    QTest::qWait(200);
+    S.SaveWindow("quality-" + tag + "-collisions");
+    ui.Charts->setCurrentWidget(Find<QWidget>(S.W, "chtAvalanche"));
+    for (int f = 0; f < avalanche->count(); ++f) {
+      avalanche->setCurrentIndex(f);
+      QTest::qWait(200);
+      S.SaveWindow("quality-" + tag + "-avalanche-" + avalanche->currentText().toLower());
+    }
+  }
+  const QPixmap group = Find<QWidget>(S.W, "grpQuality")->grab();
+  S.Save(group.scaled(group.size() * 2), "quality-group-x2");
+}
+
+}  // namespace shots

@@ -90,11 +90,13 @@ void ModernScene(Shot &S);
 void ExplanationsScene(Shot &S);
 void PerformanceScene(Shot &S);
 void ChartsScene(Shot &S);
+void QualityScene(Shot &S);
 void DarkScene(Shot &S);
 void FitScene(Shot &S);
 void DetailedRunScene(Shot &S);
 void PlainSpeedScene(Shot &S);
 void SweepScene(Shot &S);
+void ProbingScene(Shot &S);
 void StepsScene(Shot &S);
 void FillScene(Shot &S);
 

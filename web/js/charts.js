@@ -1,0 +1,105 @@
+// The distribution test's two charts, drawn from the records the run sends
+// as each function ends (the JSON export's form of one function).
+
+import {
+  BarController, BarElement, CategoryScale, Chart, Legend, LinearScale, LineController,
+  LineElement, LogarithmicScale, PointElement, Title, Tooltip,
+} from 'chart.js';
+
+Chart.register(BarController, BarElement, CategoryScale, Legend, LinearScale, LineController,
+  LineElement, LogarithmicScale, PointElement, Title, Tooltip);
+
+const Colours = ['#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd', '#8c564b', '#e377c2',
+  '#7f7f7f', '#bcbd22', '#17becf', '#393b79', '#637939', '#8c6d31'];
+
+// Probe counts 1 to 10 one by one, then in ranges that end at 20, 50, 100,
+// 200, 500 ...: a poor function's keys may take thousands of probes, and a
+// category per count would bury the chart (and the page) in points.
+export function probeBins(most) {
+  const bins = [];
+  for (let p = 1; p <= Math.min(most, 10); p++) bins.push([p, p]);
+  let low = 11;
+  for (let decade = 10; low <= most; decade *= 10) {
+    for (const step of [2, 5, 10]) {
+      if (low > most) break;
+      const high = Math.min(decade * step, most);
+      bins.push([low, high]);
+      low = high + 1;
+    }
+  }
+  return bins;
+}
+
+export function createCharts(countsCanvas, averagesCanvas) {
+  let functions = [];
+  const common = { responsive: true, maintainAspectRatio: false, animation: false };
+  const counts = new Chart(countsCanvas, {
+    type: 'line',
+    data: { labels: [], datasets: [] },
+    options: {
+      ...common,
+      plugins: {
+        title: { display: true, text: 'Keys by the probes their insertion took' },
+        legend: { position: 'top', labels: { boxWidth: 10, font: { size: 10 } } },
+      },
+      scales: {
+        x: { title: { display: true, text: 'Probes' } },
+        y: { title: { display: true, text: 'Keys' }, beginAtZero: true },
+      },
+    },
+  });
+  const averages = new Chart(averagesCanvas, {
+    type: 'bar',
+    data: { labels: [], datasets: [{ label: 'Average probes per key', data: [], backgroundColor: [] }] },
+    options: {
+      ...common,
+      plugins: {
+        title: { display: true, text: 'Average probes per key (logarithmic scale)' },
+        legend: { display: false },
+      },
+      scales: {
+        x: { title: { display: true, text: 'Hash function' } },
+        // One poor function can need a thousand times the probes of the rest.
+        y: { type: 'logarithmic', title: { display: true, text: 'Average probes' } },
+      },
+    },
+  });
+
+  const redraw = () => {
+    const bins = probeBins(Math.max(0, ...functions.map((f) => f.probe_counts.length)));
+    counts.data.labels = bins.map(([low, high]) => (low === high ? String(low) : `${low}\u2013${high}`));
+    counts.data.datasets = functions.map((f, i) => ({
+      label: f.name,
+      data: bins.map(([low, high]) => {
+        let keys = 0;
+        for (let p = low; p <= Math.min(high, f.probe_counts.length); p++) keys += f.probe_counts[p - 1];
+        return keys;
+      }),
+      borderColor: Colours[i % Colours.length],
+      backgroundColor: Colours[i % Colours.length],
+      pointRadius: 2,
+    }));
+    counts.update();
+    averages.data.labels = functions.map((f) => f.name);
+    averages.data.datasets[0].data = functions.map((f) => f.average_probes);
+    averages.data.datasets[0].backgroundColor = functions.map((_, i) => Colours[i % Colours.length]);
+    averages.update();
+    // What the bars show, for screen readers.
+    averagesCanvas.setAttribute('aria-label', functions.length === 0 ? 'Average probes per key, per function'
+      : `Average probes per key: ${functions.map((f) => `${f.name} ${f.average_probes}`).join('; ')}`);
+  };
+
+  // Functions that end close together are drawn together: a redraw takes
+  // the page's thread for a while.
+  let pending = null;
+  const later = () => { if (!pending) pending = setTimeout(() => { pending = null; redraw(); }, 250); };
+  return {
+    beginRun() { functions = []; redraw(); },
+    add(json) {
+      const run = json.runs[0];
+      for (const f of run.functions) functions.push(f);
+      later();
+    },
+    clear() { functions = []; redraw(); },
+  };
+}
