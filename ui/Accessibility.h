@@ -46,7 +46,7 @@ inline constexpr const char *PerformancePageOrder[] = {
     // The results, the charts, and the row under them.
     "mmoResults", "pgeCharts", "chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",
     "chtSpeedSweep", "chtCollisions", "chtAvalanche", "lstAvalancheFunction", "btnClearResults", "btnSaveResults", "btnFont", "chkWordWrap",
-    "chkClearBetween", "btnSaveChart",
+    "chkClearBetween", "chkKeepRuns", "btnSaveChart",
 };
 
 // Chains Tab through the tool bar, the page tabs ("pgeMain"), then each

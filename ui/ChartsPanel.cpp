@@ -34,7 +34,10 @@ ChartsPanel::ChartsPanel(QWidget *Parent) : QTabWidget(Parent) {
 
 void ChartsPanel::BeginRun(const RunRecord &Run) {
   for (RunChart *chart : Charts)
-    if (chart->Draws(Run.Kind)) chart->Begin(Run);
+    if (chart->Draws(Run.Kind)) {
+      chart->SetKeepRuns(KeepRuns);
+      chart->Begin(Run);
+    }
   emit ContentChanged();
 }
 
@@ -48,9 +51,14 @@ void ChartsPanel::AddFunction(const RunRecord &Run, const FunctionRecord &Figure
 }
 
 void ChartsPanel::Clear() {
-  for (RunChart *chart : Charts) chart->Clear();
+  for (RunChart *chart : Charts) {
+    chart->Clear();
+    chart->chart()->setTitle(QString());
+  }
   emit ContentChanged();
 }
+
+void ChartsPanel::SetKeepRuns(bool Keep) { KeepRuns = Keep; }
 
 void ChartsPanel::SetFontSize(int Points) {
   for (RunChart *chart : Charts) chart->SetFontSize(Points);
@@ -107,4 +115,15 @@ void ChartsPanel::changeEvent(QEvent *Event) {
 QByteArray ChartsPanel::CurrentImage(const QString &Format) const {
   RunChart *chart = Current();
   return chart != nullptr ? chart->Image(Format) : QByteArray();
+}
+
+QByteArray ChartsPanel::CurrentPng(const PictureSize &Size) const {
+  RunChart *chart = Current();
+  return chart != nullptr ? chart->Png(Size.Width, Size.Height, Size.Dpi) : QByteArray();
+}
+
+PictureSize ChartsPanel::CurrentSize() const {
+  const RunChart *chart = Current();
+  if (chart == nullptr) return {};
+  return {chart->width(), chart->height(), static_cast<int>(chart->logicalDpiX())};
 }

@@ -8,6 +8,7 @@
 // of its own (ui/charts/), one per tab.
 
 #include "perf/RunResults.h"
+#include "ui/Dialogs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,8 @@ class ChartsPanel : public QTabWidget {
   void AddFunction(const RunRecord &Run, const FunctionRecord &Figures);
   // Every chart empty (the output was cleared).
   void Clear();
+  // "Keep earlier runs": a new run is drawn beside the earlier ones.
+  void SetKeepRuns(bool Keep);
   // Axis, legend and label texts in this size.
   void SetFontSize(int Points);
 
@@ -36,6 +39,9 @@ class ChartsPanel : public QTabWidget {
   [[nodiscard]] bool CurrentHasData() const;
   // The chart on display as a PNG or an SVG file ("png" or "svg").
   [[nodiscard]] QByteArray CurrentImage(const QString &Format) const;
+  // The chart on display as a PNG of the given size; its on-screen size in Shown.
+  [[nodiscard]] QByteArray CurrentPng(const PictureSize &Size) const;
+  [[nodiscard]] PictureSize CurrentSize() const;
 
   // As narrow as the tabs' captions at their smallest size: a large font
   // shrinks them before it widens the window.
@@ -57,4 +63,5 @@ class ChartsPanel : public QTabWidget {
   void FitTabs();
 
   std::vector<RunChart *> Charts;  // in the order of the tabs
+  bool KeepRuns = false;
 };

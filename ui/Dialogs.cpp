@@ -2,7 +2,13 @@
 
 #include "ui/SlotwiseApplication.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QSpinBox>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -63,6 +69,34 @@ bool QtDialogs::ConfirmReplace(QWidget *parent, const QString &fileName) {
               QStringLiteral(" already exists.\nDo you want to replace it?"));
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+// Width, height and resolution in three boxes, the chart's own size first.
+bool QtDialogs::GetPictureSize(QWidget *parent, PictureSize &size) {
+  QDialog box(parent);
+  box.setObjectName(QStringLiteral("dlgPictureSize"));
+  box.setWindowTitle(QStringLiteral("Picture size"));
+  auto *form = new QFormLayout(&box);
+  const auto spinner = [&](const char *Name, int Minimum, int Maximum, int Value) {
+    auto *spin = new QSpinBox(&box);
+    spin->setObjectName(QLatin1String(Name));
+    spin->setRange(Minimum, Maximum);
+    spin->setValue(std::clamp(Value, Minimum, Maximum));
+    return spin;
+  };
+  QSpinBox *width = spinner("spnPictureWidth", 16, 20000, size.Width);
+  QSpinBox *height = spinner("spnPictureHeight", 16, 20000, size.Height);
+  QSpinBox *dpi = spinner("spnPictureDpi", 24, 1200, size.Dpi);
+  form->addRow(QStringLiteral("&Width (pixels):"), width);
+  form->addRow(QStringLiteral("&Height (pixels):"), height);
+  form->addRow(QStringLiteral("&Resolution (DPI):"), dpi);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  form->addRow(buttons);
+  if (box.exec() != QDialog::Accepted) return false;
+  size = {width->value(), height->value(), dpi->value()};
+  return true;
 }
 
 QString FilterSuffix(const QString &Filter) {

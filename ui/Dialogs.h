@@ -10,6 +10,13 @@
 class QMessageBox;
 class QWidget;
 
+// The pixels and the resolution of a picture to save.
+struct PictureSize {
+  int Width = 0;
+  int Height = 0;
+  int Dpi = 96;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs();
@@ -25,6 +32,13 @@ class Dialogs {
                                   QString &selectedFilter) = 0;
   // fileName exists: true when the user agrees to replace it.
   virtual bool ConfirmReplace(QWidget *parent, const QString &fileName) = 0;
+  // Starts from size; true and the chosen size in size when the user confirms.
+  // Unless answered otherwise, the size as it is.
+  virtual bool GetPictureSize(QWidget *parent, PictureSize &size) {
+    static_cast<void>(parent);
+    static_cast<void>(size);
+    return true;
+  }
 };
 
 // The real boxes of the toolkit.
@@ -36,6 +50,7 @@ class QtDialogs : public Dialogs {
   QString GetSaveFileName(QWidget *parent, const QString &filters,
                           QString &selectedFilter) override;
   bool ConfirmReplace(QWidget *parent, const QString &fileName) override;
+  bool GetPictureSize(QWidget *parent, PictureSize &size) override;
 };
 
 // The dialogs every handler uses. SetAppDialogs(nullptr) restores the real ones;

@@ -428,6 +428,9 @@ const Explanation Explanations[] = {
     {"btnFont", "Chooses the font of the results"},
     {"chkWordWrap", "Wraps long result lines at the pane's edge"},
     {"chkClearBetween", "Empties the results as each run starts"},
+    {"chkKeepRuns",
+     "Each new run's lines on the Load factors chart go beside the earlier runs', named by\n"
+     "function and settings (\"FNV, linear\") and drawn in a line style of their own"},
     {"btnSaveResults", "Saves the results of the runs as CSV or JSON", nullptr, NothingToSave},
     {"btnSaveChart", "Saves the chart in front as an image", nullptr, NothingToSave},
     {"pgeCharts", "Charts of the last runs", nullptr, nullptr, "Charts"},

@@ -493,6 +493,13 @@ void PerformancePage::btnSaveChartClick() {
   if (!ChooseSaveName(QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), {"png", "svg"}, name,
                       format))
     return;
+  if (format == QLatin1String("png")) {
+    // The chart's on-screen size first; a slide may want more pixels.
+    PictureSize size = Results->pgeCharts->CurrentSize();
+    if (!AppDialogs().GetPictureSize(window(), size)) return;
+    SaveFile(name, Results->pgeCharts->CurrentPng(size));
+    return;
+  }
   SaveFile(name, Results->pgeCharts->CurrentImage(format));
 }
 

@@ -138,5 +138,10 @@ ResultsPanel::ResultsPanel(QWidget *Parent) : QFrame(Parent) {
   chkClearBetween = CheckBox(rows, "chkClearBetween", "Clear before each run");
   rows->Place({btnClearResults, btnSaveResults, btnFont}, {chkWordWrap, chkClearBetween},
               btnSaveChart);
+  // Under the charts, which it is about, in a row of its own: the row above
+  // has no room left at the window's start size.
+  chkKeepRuns = CheckBox(this, "chkKeepRuns", "Keep earlier runs");
+  results->addWidget(chkKeepRuns, 0, Qt::AlignLeft);
+  connect(chkKeepRuns, &QCheckBox::toggled, pgeCharts, &ChartsPanel::SetKeepRuns);
   results->addWidget(pnlResultsBottom);
 }

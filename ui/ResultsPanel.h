@@ -24,4 +24,5 @@ class ResultsPanel final : public QFrame {
   QPushButton *btnFont;
   QCheckBox *chkWordWrap;
   QCheckBox *chkClearBetween;
+  QCheckBox *chkKeepRuns;  // "Keep earlier runs" on the charts
 };

@@ -96,6 +96,9 @@ try {
   const gapRun = await longestGap();
   await page.click('#tabTable');
   await setControl(page, 'initialTableSize', '16801819');
+  // The switch of views is the user's, not the create's: its layout is not counted.
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+  await longestGap();
   await page.click('#createTable');
   await page.waitForFunction(() => document.getElementById('tableSizeOut').textContent === '16801819', { timeout: 120000 });
   const gapCreate = await longestGap();

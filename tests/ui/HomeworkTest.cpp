@@ -9,7 +9,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include <map>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <string>
@@ -235,6 +241,115 @@ TEST_F(HomeworkWindow, ARunRecordsItsKeysFileAndEachFunctionsTime) {
   ASSERT_FALSE(runs[0].Functions.empty());
   for (const FunctionRecord &f : runs[0].Functions) EXPECT_TRUE(f.RunSeconds.has_value()) << f.Name;
   EXPECT_NE(ResultsJson(runs).find("\"keys_file_bytes\": 23"), std::string::npos);
+}
+
+// A lecture's chart: linear probing and double hashing on one Load factors
+// chart, each named by its settings and drawn in its own line style; unticked,
+// a run replaces the lines again.
+TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("keys.txt");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 300; ++i) out.write(QByteArray::number(i * 7919) + ' ');
+  }
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  Fake.FileAnswer = file;
+  QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
+  WaitUntilIdle(W);
+  Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
+  auto *keep = Find<QCheckBox>(W, "chkKeepRuns");
+  EXPECT_FALSE(keep->isChecked());
+  QTest::mouseClick(keep, Qt::LeftButton);
+  ASSERT_TRUE(keep->isChecked());
+  const auto sweep = [&](const char *Secondary) {
+    Ui.lstPerfSecondaryHashFunction->setCurrentText(Secondary);
+    QTest::mouseClick(Ui.btnSweepLoadFactors, Qt::LeftButton);
+    WaitUntilIdle(W);
+  };
+  const auto lines = [&] {
+    std::map<QString, Qt::PenStyle> named;
+    auto *view = Find<QChartView>(W, "chtLoadSweep");
+    for (QAbstractSeries *s : view->chart()->series())
+      if (auto *line = qobject_cast<QLineSeries *>(s);
+          line != nullptr && !line->name().startsWith("ideal"))
+        named[line->name()] = line->pen().style();
+    return named;
+  };
+  sweep("None (Linear probing)");
+  sweep("DJB2");
+  ASSERT_TRUE(Fake.Errors.empty());
+  const auto overlaid = lines();
+  ASSERT_EQ(overlaid.size(), 2u);
+  ASSERT_TRUE(overlaid.count("FNV, linear"));
+  ASSERT_TRUE(overlaid.count("FNV, double DJB2"));
+  EXPECT_NE(overlaid.at("FNV, linear"), overlaid.at("FNV, double DJB2"));
+  // The title states each kept run's settings.
+  const QString title = Find<QChartView>(W, "chtLoadSweep")->chart()->title();
+  EXPECT_EQ(title.toStdString(),
+            "keys.txt, 300 keys, linear probing; keys.txt, 300 keys, double hashing (DJB2)");
+
+  QTest::mouseClick(keep, Qt::LeftButton);
+  sweep("None (Linear probing)");
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(lines().count("FNV"));
+  EXPECT_EQ(Find<QChartView>(W, "chtLoadSweep")->chart()->title().toStdString(),
+            "keys.txt, 300 keys, linear probing");
+}
+
+// "Save chart..." asks for the picture's size, the chart's on-screen size
+// first, and writes a PNG of that many pixels at that resolution.
+class SizedDialogs final : public FakeDialogs {
+ public:
+  std::optional<PictureSize> Offered;
+  std::optional<PictureSize> Answer;  // none: the user cancels
+  bool GetPictureSize(QWidget *, PictureSize &Size) override {
+    Offered = Size;
+    if (!Answer) return false;
+    Size = *Answer;
+    return true;
+  }
+};
+
+TEST_F(HomeworkWindow, SaveChartAsksForThePicturesSize) {
+  SizedDialogs dialogs;
+  SetAppDialogs(&dialogs);
+  QTemporaryDir dir;
+  const QString keys = dir.filePath("keys.txt");
+  {
+    QFile out(keys);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("ant bee cat dog eel fox gnu hen owl pig");
+  }
+  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+  dialogs.FileAnswer = keys;
+  QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
+  WaitUntilIdle(W);
+  Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
+  QTest::mouseClick(Ui.btnSweepLoadFactors, Qt::LeftButton);
+  WaitUntilIdle(W);
+  auto *view = Find<QChartView>(W, "chtLoadSweep");
+  Ui.pgeCharts->setCurrentWidget(view);
+
+  const QString cancelled = dir.filePath("cancelled.png");
+  dialogs.SaveAnswer = cancelled;
+  QTest::mouseClick(Ui.btnSaveChart, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.Offered.has_value());
+  EXPECT_EQ(dialogs.Offered->Width, view->width());
+  EXPECT_EQ(dialogs.Offered->Height, view->height());
+  EXPECT_EQ(dialogs.Offered->Dpi, view->logicalDpiX());
+  EXPECT_FALSE(QFile::exists(cancelled));
+
+  const QString slide = dir.filePath("slide.png");
+  dialogs.SaveAnswer = slide;
+  dialogs.Answer = PictureSize{1600, 1000, 192};
+  QTest::mouseClick(Ui.btnSaveChart, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.Errors.empty());
+  const QImage saved(slide);
+  EXPECT_EQ(saved.size(), QSize(1600, 1000));
+  EXPECT_NEAR(saved.dotsPerMeterX() * 0.0254, 192.0, 1.0);
+  SetAppDialogs(&Fake);
 }
 
 }  // namespace

@@ -99,5 +99,6 @@ void SweepScene(Shot &S);
 void ProbingScene(Shot &S);
 void StepsScene(Shot &S);
 void FillScene(Shot &S);
+void HomeworkScene(Shot &S);
 
 }  // namespace shots

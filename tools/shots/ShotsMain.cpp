@@ -37,6 +37,7 @@ constexpr std::array Scenes = {
     Scene{"sweep", shots::SweepScene},
     Scene{"probing", shots::ProbingScene},
     Scene{"dark", shots::DarkScene},
+    Scene{"homework", shots::HomeworkScene},
     Scene{"fit", shots::FitScene},
     Scene{"steps", shots::StepsScene},
     Scene{"fill", shots::FillScene},

@@ -115,12 +115,16 @@ void LoadSweepChart::AddChaining(const FunctionRecord &Figures) {
 }
 
 void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
-  const QString name = QString::fromStdString(Figures.Name);
+  // Kept runs are told apart by their settings in the name and their line style.
+  const QString name = RunName(Run, Figures);
   QLineSeries *&series = Lines[name];
   if (series == nullptr) {
     series = new QLineSeries;
     series->setName(name);
-    series->setColor(FunctionColour(Figures.Name));
+    QPen pen(FunctionColour(Figures.Name));
+    pen.setWidthF(2.0);
+    pen.setStyle(KeepsRuns() ? RunLineStyle() : Qt::SolidLine);
+    series->setPen(pen);
     series->setPointsVisible(true);
     chart()->addSeries(series);
     series->attachAxis(X);

@@ -1,5 +1,8 @@
 #include "ui/charts/RunChart.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include "ui/Controls.h"
 #include "ui/PaletteInks.h"
 #include "ui/charts/ChartParts.h"
@@ -64,7 +67,61 @@ RunChart::RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWi
   connect(chart(), &QGraphicsWidget::geometryChanged, this, &RunChart::FitLegend);
 }
 
-void RunChart::Begin(const RunRecord & /*Run*/) { Clear(); }
+// "words.txt, 20000 keys, 40009 slots, LF 0.50, linear probing": what the
+// chart was drawn from, for a picture that leaves the window.
+QString RunChart::RunTitle(const RunRecord &Run) {
+  if (Run.Kind == RunKind::Speed)
+    return QStringLiteral("Key length %1, %2 iterations").arg(Run.KeyLength).arg(Run.Iterations);
+  if (Run.Kind == RunKind::KeyLengthSweep) return QStringLiteral("Key-length sweep");
+  QStringList parts;
+  if (!Run.KeysFile.empty())
+    parts << QFileInfo(QString::fromStdString(Run.KeysFile)).fileName();
+  else if (!Run.KeySet.empty())
+    parts << QString::fromStdString(Run.KeySet);
+  parts << QStringLiteral("%1 keys").arg(Run.KeyCount);
+  if (Run.TableSize > 0) parts << QStringLiteral("%1 slots").arg(Run.TableSize);
+  if (Run.Kind != RunKind::Sweep && Run.LoadFactor > 0.0)
+    parts << QStringLiteral("LF %1").arg(Run.LoadFactor, 0, 'f', 2);
+  if (Run.Kind != RunKind::Quality) {
+    QString probing = Run.Quadratic ? QStringLiteral("quadratic probing")
+                      : Run.Linear  ? QStringLiteral("linear probing")
+                                    : QStringLiteral("double hashing (%1)")
+                                         .arg(QString::fromStdString(Run.Secondary));
+    if (Run.RobinHood) probing += QStringLiteral(", Robin Hood");
+    parts << probing;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+void RunChart::Begin(const RunRecord &Run) {
+  Overlaid = KeepRuns && HasData();
+  if (Overlaid) {
+    ++RunIndex;
+    chart()->setTitle(chart()->title() + QStringLiteral("; ") + RunTitle(Run));
+    return;
+  }
+  RunIndex = 0;
+  Clear();
+  chart()->setTitle(RunTitle(Run));
+}
+
+QString RunChart::RunName(const RunRecord &Run, const FunctionRecord &Figures) const {
+  QString name = QString::fromStdString(Figures.Name);
+  if (!KeepRuns) return name;
+  name += Run.Quadratic ? QStringLiteral(", quadratic")
+          : Run.Linear  ? QStringLiteral(", linear")
+                        : QStringLiteral(", double ") + QString::fromStdString(Run.Secondary);
+  if (Run.RobinHood) name += QStringLiteral(", Robin Hood");
+  if (Run.Kind == RunKind::Distribution)
+    name += QStringLiteral(", LF %1").arg(Run.LoadFactor, 0, 'f', 2);
+  return name;
+}
+
+Qt::PenStyle RunChart::RunLineStyle() const noexcept {
+  constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                     Qt::DashDotDotLine};
+  return styles[static_cast<std::size_t>(RunIndex) % std::size(styles)];
+}
 
 void RunChart::SetFontSize(int Points) {
   FontPoints = Points;
@@ -147,6 +204,26 @@ void RunChart::changeEvent(QEvent *Event) {
 }
 
 void RunChart::ShowTip(const QString &Text) { QToolTip::showText(QCursor::pos(), Text, this); }
+
+QByteArray RunChart::Png(int Width, int Height, int Dpi) {
+  const double scale = Dpi / 96.0;
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  image.setDotsPerMeterX(static_cast<int>(Dpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(static_cast<int>(Dpi / 0.0254 + 0.5));
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    render(&painter, QRectF(0, 0, Width / scale, Height / scale), rect(),
+           Qt::IgnoreAspectRatio);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 QByteArray RunChart::Image(const QString &Format) {
   QByteArray bytes;

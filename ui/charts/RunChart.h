@@ -19,8 +19,10 @@ class RunChart : public QChartView {
   [[nodiscard]] bool Draws(RunKind Kind) const noexcept { return Kind == Drawn; }
   [[nodiscard]] const QString &Caption() const noexcept { return Title; }
 
-  // A run of its kind begins: the chart starts over.
+  // A run of its kind begins: the chart starts over, or with "Keep earlier
+  // runs" (Keep) draws it beside the runs already there, where the chart can.
   virtual void Begin(const RunRecord &Run);
+  void SetKeepRuns(bool Keep) noexcept { KeepRuns = Keep; }
   // Figures, the function of Run measured last, joins the chart.
   virtual void Add(const RunRecord &Run, const FunctionRecord &Figures) = 0;
   // The legend's names in a smaller size where the chart is too short for all
@@ -36,6 +38,9 @@ class RunChart : public QChartView {
   // The chart as a PNG or an SVG file ("png" or "svg"); not const, as a
   // widget is grabbed and rendered through a mutable pointer.
   [[nodiscard]] QByteArray Image(const QString &Format);
+  // A PNG of Width x Height pixels at Dpi: the chart as on screen, drawn
+  // Dpi / 96 times as fine, so that a slide gets sharp lines and text.
+  [[nodiscard]] QByteArray Png(int Width, int Height, int Dpi);
 
  protected:
   // Axis, legend and title texts in the size last set, and the chart's
@@ -49,6 +54,18 @@ class RunChart : public QChartView {
   void changeEvent(QEvent *Event) override;
   void ShowTip(const QString &Text);
 
+  // How a kept run is told apart: its settings after each function's name
+  // ("FNV, linear"), and a line style of its own. Only while runs are kept.
+  [[nodiscard]] bool KeepsRuns() const noexcept { return KeepRuns; }
+  [[nodiscard]] QString RunName(const RunRecord &Run, const FunctionRecord &Figures) const;
+  [[nodiscard]] Qt::PenStyle RunLineStyle() const noexcept;
+  // The settings a chart's title states: keys file, count, table size, load
+  // factor and resolution.
+  [[nodiscard]] static QString RunTitle(const RunRecord &Run);
+  int RunIndex = 0;  // of the runs drawn now, the last, from 0
+  // Whether Begin kept the earlier runs: the chart draws beside them.
+  bool Overlaid = false;
+
   int FontPoints = 10;
   // The texts' colour in a dark palette; invalid in a light one, whose texts
   // keep the chart's own colours.
@@ -58,4 +75,5 @@ class RunChart : public QChartView {
 
   RunKind Drawn;
   QString Title;
+  bool KeepRuns = false;
 };
