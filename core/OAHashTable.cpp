@@ -4,7 +4,9 @@
 #include "core/SystemMemory.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 std::atomic<std::size_t> LimitOverride{0};
@@ -75,9 +77,25 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 
-void CopyKeyPrefix(const char *Key, std::size_t Length, char *Buffer) noexcept {
-  std::memcpy(Buffer, Key, Length);
-  Buffer[Length] = '\0';
+std::size_t LoadKey(const char *Key, char *Buffer) noexcept {
+  const std::size_t length = strnlen(Key, MAX_KEYLEN - 1);
+  std::memset(Buffer, 0, MAX_KEYLEN);
+  std::memcpy(Buffer, Key, length);
+  return length;
+}
+
+std::uint32_t GrowthCount(std::uint32_t Size, double MaxLoadFactor) noexcept {
+  const auto grows = [Size, MaxLoadFactor](std::uint64_t C) {
+    return (static_cast<double>(C) + 1.0) / static_cast<double>(Size) > MaxLoadFactor;
+  };
+  // The estimate is within a step or two of the answer; the test itself
+  // settles it. (Size + 1) / Size > 1 >= MaxLoadFactor, so the second loop
+  // stops by Size.
+  std::uint64_t c = static_cast<std::uint64_t>(std::floor(MaxLoadFactor * static_cast<double>(Size)));
+  if (c > Size) c = Size;
+  while (c > 0 && grows(c - 1)) --c;
+  while (c < Size && !grows(c)) ++c;
+  return static_cast<std::uint32_t>(c);
 }
 
 // The interactive page and the distribution test use this instantiation.

@@ -201,10 +201,41 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept;
 // as the caller names it (the value, or the text it was read from).
 [[nodiscard]] std::string InvalidTableSizeMessage(std::string_view Size);
 
-// Copies the first Length (at most MAX_KEYLEN - 1) bytes of Key into Buffer and
-// ends them with a zero byte. Out of line: inlined where the key is a short
-// literal, g++ warns about the copy on the path that literal never takes.
-void CopyKeyPrefix(const char *Key, std::size_t Length, char *Buffer) noexcept;
+// Copies Key, cut to its first MAX_KEYLEN - 1 bytes, into the MAX_KEYLEN
+// bytes of Buffer, zero bytes after it, and returns its length. Out of line:
+// inlined where the key is a short literal, g++ warns about the copy on the
+// path that literal never takes.
+std::size_t LoadKey(const char *Key, char *Buffer) noexcept;
+
+// The smallest count at which an insert grows a table of Size slots: the
+// least C with (C + 1) / Size > MaxLoadFactor in double arithmetic, the growth
+// test as every insert states it. That test only turns from false to true as C
+// rises (C + 1 is exact, and a correctly rounded division is monotonic), so
+// "Count >= GrowthCount" decides exactly as it does for every count. For
+// MaxLoadFactor in (0, 1] the result is at most Size.
+[[nodiscard]] std::uint32_t GrowthCount(std::uint32_t Size, double MaxLoadFactor) noexcept;
+
+// A key as a table takes it: cut to MAX_KEYLEN - 1 bytes and copied, zero
+// bytes after it as in a slot, so that two keys are equal when their buffers
+// are. Made by a table's Prepare, which also finds and fetches its home slot,
+// for an Insert or Find a few keys later (see Prepare).
+class OAHTKey {
+ public:
+  OAHTKey() noexcept = default;
+  explicit OAHTKey(const char *Key) noexcept : Size(static_cast<std::uint32_t>(LoadKey(Key, Bytes))) {}
+  [[nodiscard]] const char *Text() const noexcept { return Bytes; }
+  [[nodiscard]] std::size_t Length() const noexcept { return Size; }
+
+ private:
+  template <typename>
+  friend class OAHashTable;
+  alignas(16) char Bytes[MAX_KEYLEN] = {};
+  std::uint32_t Size = 0;
+  // The home slot in a table of HomeTableSize slots; 0 for none (no table has
+  // 0 slots). A home depends on the key and the size only.
+  std::uint32_t Home = 0;
+  std::uint32_t HomeTableSize = 0;
+};
 
 template <typename T>
 class OAHashTable {
@@ -218,6 +249,17 @@ class OAHashTable {
   void Remove(const char *Key);
   T &Find(const char *Key);
   void Clear();
+
+  // Makes Key ready for an Insert or Find soon after: copied into Out as every
+  // operation takes it, its home slot in the table as it now is hashed and
+  // fetched into the cache. A loop over many keys that prepares each one some
+  // keys ahead waits for memory once for many keys, not once per key. The
+  // operations with a prepared key do exactly what they do with its text; they
+  // use its home only while the table has the size it was found for, and call
+  // the primary function again otherwise (and when it threw here).
+  void Prepare(const char *Key, OAHTKey &Out) const noexcept;
+  void Insert(const OAHTKey &Key, const T &Data);
+  T &Find(const OAHTKey &Key);
 
   [[nodiscard]] OAHTCounters GetStats() const noexcept {
     return {
@@ -237,11 +279,9 @@ class OAHashTable {
     const KeyRef key(Key);
     return Search(key, [](std::uint32_t) noexcept {}).End == OAHTProbeEnd::Key;
   }
-  // Whether the next Insert grows the table before its search.
-  [[nodiscard]] bool WouldGrow() const noexcept {
-    return (static_cast<double>(Count) + 1.0) / static_cast<double>(TableSize) >
-           Settings.MaxLoadFactor;
-  }
+  // Whether the next Insert grows the table before its search: whether
+  // (Count + 1) / TableSize > MaxLoadFactor, decided through GrowthCount.
+  [[nodiscard]] bool WouldGrow() const noexcept { return Count >= GrowAt; }
   [[nodiscard]] double MaxLoadFactor() const noexcept { return Settings.MaxLoadFactor; }
   [[nodiscard]] DeletionPolicy Policy() const noexcept { return Settings.Policy; }
 
@@ -267,29 +307,19 @@ class OAHashTable {
   // Tests set counters that honest use takes minutes to bring near a limit.
   friend struct OAHashTableTestAccess;
 
-  // A key as the table sees it: at most MAX_KEYLEN - 1 characters.
-  class KeyRef {
-   public:
-    // Copy: the key lies in a slot's 32-byte buffer that may be released
-    // while the key is still in use.
-    explicit KeyRef(const char *Key, bool Copy = false) noexcept {
-      Length = strnlen(Key, MAX_KEYLEN);
-      if (Length < static_cast<std::size_t>(MAX_KEYLEN) && !Copy) {
-        Text = Key;
-      } else {
-        if (Length == static_cast<std::size_t>(MAX_KEYLEN)) Length = MAX_KEYLEN - 1;
-        CopyKeyPrefix(Key, Length, Buffer);
-        Text = Buffer;
-      }
-    }
-    KeyRef(const KeyRef &) = delete;
-    KeyRef &operator=(const KeyRef &) = delete;
-    const char *Text;
-    std::size_t Length;
+  // A key as the table sees it: always a copy, so a key read from a slot
+  // that a growth releases stays valid.
+  using KeyRef = OAHTKey;
 
-   private:
-    char Buffer[MAX_KEYLEN];
-  };
+  // Keys in slots are zero-padded like an OAHTKey (Store, PlaceRobinHood), so
+  // equal keys are equal buffers: a fixed compare, no call.
+  [[nodiscard]] static bool SameKey(const char *SlotKey, const KeyRef &Key) noexcept {
+    std::uint64_t a[4], b[4];
+    std::memcpy(a, SlotKey, sizeof a);
+    std::memcpy(b, Key.Bytes, sizeof b);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+  }
+  static_assert(MAX_KEYLEN == 4 * sizeof(std::uint64_t), "SameKey compares four words");
 
   struct SlotRelease {
     std::uint32_t Size = 0;
@@ -305,6 +335,7 @@ class OAHashTable {
 
   std::uint32_t TableSize = 0;
   std::uint32_t Count = 0;
+  std::uint32_t GrowAt = 0;  // GrowthCount(TableSize, MaxLoadFactor); see SetSize
   std::uint32_t Expansions = 0;
   std::uint64_t Probes = 0;
   SlotArray Slots;
@@ -321,12 +352,13 @@ class OAHashTable {
   std::vector<Eviction> Evictions;  // of the Robin Hood insert in progress, reused
   OAHTObserver *Observer = nullptr;
 
-  bool InSlots(const void *P) const noexcept {
-    const auto p = reinterpret_cast<std::uintptr_t>(P);
-    const auto first = reinterpret_cast<std::uintptr_t>(Slots.get());
-    return p >= first && p - first < SlotBytes(TableSize);
+  // Every change of TableSize goes through here, so GrowAt always matches it.
+  void SetSize(std::uint32_t Size) noexcept {
+    TableSize = Size;
+    GrowAt = GrowthCount(Size, Settings.MaxLoadFactor);
   }
-  [[noreturn]] static void Fail(OAHTErrorCode Code, const char *Message) {
+  [[noreturn, gnu::cold, gnu::noinline]] static void Fail(OAHTErrorCode Code,
+                                                         const char *Message) {
     throw OAHashTableException(Code, Message);
   }
   static SlotArray AllocateSlots(std::uint32_t Size, const char *FailMessage);
@@ -340,6 +372,12 @@ class OAHashTable {
   [[nodiscard]] ProbeSequence SequenceOf(const char *Key) const {
     return ProbeSequence::Of(Key, TableSize, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc,
                              Settings.QuadraticProbing);
+  }
+  // A prepared key's home, when Prepare found it for this size.
+  [[nodiscard]] ProbeSequence SequenceOf(const KeyRef &Key) const {
+    if (Key.HomeTableSize != TableSize) return SequenceOf(Key.Text());
+    return ProbeSequence::From(Key.Home, Key.Text(), TableSize, Settings.SecondaryHashFunc,
+                               Settings.QuadraticProbing);
   }
   template <typename Visit>
   SearchEnd Search(const KeyRef &Key, Visit &&OnProbe) const;
@@ -382,7 +420,7 @@ void OAHashTable<T>::ValidateSettings(const OAHTSettings<T> &S) {
 template <typename T>
 OAHashTable<T>::OAHashTable(const OAHTSettings<T> &S) : Settings(S) {
   ValidateSettings(S);
-  TableSize = GetClosestPrime(static_cast<std::uint32_t>(Settings.InitialTableSize));
+  SetSize(GetClosestPrime(static_cast<std::uint32_t>(Settings.InitialTableSize)));
   Slots = AllocateSlots(TableSize, "Insufficient memory to create table.");
   if (Settings.QuadraticProbing) Settings.SecondaryHashFunc = nullptr;
   if (Settings.SecondaryHashFunc != nullptr || Settings.QuadraticProbing)
@@ -431,7 +469,7 @@ template <typename T>
 template <typename Visit>
 typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
                                                           Visit &&OnProbe) const {
-  ProbeSequence sequence = SequenceOf(Key.Text);
+  ProbeSequence sequence = SequenceOf(Key);
   const OAHTSlot<T> *array = Slots.get();
   // Under double hashing the second probe lands far away: fetch it while the
   // home slot is being read, so a collision costs one memory wait, not two.
@@ -447,7 +485,7 @@ typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
       OnProbe(i);
       const OAHTSlot<T> &slot = array[i];
       const bool occupied = slot.State == OAHTSlotState::Occupied;
-      if (occupied && std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
+      if (occupied && SameKey(slot.Key, Key)) {
         end.End = OAHTProbeEnd::Key;
         end.Candidate = i;
         end.CandidatePosition = position;
@@ -481,7 +519,7 @@ typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
       return {OAHTProbeEnd::Empty, candidate < 0 ? i : candidate, examined};
     if (slot.State == OAHTSlotState::Deleted) {
       if (candidate < 0) candidate = i;
-    } else if (std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0) {
+    } else if (SameKey(slot.Key, Key)) {
       return {OAHTProbeEnd::Key, i, examined};
     }
   } while (sequence.Next());
@@ -519,8 +557,7 @@ OAHTSeen OAHashTable<T>::SeenAt(std::uint32_t Index, const KeyRef &Key) const no
   const OAHTSlot<T> &slot = Slots[Index];
   if (slot.State == OAHTSlotState::Unoccupied) return OAHTSeen::Empty;
   if (slot.State == OAHTSlotState::Deleted) return OAHTSeen::Deleted;
-  return std::memcmp(slot.Key, Key.Text, Key.Length + 1) == 0 ? OAHTSeen::Key
-                                                              : OAHTSeen::OtherKey;
+  return SameKey(slot.Key, Key) ? OAHTSeen::Key : OAHTSeen::OtherKey;
 }
 
 template <typename T>
@@ -537,8 +574,7 @@ OAHTProbePath OAHashTable<T>::ProbePath(const char *Key) const {
 template <typename T>
 void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept {
   OAHTSlot<T> &slot = Slots[Index];
-  std::memcpy(slot.Key, Key.Text, Key.Length);
-  std::memset(slot.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+  std::memcpy(slot.Key, Key.Bytes, MAX_KEYLEN);  // zero-padded, as SameKey needs
   slot.Data = Data;
   slot.State = OAHTSlotState::Occupied;
   ++Count;
@@ -573,8 +609,7 @@ bool OAHashTable<T>::Place(const KeyRef &Key, const T &Data) {
 template <typename T>
 bool OAHashTable<T>::PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End) {
   OAHTSlot<T> carried;
-  std::memcpy(carried.Key, Key.Text, Key.Length);
-  std::memset(carried.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+  std::memcpy(carried.Key, Key.Bytes, MAX_KEYLEN);
   carried.Data = Data;
   carried.State = OAHTSlotState::Occupied;
   const auto examined = [this](std::uint32_t Index) noexcept {
@@ -638,13 +673,12 @@ bool OAHashTable<T>::PlaceRobinHood(const KeyRef &Key, const T &Data, const Sear
 
   // The first free slot on the new key's own sequence; the slots past the
   // search's end are examined now.
-  ProbeSequence sequence = SequenceOf(Key.Text);
+  ProbeSequence sequence = SequenceOf(Key);
   do {
     const std::uint32_t i = sequence.Slot();
     if (sequence.Position() > End.Examined) examined(i);
     if (Slots[i].State == OAHTSlotState::Occupied) continue;
-    std::memcpy(carried.Key, Key.Text, Key.Length);
-    std::memset(carried.Key + Key.Length, 0, MAX_KEYLEN - Key.Length);
+    std::memcpy(carried.Key, Key.Bytes, MAX_KEYLEN);
     carried.Data = Data;
     carried.Probes = static_cast<std::int32_t>(sequence.Position());
     StopsSound = false;
@@ -677,19 +711,42 @@ template <typename T>
 void OAHashTable<T>::Restore(GrowthUndo &Grown) noexcept {
   if (!Grown.Old) return;
   Slots = std::move(Grown.Old);
-  TableSize = Grown.Size;
+  SetSize(Grown.Size);
   Count = Grown.Count;
   Expansions = Grown.Expansions;
   StopsSound = Grown.StopsSound;
 }
 
 // The growth at the start of InsertKey releases the slot array, and the caller
-// may have read the key or the data from it (GetTable, Find): copy them first.
+// may have read the key or the data from it (GetTable, Find): copy them first
+// (a KeyRef is a copy).
 template <typename T>
 void OAHashTable<T>::Insert(const char *Key, const T &Data) {
-  const KeyRef key(Key, InSlots(Key));
+  const KeyRef key(Key);
   const T data = Data;
   InsertKey(key, data);
+}
+
+template <typename T>
+void OAHashTable<T>::Insert(const OAHTKey &Key, const T &Data) {
+  const T data = Data;
+  InsertKey(Key, data);
+}
+
+template <typename T>
+void OAHashTable<T>::Prepare(const char *Key, OAHTKey &Out) const noexcept {
+  Out.Size = static_cast<std::uint32_t>(LoadKey(Key, Out.Bytes));
+  Out.HomeTableSize = 0;
+  try {
+    const std::uint32_t home = Settings.PrimaryHashFunc(Out.Bytes, TableSize);
+    Out.Home = home < TableSize ? home : home % TableSize;
+  } catch (...) {
+    return;  // the operation calls the function again, and fails in its turn
+  }
+  Out.HomeTableSize = TableSize;
+  // A slot may straddle two cache lines; its State lies near its end.
+  __builtin_prefetch(&Slots[Out.Home]);
+  __builtin_prefetch(&Slots[Out.Home].Probes);
 }
 
 // Re-inserts every occupied key into a larger array with the full Insert, so a
@@ -712,7 +769,7 @@ typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
   const bool oldStops = StopsSound;
   SlotArray old = std::move(Slots);
   Slots = std::move(fresh);
-  TableSize = newSize;
+  SetSize(newSize);
   InitTable();
   ++GrowthDepth;
   if (Observer != nullptr) Observer->GrowthStarted(oldSize, newSize);
@@ -721,14 +778,14 @@ typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
     for (std::uint32_t i = 0; i < oldSize; ++i) {
       if (o[i].State != OAHTSlotState::Occupied) continue;
       const KeyRef key(o[i].Key);
-      if (Observer != nullptr) Observer->GrowthReinsert(i, key.Text);
+      if (Observer != nullptr) Observer->GrowthReinsert(i, key.Text());
       InsertKey(key, o[i].Data);
     }
   } catch (...) {
     if (Observer != nullptr) Observer->GrowthEnded(false);
     --GrowthDepth;
     Slots = std::move(old);
-    TableSize = oldSize;
+    SetSize(oldSize);
     Count = oldCount;
     Expansions = oldExpansions;
     StopsSound = oldStops;
@@ -814,7 +871,12 @@ void OAHashTable<T>::ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t F
 
 template <typename T>
 T &OAHashTable<T>::Find(const char *Key) {
-  const KeyRef key(Key);
+  return Find(KeyRef(Key));
+}
+
+template <typename T>
+T &OAHashTable<T>::Find(const OAHTKey &Key) {
+  const KeyRef &key = Key;
   SearchEnd end;
   const std::int64_t index = IndexOf(key, end);
   if (index < 0) Fail(OAHTErrorCode::KeyNotFound, "Item not found in table.");

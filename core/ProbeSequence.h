@@ -50,9 +50,13 @@ class ProbeSequence {
   // primary's error. The secondary function is not called for quadratic probing.
   [[nodiscard]] static ProbeSequence Of(const char *Key, std::uint32_t Size, HashFunction Primary,
                                         HashFunction Secondary, bool Quadratic = false) {
-    const std::uint32_t home = Primary(Key, Size);
-    if (Quadratic) return ProbeSequence::Quadratic(home, Size);
-    return ProbeSequence(home, Secondary != nullptr ? HashedStep(Secondary, Key, Size) : 1, Size);
+    return From(Primary(Key, Size), Key, Size, Secondary, Quadratic);
+  }
+  // The same with the home already known (Primary(Key, Size)).
+  [[nodiscard]] static ProbeSequence From(std::uint32_t Home, const char *Key, std::uint32_t Size,
+                                          HashFunction Secondary, bool Quadratic = false) {
+    if (Quadratic) return ProbeSequence::Quadratic(Home, Size);
+    return ProbeSequence(Home, Secondary != nullptr ? HashedStep(Secondary, Key, Size) : 1, Size);
   }
 
   // The double-hashing step before the guard; this is the value the page shows.

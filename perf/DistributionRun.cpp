@@ -9,6 +9,7 @@
 #include "perf/RunPool.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -109,16 +110,29 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   std::uint64_t last = Table.GetStats().Probes;
   std::uint64_t lastMeasured = last;
   std::size_t done = 0;
+  // Each key of a table larger than the caches is prepared Ahead keys before
+  // its insert, so that its home slot is on its way from memory meanwhile;
+  // such a table otherwise waits for memory at nearly every key. A table that
+  // fits the caches gains nothing, and its keys are prepared as they go in.
+  constexpr std::size_t Ahead = 16;
+  const std::size_t lead =
+      DistributionTable::SlotBytes(Table.GetStats().TableSize) > DistributionLookaheadBytes ? Ahead
+                                                                                            : 0;
+  std::array<OAHTKey, Ahead> ready;
+  for (std::size_t k = 0; k < std::min(Count, lead); ++k) Table.Prepare(At(k), ready[k]);
   while (done < Count) {
     // The table never writes through its data pointers.
     const char *key = At(done);
+    OAHTKey &prepared = ready[done % Ahead];
+    if (lead == 0) Table.Prepare(key, prepared);
     try {
-      Table.Insert(key, const_cast<char *>(key));
+      Table.Insert(prepared, const_cast<char *>(key));
     } catch (const OAHashTableException &e) {
       // Quadratic probing reaches half the slots; the table is as it was.
       if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
       ++result.NoSlot;
     }
+    if (lead != 0 && done + lead < Count) Table.Prepare(At(done + lead), prepared);
     ++done;
     const std::uint64_t now = Table.GetStats().Probes;
     const std::uint64_t keyProbes = now - last;

@@ -138,6 +138,10 @@ class DistributionKeys {
   std::span<const char *const> Chosen;
 };
 
+// Slot arrays above this many bytes outgrow the caches of a core: their keys
+// are prepared (OAHashTable::Prepare) some keys before they go in.
+inline constexpr std::size_t DistributionLookaheadBytes = std::size_t{1} << 20;
+
 // Inserts up to KeyCount keys of Keys into Table, with a pointer to each key's
 // text in the store as its data. Keys are C strings to the table, so a key with
 // a NUL byte is inserted as its text up to the NUL. After each key the

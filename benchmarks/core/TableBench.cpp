@@ -8,12 +8,21 @@
 // as a ratio to the set's (above 1: the table is faster). One run is noisy on a
 // shared machine; --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // makes the ratios use medians of interleaved runs.
+//
+// Inserts and hits also run in MinimalTable, the least the table's slots
+// allow (it hashes and prefetches each key's home 16 keys ahead), and the
+// table's time is printed as a ratio to it (at most 1.3 is the goal), for
+// keys passed one at a time and for keys prepared as many keys ahead
+// ("Prepared"). Both sides must examine the same slots: the program fails
+// when their probe counts differ.
 
+#include "benchmarks/core/MinimalTable.h"
 #include "core/OAHashTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -114,7 +124,22 @@ void Finish(benchmark::State &State) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad) {
+// Each key prepared Ahead keys before its operation (OAHashTable::Prepare),
+// as the distribution test inserts.
+constexpr std::size_t Ahead = MinimalTable::Ahead;
+template <typename Operation>
+void EachAhead(const Table &T, const std::vector<std::string> &Keys, Operation &&Do) {
+  std::array<OAHTKey, Ahead> ready;
+  for (std::size_t k = 0; k < std::min(Keys.size(), Ahead); ++k)
+    T.Prepare(Keys[k].c_str(), ready[k]);
+  for (std::size_t k = 0; k < Keys.size(); ++k) {
+    Do(ready[k % Ahead]);
+    if (k + Ahead < Keys.size()) T.Prepare(Keys[k + Ahead].c_str(), ready[k % Ahead]);
+  }
+}
+
+void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad,
+              bool Prepared = false) {
   const Keys &keys = TheKeys();
   std::uint64_t probes = 0;
   std::unique_ptr<Table> table;
@@ -133,10 +158,19 @@ void TableRun(benchmark::State &State, Op Operation, HashFunction Secondary, dou
     switch (Operation) {
       case Op::Insert:
       case Op::Grow:
-        Fill(*table);
+        if (Prepared)
+          EachAhead(*table, keys.Present,
+                    [&table](const OAHTKey &K) { table->Insert(K, nullptr); });
+        else
+          Fill(*table);
         break;
       case Op::FindHit:
-        for (const std::string &k : keys.Lookup) benchmark::DoNotOptimize(table->Find(k.c_str()));
+        if (Prepared)
+          EachAhead(*table, keys.Lookup,
+                    [&table](const OAHTKey &K) { benchmark::DoNotOptimize(table->Find(K)); });
+        else
+          for (const std::string &k : keys.Lookup)
+            benchmark::DoNotOptimize(table->Find(k.c_str()));
         break;
       case Op::FindMiss:
         for (const std::string &k : keys.Absent) {
@@ -200,6 +234,38 @@ void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {
   Finish(State);
 }
 
+void MinimalRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad) {
+  const Keys &keys = TheKeys();
+  const auto size = static_cast<std::uint32_t>(std::ceil(KeyCount / MaxLoad)) + 1;
+  const auto present = [&keys](std::size_t K) { return std::string_view(keys.Present[K]); };
+  const auto lookup = [&keys](std::size_t K) { return std::string_view(keys.Lookup[K]); };
+  std::unique_ptr<MinimalTable> table;
+  std::uint64_t probes = 0;
+  if (Operation == Op::FindHit) {
+    table = std::make_unique<MinimalTable>(size, FNVHash, Secondary);
+    table->InsertAll(KeyCount, present);
+  }
+  for (auto _ : State) {
+    const std::uint64_t before = table ? table->Probes() : 0;
+    if (Operation == Op::Insert) {
+      State.PauseTiming();
+      table = std::make_unique<MinimalTable>(size, FNVHash, Secondary);
+      State.ResumeTiming();
+      table->InsertAll(KeyCount, present);
+      probes += table->Probes();
+      State.PauseTiming();
+      table.reset();
+      State.ResumeTiming();
+    } else {
+      benchmark::DoNotOptimize(table->FindAll(KeyCount, lookup));
+      probes += table->Probes() - before;
+    }
+  }
+  Finish(State);
+  State.counters["probes/key"] =
+      static_cast<double>(probes) / static_cast<double>(KeysDone(State));
+}
+
 const char *OpName(Op Operation) {
   switch (Operation) {
     case Op::Insert:
@@ -228,12 +294,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run &r : Reports) {
       if (r.error_occurred) continue;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Iteration || median)
+      if (r.run_type == Run::RT_Iteration || median) {
         Seconds[r.run_name.str()] = r.GetAdjustedCPUTime();
+        const auto probes = r.counters.find("probes/key");
+        if (probes != r.counters.end()) ProbesPerKey[r.run_name.str()] = probes->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(Reports);
   }
   std::map<std::string, double> Seconds;
+  std::map<std::string, double> ProbesPerKey;
 };
 
 }  // namespace
@@ -244,7 +314,8 @@ int main(int argc, char **argv) {
     const char *Name;
     HashFunction Secondary;
   } probing[] = {{"Linear", nullptr}, {"Double(SF)", SFHash}};
-  std::vector<std::pair<std::string, std::string>> pairs;  // table run, set run
+  std::vector<std::pair<std::string, std::string>> pairs;    // table run, set run
+  std::vector<std::pair<std::string, std::string>> minimal;  // table run, minimal run
 
   for (Op op : ops) {
     for (double load : {0.5, 0.9}) {
@@ -260,6 +331,19 @@ int main(int argc, char **argv) {
           TableRun(s, op, f, load);
         })->Unit(benchmark::kMillisecond);
         pairs.emplace_back(tableName, setName);
+        if (op != Op::Insert && op != Op::FindHit) continue;
+        const std::string aheadName = std::string("OAHashTable") + p.Name + "Prepared/" + suffix;
+        benchmark::RegisterBenchmark(aheadName.c_str(), [op, load,
+                                                         f = p.Secondary](benchmark::State &s) {
+          TableRun(s, op, f, load, true);
+        })->Unit(benchmark::kMillisecond);
+        const std::string minimalName = std::string("Minimal") + p.Name + "/" + suffix;
+        benchmark::RegisterBenchmark(minimalName.c_str(), [op, load,
+                                                           f = p.Secondary](benchmark::State &s) {
+          MinimalRun(s, op, f, load);
+        })->Unit(benchmark::kMillisecond);
+        minimal.emplace_back(tableName, minimalName);
+        minimal.emplace_back(aheadName, minimalName);
       }
     }
   }
@@ -279,5 +363,18 @@ int main(int argc, char **argv) {
     if (t == reporter.Seconds.end() || s == reporter.Seconds.end()) continue;
     std::printf("  %-44s %5.2fx\n", table.c_str(), s->second / t->second);
   }
-  return 0;
+  std::printf("\nTable time / minimal table time (goal: <= 1.3)\n");
+  int failed = 0;
+  for (const auto &[table, least] : minimal) {
+    const auto t = reporter.Seconds.find(table), m = reporter.Seconds.find(least);
+    if (t == reporter.Seconds.end() || m == reporter.Seconds.end()) continue;
+    std::printf("  %-44s %5.2fx\n", table.c_str(), t->second / m->second);
+    if (reporter.ProbesPerKey[table] != reporter.ProbesPerKey[least]) {
+      std::fprintf(stderr, "%s and %s examined different slot counts: %.6f and %.6f per key\n",
+                   table.c_str(), least.c_str(), reporter.ProbesPerKey[table],
+                   reporter.ProbesPerKey[least]);
+      failed = 1;
+    }
+  }
+  return failed;
 }

@@ -6,6 +6,7 @@
 // functions, in that order: a bare side that tests other functions than the
 // program makes every ratio wrong without any sign.
 
+#include "benchmarks/core/MinimalTable.h"
 #include "benchmarks/perf/BenchChecks.h"
 #include "core/HashFunctions.h"
 #include "perf/DistributionRun.h"
@@ -37,17 +38,44 @@
 }
 
 // Every key of Keys into a fresh table of TableSize slots per entry, built as
-// the distribution test builds its tables.
-inline void BareInserts(const std::vector<std::size_t> &Entries, const KeyStore &Keys,
-                        std::uint32_t TableSize, std::size_t SecondaryEntry) {
+// the distribution test builds its tables. Returns the probes of all tables.
+inline std::uint64_t BareInserts(const std::vector<std::size_t> &Entries, const KeyStore &Keys,
+                                 std::uint32_t TableSize, std::size_t SecondaryEntry) {
+  std::uint64_t probes = 0;
   for (const std::size_t e : Entries) {
     DistributionTable table(OAHTSettings<char *>(
         static_cast<std::int32_t>(TableSize), HashCatalogue[e].Function,
         HashCatalogue[SecondaryEntry].Function, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
     for (std::size_t k = 0; k < Keys.size(); ++k)
       table.Insert(Keys.CStr(k), const_cast<char *>(Keys.CStr(k)));
-    benchmark::DoNotOptimize(table.GetStats().Probes);
+    probes += table.GetStats().Probes;
   }
+  return probes;
+}
+
+// The same inserts into MinimalTable, the least these slots allow. Keys must
+// fit the tables without growth, as in the benchmarks. Returns the probes,
+// which must equal BareInserts': both sides then examined the same slots.
+inline std::uint64_t MinimalInserts(const std::vector<std::size_t> &Entries, const KeyStore &Keys,
+                                    std::uint32_t TableSize, std::size_t SecondaryEntry) {
+  std::uint64_t probes = 0;
+  for (const std::size_t e : Entries) {
+    MinimalTable table(TableSize, HashCatalogue[e].Function, HashCatalogue[SecondaryEntry].Function);
+    table.InsertAll(Keys.size(), [&Keys](std::size_t K) { return Keys.Key(K); });
+    probes += table.Probes();
+  }
+  return probes;
+}
+
+// Fails the benchmark loudly unless both sides examined as many slots.
+inline bool SameProbes(benchmark::State &State, std::uint64_t Bare, std::uint64_t Minimal) {
+  if (Bare == Minimal) return true;
+  const std::string why = "the table and the minimal table examined different slot counts: " +
+                          std::to_string(Bare) + " and " + std::to_string(Minimal);
+  std::fprintf(stderr, "%s\n", why.c_str());
+  State.SkipWithError(why.c_str());
+  ++FailedBenchmarkChecks;
+  return false;
 }
 
 // Fails the benchmark loudly unless the measured side ran exactly the

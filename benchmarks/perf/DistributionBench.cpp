@@ -1,8 +1,9 @@
 // The distribution test's logic over a million keys and the thirteen classic
 // functions (and the nineteen with the modern ones), against the same
-// inserts done directly on the table, over the same functions. Double
-// hashing with FNV as the step: with linear probing "Simple" (a sum of the
-// bytes) packs a million short keys into one cluster and takes hours.
+// inserts done directly on the table and in MinimalTable (the least the same
+// slots allow), over the same functions. Double hashing with FNV as the step:
+// with linear probing "Simple" (a sum of the bytes) packs a million short keys
+// into one cluster and takes hours.
 
 #include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
@@ -45,9 +46,17 @@ const KeyStore &Keys() {
 
 constexpr std::size_t SecondaryEntry = 13;  // FNV
 
-double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S) {
+double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
+                     std::uint64_t &Probes) {
   const double t0 = ThreadSeconds();
-  BareInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
+  Probes = BareInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
+  return ThreadSeconds() - t0;
+}
+
+double MinimalSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
+                      std::uint64_t &Probes) {
+  const double t0 = ThreadSeconds();
+  Probes = MinimalInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
   return ThreadSeconds() - t0;
 }
 
@@ -76,14 +85,21 @@ void BM_DistributionVsDirect(benchmark::State &State) {
   const std::vector<std::size_t> entries = BenchmarkEntries(modern);
   const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
   for (auto _ : State) {
-    const double direct = DirectSeconds(entries, s);
+    std::uint64_t directProbes = 0, minimalProbes = 0;
+    const double direct = DirectSeconds(entries, s, directProbes);
     RunList records;
     const double test = TestSeconds(entries, s, show, records);
+    const double minimal = MinimalSeconds(entries, s, minimalProbes);
     if (!SameFunctions(State, entries, MeasuredNames(records.Runs))) break;
+    if (!SameProbes(State, directProbes, minimalProbes)) break;
     State.SetIterationTime(test);
     State.counters["direct_s"] = direct;
     State.counters["test_s"] = test;
+    State.counters["minimal_s"] = minimal;
     State.counters["test_per_direct"] = test / direct;
+    // Goal: at most 1.1.
+    State.counters["test_per_minimal"] = test / minimal;
+    State.counters["direct_per_minimal"] = direct / minimal;
   }
   State.SetLabel(std::string(show ? "with distributions" : "average only") +
                  (modern ? ", 19 functions" : ", 13 functions"));

@@ -648,4 +648,111 @@ TEST(OAHashTable, PackWalkContinuesInTheGrownTable) {
   EXPECT_EQ(ErrorOf([&] { t.Find("a"); }), "KeyNotFound: Item not found in table.");
 }
 
+// An integer growth threshold that strays from the double test by one count
+// grows a table one key early or late, on exactly these edges.
+TEST(OAHashTable, GrowthCountDecidesAsTheLoadTestAtItsEdges) {
+  const std::uint32_t sizes[] = {3, 5, 11, 101, 1000003, 16801801, 4294967291u};
+  const double loads[] = {1.0,
+                          std::nextafter(1.0, 0.0),
+                          0.8,
+                          0.7,
+                          0.5,
+                          std::nextafter(0.5, 0.0),
+                          std::nextafter(0.5, 1.0),
+                          1.0 / 3.0,
+                          0.1,
+                          1e-12};
+  for (const std::uint32_t size : sizes) {
+    for (const double load : loads) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", load " + std::to_string(load));
+      const std::uint32_t at = GrowthCount(size, load);
+      ASSERT_LE(at, size);
+      const std::uint64_t from = at < 3 ? 0 : at - 3;
+      for (std::uint64_t c = from; c <= std::min<std::uint64_t>(size, at + 3ull); ++c) {
+        const bool grows =
+            (static_cast<double>(c) + 1.0) / static_cast<double>(size) > load;
+        EXPECT_EQ(grows, c >= at) << "count " << c;
+      }
+    }
+  }
+}
+
+// The rule through a table: a load exactly at the maximum stays.
+TEST(OAHashTable, GrowsOnlyAboveTheMaximumLoad) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 0.8));
+  for (const char *k : {"a", "b", "c", "d"}) {
+    EXPECT_FALSE(t.WouldGrow()) << k;
+    t.Insert(k, nullptr);
+  }
+  EXPECT_TRUE(t.WouldGrow());
+  t.Insert("e", nullptr);
+  EXPECT_EQ(Stats(t), "size 11, count 5, probes 9, expansions 1");
+  EXPECT_FALSE(t.WouldGrow());  // the threshold follows the new size
+}
+
+// A prepared key whose home outlived a growth, or was taken from the wrong
+// size, would land a key where its searches never look.
+TEST(OAHashTable, PreparedKeysDoWhatTheirTextsDo) {
+  struct Case {
+    const char *Name;
+    HashFunction Secondary;
+    bool Quadratic, RobinHood;
+    double MaxLoad;
+  };
+  const Case cases[] = {{"linear", nullptr, false, false, 0.8},
+                        {"double", DJB1Hash, false, false, 0.8},
+                        {"quadratic", nullptr, true, false, 0.5},
+                        {"robin hood", nullptr, false, true, 0.9}};
+  std::vector<std::string> keys;
+  for (int i = 0; i < 60; ++i) keys.push_back("key" + std::to_string(i * 7));
+  keys.push_back(std::string(40, 'x'));  // cut to 31 characters
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Settings s = MakeSettings(5, FNVHash, c.Secondary, c.MaxLoad);
+    s.QuadraticProbing = c.Quadratic;
+    s.RobinHood = c.RobinHood;
+    Table plain(s), prepared(s);
+    constexpr std::size_t ahead = 4;  // far enough that growths come between
+    std::vector<OAHTKey> ready(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      plain.Insert(keys[k].c_str(), nullptr);
+      if (k == 0)
+        for (std::size_t j = 0; j < ahead && j < keys.size(); ++j)
+          prepared.Prepare(keys[j].c_str(), ready[j]);
+      prepared.Insert(ready[k], nullptr);
+      if (k + ahead < keys.size()) prepared.Prepare(keys[k + ahead].c_str(), ready[k + ahead]);
+    }
+    EXPECT_GT(prepared.GetStats().Expansions, 2u);
+    EXPECT_EQ(Stats(prepared), Stats(plain));
+    EXPECT_EQ(Slots(prepared), Slots(plain));
+    for (const std::string &k : keys) {
+      OAHTKey key;
+      prepared.Prepare(k.c_str(), key);
+      EXPECT_EQ(&prepared.Find(key), &prepared.Find(k.c_str()));
+      plain.Find(k.c_str());
+      plain.Find(k.c_str());
+    }
+    EXPECT_EQ(Stats(prepared), Stats(plain));
+    EXPECT_EQ(Slots(prepared), Slots(plain));  // each hit wrote its count
+    OAHTKey duplicate;
+    prepared.Prepare(keys[3].c_str(), duplicate);
+    EXPECT_EQ(ErrorOf([&] { prepared.Insert(duplicate, nullptr); }),
+              "DuplicateKey: The key already exists.");
+  }
+}
+
+// Prepare must not throw for a key the primary function rejects; the insert
+// then fails as the plain one does, and the table is as it was.
+TEST(OAHashTable, PreparedKeyThatThePrimaryRejectsFailsAtItsInsert) {
+  Table t(MakeSettings(5, ReflexiveHash));
+  OAHTKey bad;
+  t.Prepare("apple", bad);
+  EXPECT_THROW(t.Insert(bad, nullptr), ConversionError);
+  EXPECT_EQ(Stats(t), "size 5, count 0, probes 0, expansions 0");
+  OAHTKey good;
+  t.Prepare("7", good);
+  t.Insert(good, nullptr);
+  EXPECT_EQ(Slots(t), "2: 7 (1)");
+}
+
 }  // namespace

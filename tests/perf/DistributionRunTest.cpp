@@ -144,6 +144,43 @@ TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
   EXPECT_EQ(probes, r.Counters.Probes) << "the first key measured again counts the gap's probes";
 }
 
+// A table larger than the caches takes its keys prepared ahead; a stale home
+// after a growth, or a key prepared into the wrong place of the ring, would
+// change the figures against plain inserts.
+TEST(InsertKeysTest, KeysPreparedAheadGiveThePlainInsertsFigures) {
+  const auto keys = NumberedKeys(40000);
+  for (const double maxLoad : {1.0, 0.5}) {  // 0.5: the walk grows the table
+    SCOPED_TRACE(maxLoad);
+    const OAHTSettings<char *> settings(30011, FNVHash, DJB2Hash, maxLoad, 2.0,
+                                        DeletionPolicy::Mark, nullptr);
+    DistributionTable walked(settings), plain(settings);
+    ASSERT_GT(DistributionTable::SlotBytes(walked.GetStats().TableSize),
+              DistributionLookaheadBytes);
+    DistributionRig rig;
+    const DistributionResult r = InsertKeys(walked, keys, 40000, rig.IO);
+    std::vector<std::uint64_t> counts;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::uint64_t before = plain.GetStats().Probes;
+      plain.Insert(keys.CStr(k), nullptr);
+      const std::uint64_t p = plain.GetStats().Probes - before;
+      if (p > counts.size()) counts.resize(p);
+      ++counts[p - 1];
+    }
+    EXPECT_EQ(r.ProbeCounts, counts);
+    EXPECT_EQ(r.Counters.Probes, plain.GetStats().Probes);
+    EXPECT_EQ(r.Counters.Expansions, plain.GetStats().Expansions);
+    EXPECT_EQ(r.Counters.TableSize, plain.GetStats().TableSize);
+    for (std::uint32_t i = 0; i < plain.GetStats().TableSize; ++i) {
+      const OAHTSlot<char *> &a = walked.GetTable()[i], &b = plain.GetTable()[i];
+      ASSERT_EQ(a.State, b.State) << i;
+      if (a.State == OAHTSlotState::Occupied) {
+        ASSERT_STREQ(a.Key, b.Key) << i;
+        ASSERT_EQ(a.Probes, b.Probes) << i;
+      }
+    }
+  }
+}
+
 TEST(RunDistributionTestTest, LinesOfARun) {
   const auto keys = NumberedKeys(5000);
   DistributionRig rig;
