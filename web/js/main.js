@@ -76,7 +76,9 @@ function setUpTable(worker, start) {
   const map = createSlotMap($('slotMap'), {
     tip: (x, y) => worker.call('mapTip', { x, y }),
     click: (x, y) => operate('clickMap', [x, y]),
-  });
+    focus: (slot, key) => worker.call('mapFocus', { slot, key }),
+    slotAt: (x, y) => worker.call('mapSlotAt', { x, y }),
+  }, $('slotMapFocus'));
   const listing = createListing($('listing'), {
     rows: (first, count, frameLast) =>
       worker.call('rows', { first, count, frameLast, probeSlots: map.probeSlots() }),
@@ -229,20 +231,19 @@ function setUpDistribution(worker, start) {
   const progressWords = () => new DataView(memory.buffer, start.progressAddress, 32);
   let running = null;  // the label of the work going on
 
-  const controls = () => ({
-    showDistributions: $('showDistributions').checked,
-    showProbeNumbers: $('showProbeNumbers').checked,
-    includePercentages: $('includePercentages').checked,
-    compareUniform: $('compareUniform').checked,
-    ticks: boxes().map((b) => b.checked),
-  });
-  // The four boxes are the run's own atomics, written straight into shared
-  // memory, so a change during a run counts from the next key or function
-  // as in the window; the ticks go with each start.
+  // The four boxes and the function ticks are the run's own atomics, written
+  // straight into shared memory, so a change during a run counts from the
+  // next key or, for a tick, as the run reaches that function, as in the window.
   const controlIds = ['showDistributions', 'showProbeNumbers', 'includePercentages', 'compareUniform'];
-  const writeControls = () => controlIds.forEach((id, i) =>
-    Atomics.store(new Uint8Array(memory.buffer, start.controlAddresses[i], 1), 0, $(id).checked ? 1 : 0));
+  const store = (address, on) => Atomics.store(new Uint8Array(memory.buffer, address, 1), 0, on ? 1 : 0);
+  const writeTicks = () => boxes().forEach((b, i) => store(start.tickAddresses[i], b.checked));
+  const writeControls = () => {
+    controlIds.forEach((id, i) => store(start.controlAddresses[i], $(id).checked));
+    writeTicks();
+  };
   for (const id of controlIds) $(id).addEventListener('change', writeControls);
+  list.addEventListener('change', writeTicks);
+  for (const id of ['selectAll', 'clearAll']) $(id).addEventListener('click', writeTicks);
   const distributions = () => {
     const on = $('showDistributions').checked;
     $('showProbeNumbers').disabled = !on;
@@ -297,11 +298,11 @@ function setUpDistribution(worker, start) {
     if (running) { stop(); return; }
     showError('');
     setRunning('Distribution test');
+    // Written here, not sent: a tick changed before the worker starts still counts.
     writeControls();
     charts.beginRun();
     try {
       const message = await worker.call('run', {
-        controls: controls(),
         maxKeys: $('maxKeys').value,
         maxLoadFactor: $('distMaxLoadFactor').value,
         secondary: $('distSecondary').selectedIndex,

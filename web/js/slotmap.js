@@ -1,14 +1,17 @@
 // The slot map on a canvas: the module draws the band's cells; the page
 // adds the outline of the lines the listing shows and the marks of the last
-// probe path, and asks the module for each cell's tooltip.
+// probe path, and asks the module for each cell's tooltip. From the keyboard
+// it moves a focus cell as the window's map does and announces its tip.
 
-export function createSlotMap(canvas, source) {
+export function createSlotMap(canvas, source, announcer) {
   const context = canvas.getContext('2d');
   let image = null;
   let frame = [];
   let marks = [];
   let probeSlots = [];
   let resized = () => {};
+  let focusSlot = 0;  // the first slot of the focus cell: it stays on its slots through a new layout
+  let focusRect = null;
 
   const paint = () => {
     context.clearRect(0, 0, canvas.width, canvas.height);
@@ -22,7 +25,51 @@ export function createSlotMap(canvas, source) {
     context.strokeStyle = 'rgb(0, 84, 166)';
     context.lineWidth = 2;
     for (let i = 0; i + 3 < frame.length; i += 4) context.strokeRect(frame[i] - 1, frame[i + 1] - 1, frame[i + 2] + 2, frame[i + 3] + 2);
+    // A dark ring inside a light one, so that one of them stands out from any cell.
+    if (focusRect && document.activeElement === canvas) {
+      const [x, y, w, h] = focusRect;
+      const tiny = w < 4;
+      const fx = tiny ? x + Math.floor(w / 2) - 4 : x, fy = tiny ? y + Math.floor(h / 2) - 4 : y;
+      const fw = tiny ? 9 : w, fh = tiny ? 9 : h;
+      context.lineWidth = 1;
+      context.strokeStyle = 'rgb(255, 255, 255)';
+      context.strokeRect(fx - 0.5, fy - 0.5, fw + 1, fh + 1);
+      context.strokeStyle = 'rgb(0, 0, 0)';
+      context.strokeRect(fx + 0.5, fy + 0.5, fw - 1, fh - 1);
+    }
   };
+
+  // One move after another, each from where the last one left the focus, so
+  // that keys pressed faster than the worker answers are none of them lost.
+  let focusQueue = Promise.resolve();
+  const moveFocus = (key, announce) => {
+    focusQueue = focusQueue.then(async () => {
+      const focus = await source.focus(focusSlot, key);
+      focusSlot = focus.slot;
+      focusRect = focus.rect.length === 4 ? focus.rect : null;
+      canvas.dataset.focusSlot = String(focusSlot);
+      paint();
+      if (announce && focus.tip) announcer.textContent = focus.tip;
+    }).catch(() => {});
+    return focusQueue;
+  };
+  const keys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'];
+  canvas.addEventListener('keydown', (e) => {
+    if (keys.includes(e.key)) {
+      e.preventDefault();
+      moveFocus(e.key, true);
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      // As a click on the cell's centre, once the moves before it are done.
+      moveFocus('', false).then(() => {
+        if (!focusRect) return;
+        const [x, y, w, h] = focusRect;
+        source.click(x + Math.floor(w / 2), y + Math.floor(h / 2));
+      });
+    }
+  });
+  canvas.addEventListener('focus', () => moveFocus('', true));
+  canvas.addEventListener('blur', paint);
 
   const fit = () => {
     const w = Math.floor(canvas.clientWidth);
@@ -45,7 +92,15 @@ export function createSlotMap(canvas, source) {
     if (ticket === tipAsked) canvas.title = tip;
   });
   let dragging = false;
-  canvas.addEventListener('mousedown', (e) => { dragging = true; source.click(...at(e)); });
+  canvas.addEventListener('mousedown', async (e) => {
+    dragging = true;
+    const [x, y] = at(e);
+    source.click(x, y);
+    // The keyboard goes on from the cell clicked.
+    const slot = await source.slotAt(x, y);
+    if (slot >= 0) focusQueue = focusQueue.then(() => { focusSlot = slot; });
+    moveFocus('', false);
+  });
   canvas.addEventListener('mousemove', (e) => { if (dragging && e.buttons === 1) source.click(...at(e)); });
   window.addEventListener('mouseup', () => { dragging = false; });
 
@@ -58,6 +113,7 @@ export function createSlotMap(canvas, source) {
         image = new ImageData(pixels, canvas.width, canvas.height);
       else image = null;
       paint();
+      if (document.activeElement === canvas) moveFocus('', false);
     },
     frame(rects, pathMarks) { frame = rects; marks = pathMarks; paint(); },
     setProbeSlots(slots) { probeSlots = slots; },

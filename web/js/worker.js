@@ -50,6 +50,7 @@ async function start(role) {
     stopAddress: distribution.stopAddress(),
     progressAddress: distribution.progressAddress(),
     controlAddresses: distribution.controlAddresses(),
+    tickAddresses: distribution.tickAddresses(),
   };
 }
 
@@ -72,6 +73,8 @@ const tableOps = {
   },
   lines({ first, count }) { return table.lines(first, count); },
   mapTip({ x, y }) { return table.mapTip(x, y); },
+  mapFocus({ slot, key }) { return table.mapFocus(slot, key); },
+  mapSlotAt({ x, y }) { return table.mapSlotAt(x, y); },
   lineTip({ line }) { return table.lineTip(line); },
 };
 
@@ -85,8 +88,8 @@ const distributionOps = {
       file = null;
     }
   },
-  run({ controls, maxKeys, maxLoadFactor, secondary, skipDuplicates }) {
-    distribution.setControls(controls);
+  // The boxes and ticks are already in shared memory: the page wrote them.
+  run({ maxKeys, maxLoadFactor, secondary, skipDuplicates }) {
     return distribution.run(maxKeys, maxLoadFactor, secondary, skipDuplicates);
   },
   setControls({ controls }) { distribution.setControls(controls); },

@@ -129,6 +129,14 @@ val Inks(const WebTable &Table, double First, double Count) {
 val MapFrame(const WebTable &Table, double First, double Last) {
   return ArrayOf(Table.MapFrame(static_cast<std::size_t>(First), static_cast<std::size_t>(Last)));
 }
+val MapFocus(const WebTable &Table, double Slot, std::string Key) {
+  const MapFocusCell focus = Table.MapFocus(static_cast<std::size_t>(Slot), Key);
+  val f = val::object();
+  f.set("slot", static_cast<double>(focus.Slot));
+  f.set("rect", ArrayOf(focus.Rect));
+  f.set("tip", focus.Tip);
+  return f;
+}
 void ClickLine(WebTable &Table, double Line) { Table.ClickLine(static_cast<std::size_t>(Line)); }
 void GoToStep(WebTable &Table, double Index) { Table.GoToStep(static_cast<std::size_t>(Index)); }
 std::string LineTip(const WebTable &Table, double Line) {
@@ -190,6 +198,13 @@ val ControlAddresses(WebDistribution &D) {
     a.call<void>("push", static_cast<double>(reinterpret_cast<std::uintptr_t>(box)));
   return a;
 }
+// The function ticks, in the order of the page's boxes.
+val TickAddresses(WebDistribution &D) {
+  val a = val::array();
+  for (int i = 0; i < D.Ticks.Count(); ++i)
+    a.call<void>("push", static_cast<double>(reinterpret_cast<std::uintptr_t>(D.Ticks.Address(i))));
+  return a;
+}
 static_assert(sizeof(std::atomic<bool>) == 1, "the page writes a box as one byte");
 double ProgressAddress(WebDistribution &D) {
   return static_cast<double>(reinterpret_cast<std::uintptr_t>(&D.Progress));
@@ -225,6 +240,8 @@ EMSCRIPTEN_BINDINGS(slotwise) {
       .function("mapPixels", &MapPixels)
       .function("mapFrame", &MapFrame)
       .function("mapTip", &WebTable::MapTip)
+      .function("mapFocus", &MapFocus)
+      .function("mapSlotAt", &WebTable::MapSlotAt)
       .function("lineTip", &LineTip)
       .function("setBusyCallback", &SetBusyCallback);
 
@@ -240,5 +257,6 @@ EMSCRIPTEN_BINDINGS(slotwise) {
       .function("clearResults", &WebDistribution::ClearResults)
       .function("stopAddress", &StopAddress)
       .function("progressAddress", &ProgressAddress)
-      .function("controlAddresses", &ControlAddresses);
+      .function("controlAddresses", &ControlAddresses)
+      .function("tickAddresses", &TickAddresses);
 }

@@ -15,7 +15,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+// The function ticks, one byte each in the module's shared memory: the page
+// writes a changed tick there while a run goes, and the run reads it as it
+// reaches that function, as the window's run does.
+class SharedTicks final : public FunctionChoice {
+ public:
+  explicit SharedTicks(int Count)
+      : Size(Count), Ticks(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(Count))) {}
+  [[nodiscard]] int Count() const override { return Size; }
+  [[nodiscard]] bool IsTicked(int Item) const override {
+    return Item >= 0 && Item < Size && Ticks[static_cast<std::size_t>(Item)].load(std::memory_order_relaxed);
+  }
+  void SetTicked(int Item, bool On) noexcept {
+    if (Item >= 0 && Item < Size) Ticks[static_cast<std::size_t>(Item)].store(On, std::memory_order_relaxed);
+  }
+  [[nodiscard]] const std::atomic<bool> *Address(int Item) const noexcept {
+    return &Ticks[static_cast<std::size_t>(Item)];
+  }
+
+ private:
+  int Size;
+  std::unique_ptr<std::atomic<bool>[]> Ticks;
+};
 
 class WebDistribution {
  public:
@@ -26,7 +50,7 @@ class WebDistribution {
   std::function<void(const std::string &)> OnLine;
   std::function<void(const std::string &)> OnRecord;
 
-  FunctionTicks Ticks;
+  SharedTicks Ticks;
   DistributionControls Controls;
   std::atomic<bool> StopRequest{false};
   RunProgress Progress;

@@ -108,6 +108,36 @@ std::string WebTable::MapTip(int X, int Y) const {
   }
 }
 
+MapFocusCell WebTable::MapFocus(std::size_t Slot, const std::string &Key) const {
+  const page::SlotMap &map = State.Map;
+  MapFocusCell focus;
+  if (map.CellCount() == 0 || map.Slots() == 0) return focus;
+  const std::uint32_t last = map.CellCount() - 1;
+  std::uint32_t cell = std::min(
+      map.CellOfSlot(static_cast<std::uint32_t>(std::min<std::size_t>(Slot, map.Slots() - 1))), last);
+  const auto row = static_cast<std::uint32_t>(std::max(map.Columns(), 1));
+  if (Key == "ArrowLeft") cell = cell > 0 ? cell - 1 : 0;
+  else if (Key == "ArrowRight") cell = std::min(cell + 1, last);
+  else if (Key == "ArrowUp") cell = cell >= row ? cell - row : cell;
+  else if (Key == "ArrowDown") cell = cell + row <= last ? cell + row : cell;
+  else if (Key == "Home") cell = 0;
+  else if (Key == "End") cell = last;
+  focus.Slot = map.FirstSlot(cell);
+  const page::CellRect r = map.RectOf(cell);
+  focus.Rect = {r.X, r.Y, r.Width, r.Height};
+  try {
+    focus.Tip = page::SlotMapTip(State, cell);
+  } catch (...) {
+    focus.Tip.clear();
+  }
+  return focus;
+}
+
+double WebTable::MapSlotAt(int X, int Y) const {
+  const auto cell = State.Map.CellAt(X, Y);
+  return cell ? static_cast<double>(State.Map.FirstSlot(*cell)) : -1;
+}
+
 std::string WebTable::LineTip(std::size_t Line) const {
   try {
     return page::SlotLegend(State, Line);

@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+// The slot map's keyboard focus: the first slot of its cell, so that it stays
+// on the same slots when the map is laid out anew; the cell's pixels and tip.
+struct MapFocusCell {
+  std::size_t Slot = 0;
+  std::vector<int> Rect;  // X, Y, width, height; empty without cells
+  std::string Tip;
+};
+
 class WebTable {
  public:
   WebTable();
@@ -39,6 +47,11 @@ class WebTable {
   // Listing inks of those lines (page::LineInk as numbers), selection included.
   [[nodiscard]] std::vector<int> Inks(std::size_t First, std::size_t Count) const;
   [[nodiscard]] std::string MapTip(int X, int Y) const;
+  // The focus cell from Slot's after Key ("ArrowLeft", "Home", ...; any
+  // other key leaves it where it is), moved as the window's map moves it.
+  [[nodiscard]] MapFocusCell MapFocus(std::size_t Slot, const std::string &Key) const;
+  // The first slot of the cell at a pixel; -1 past the last cell.
+  [[nodiscard]] double MapSlotAt(int X, int Y) const;
   [[nodiscard]] std::string LineTip(std::size_t Line) const;
   // The band's pixels as RGBA, for the page's canvas.
   [[nodiscard]] std::vector<std::uint8_t> MapPixels() const;

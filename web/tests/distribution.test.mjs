@@ -195,3 +195,35 @@ test('distribution view: an empty or a binary file is refused by name, and the k
   assert.equal(await page.$eval('#error', (e) => e.textContent), "'many' is not a valid integer value");
   await page.close();
 });
+
+test('distribution view: a tick changed during a run counts as the run reaches its function, as in the window', { timeout: 120000 }, async () => {
+  const file = keysFile('ticks.txt', 400000);
+  const page = await openPage(session);
+  await page.click('#tabDistribution');
+  await load(page, file);
+  // In the boxes' order: the first runs long enough to be clicked during.
+  const [first, middle, last] = ['PJW', 'Knuth', 'Super Fast'];
+  await tick(page, [first, middle]);
+  await setControl(page, 'maxKeys', '10000000');
+  await setControl(page, 'distMaxLoadFactor', '0.500');
+  await page.click('#skipDuplicates');  // the file's keys repeat
+  // While the first function runs: the middle one off, the last one on, clicked as a user does.
+  await page.evaluate(async (middle, last) => {
+    document.getElementById('startDistribution').click();
+    const label = document.getElementById('progressLabel');
+    while (!/ \(1 of 2\)$/.test(label.textContent)) await new Promise((r) => setTimeout(r, 2));
+    for (const name of [middle, last]) document.querySelector(`#functions input[data-function="${name}"]`).click();
+  }, middle, last);
+  await page.waitForFunction(() => document.getElementById('startDistribution').textContent === 'Start', { timeout: 90000 });
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 150)));
+  const lines = await page.$eval('#results', (e) => e.textContent.split('\n'));
+  assert.ok(!/ \(stopped after /.test(lines.join('\n')), 'the run went to its end');
+
+  const run = (functions) => execFileSync(Cli, ['distribution', 'ticks.txt', ...functions.flatMap((f) => ['--function', f]), '--skip-duplicates'],
+    { encoding: 'utf8', cwd: dir }).replace(/\n$/, '').split('\n');
+  assert.deepEqual(lines, run([first, last]));
+  const measured = JSON.parse(await page.evaluate(() => window.slotwise.resultsJson()));
+  assert.deepEqual(measured.runs.at(-1).functions.map((f) => f.name), [first, last]);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});

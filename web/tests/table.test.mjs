@@ -107,3 +107,99 @@ test('table view: clicking a row puts its key in the key box, and the map jumps 
   assert.equal(await page.$eval('#key', (e) => e.value), 'zebra');
   await page.close();
 });
+
+// The pixels the focus ring changes: the map drawn focused against the same map blurred.
+async function focusRing(page) {
+  await page.evaluate(() => window.slotwise.lines(0, 0));
+  return page.evaluate(async () => {
+    const canvas = document.getElementById('slotMap');
+    const read = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const focused = read();
+    canvas.blur();
+    const blurred = read();
+    canvas.focus();
+    await window.slotwise.lines(0, 0);
+    let box = null;
+    for (let i = 0; i < focused.length; i += 4) {
+      if (focused[i] === blurred[i] && focused[i + 1] === blurred[i + 1] && focused[i + 2] === blurred[i + 2]) continue;
+      const x = (i / 4) % canvas.width, y = Math.floor(i / 4 / canvas.width);
+      box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
+    }
+    return box;
+  });
+}
+
+test('table view: the slot map from the keyboard, as the window\'s: a focus cell moved by the arrows, Home and End, Enter jumps', { timeout: 60000 }, async () => {
+  const page = await openPage(session);
+  const map = await page.$eval('#slotMap', (e) => ({
+    tabIndex: e.tabIndex, role: e.getAttribute('role'), label: e.getAttribute('aria-label'),
+    keys: document.getElementById(e.getAttribute('aria-describedby')).textContent,
+  }));
+  assert.equal(map.tabIndex, 0);
+  assert.equal(map.role, 'application');
+  assert.match(map.label, /^Slot map/);
+  assert.match(map.keys, /Arrow keys .* Home and End .* Enter/);
+
+  await setControl(page, 'initialTableSize', '1009');
+  await operate(page, 'createTable');
+  await setControl(page, 'key', 'zebra');
+  await operate(page, 'addKey');
+  // The map is in the Tab order, just before the listing.
+  await page.focus('#listing');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'slotMap');
+
+  const focus = async (key) => {
+    if (key) await page.keyboard.press(key);
+    const ring = await focusRing(page);
+    const slot = Number(await page.$eval('#slotMap', (e) => e.dataset.focusSlot));
+    const heard = await page.$eval('#slotMapFocus', (e) => e.textContent);
+    return { slot, ring, heard };
+  };
+  const home = await focus('Home');
+  assert.equal(home.slot, 0);
+  assert.ok(home.ring, 'the focus cell is drawn');
+  assert.deepEqual([home.heard], await page.evaluate(() => window.slotwise.lines(0, 1)), 'its tip is announced');
+
+  const right = await focus('ArrowRight');
+  assert.equal(right.slot, 1);
+  assert.equal(right.ring[1], home.ring[1], 'Right stays on the row');
+  assert.ok(right.ring[0] > home.ring[0]);
+  const down = await focus('ArrowDown');
+  assert.ok(down.slot > 2, `Down goes a row of cells on, to ${down.slot}`);
+  assert.equal(down.ring[0], right.ring[0], 'Down keeps the column');
+  assert.ok(down.ring[1] > right.ring[1]);
+  assert.equal((await focus('ArrowUp')).slot, 1);
+  assert.equal((await focus('ArrowLeft')).slot, 0);
+  // At the ends the focus stays.
+  for (const [key, slot] of [['ArrowLeft', 0], ['ArrowUp', 0], ['End', 1008], ['ArrowRight', 1008], ['ArrowDown', 1008]])
+    assert.equal((await focus(key)).slot, slot, `${key} goes to slot ${slot}`);
+  // Keys faster than the worker answers: each goes on from the one before.
+  for (const key of ['Home', 'ArrowRight', 'ArrowRight', 'ArrowDown']) await page.keyboard.press(key);
+  assert.equal((await focus()).slot, 2 + down.slot - right.slot);
+  await page.keyboard.press('End');
+  const end = await focus();
+  assert.deepEqual([end.heard], await page.evaluate(() => window.slotwise.lines(1008, 1)));
+
+  // Enter takes the listing to the focus cell, as a click on it does.
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.slotwise.lines(0, 0));
+  await page.evaluate(() => window.slotwise.lines(0, 0));
+  assert.ok((await visibleRows(page)).some(([s]) => s === 1008), 'the listing shows the last slot');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.slotwise.lines(0, 0));
+  await page.evaluate(() => window.slotwise.lines(0, 0));
+  assert.equal((await visibleRows(page))[0][0], 0);
+
+  // A click moves the focus cell to the cell clicked: the keyboard goes on from there.
+  const box = await page.$eval('#slotMap', (e) => { const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+  await page.mouse.click(...box);
+  const clicked = await focus();
+  assert.ok(clicked.slot > 200 && clicked.slot < 900, `the click's cell, slot ${clicked.slot}`);
+  assert.equal((await focus('ArrowRight')).slot, clicked.slot + 1);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
