@@ -314,10 +314,10 @@ TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
   sweep("DJB2");
   ASSERT_TRUE(Fake.Errors.empty());
   ExpectTwoRunsApart(lines(), "FNV, linear", "FNV, double DJB2");
-  // The title states each kept run's settings.
+  // The title states each kept run's settings, a line each.
   const QString title = Find<QChartView>(W, "chtLoadSweep")->chart()->title();
   EXPECT_EQ(title.toStdString(),
-            "keys.txt, 300 keys, linear probing; keys.txt, 300 keys, double hashing (DJB2)");
+            "keys.txt, 300 keys, linear probing<br>keys.txt, 300 keys, double hashing (DJB2)");
 
   QTest::mouseClick(keep, Qt::LeftButton);
   sweep("None (Linear probing)");

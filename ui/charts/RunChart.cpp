@@ -109,12 +109,15 @@ void RunChart::Begin(const RunRecord &Run) {
   Overlaid = KeepRuns && HasData();
   if (Overlaid) {
     ++RunIndex;
-    chart()->setTitle(chart()->title() + QStringLiteral("; ") + RunTitle(Run));
+    TitleLines << RunTitle(Run).toHtmlEscaped();
+    // A line per run: joined on one line the later runs would be cut off.
+    chart()->setTitle(TitleLines.join(QStringLiteral("<br>")));
     return;
   }
   RunIndex = 0;
   Clear();
   chart()->setTitle(RunTitle(Run));
+  TitleLines = {chart()->title().toHtmlEscaped()};
 }
 
 QString RunChart::RunName(const RunRecord &Run, const FunctionRecord &Figures) const {

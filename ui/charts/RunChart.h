@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QtCharts/QChartView>
 
 class RunChart : public QChartView {
@@ -78,4 +79,5 @@ class RunChart : public QChartView {
   RunKind Drawn;
   QString Title;
   bool KeepRuns = false;
+  QStringList TitleLines;  // of the runs drawn now, as rich text
 };
