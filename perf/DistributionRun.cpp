@@ -320,13 +320,8 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
   int step = 0;
   int k = 0;
   const NextPiece next = [&]() -> std::optional<PoolPiece> {
-    for (; k < functions.Count(); ++k) {
-      const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-      if (entry >= HashCatalogueSize) break;
-      if (!functions.IsTicked(k)) continue;
-      ++k;
+    if (const HashCatalogueEntry *function = functions.NextTicked(k)) {
       ++step;
-      const HashCatalogueEntry *function = &HashCatalogue[entry];
       return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
                                   RunIO &Piece) {
                          DistributionIO io{Piece, functions, IO.Controls};

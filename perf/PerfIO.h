@@ -4,8 +4,11 @@
 // to fakes. The work runs on a thread of its own (BackgroundRun.h), so what the
 // window may change during a run is read through atomics.
 
+#include "core/HashFunctions.h"
+
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -135,6 +138,21 @@ class FunctionChoice {
     for (int k = 0; k < Count(); ++k)
       if (IsTicked(k)) ++ticked;
     return ticked;
+  }
+
+  // The catalogue entry of the first ticked item from Item on, with Item moved
+  // past it; null once the list or the catalogue ends. Each tick is read as
+  // the walk reaches it.
+  [[nodiscard]] const HashCatalogueEntry *NextTicked(int &Item) const {
+    for (; Item < Count(); ++Item) {
+      const std::size_t entry = static_cast<std::size_t>(Item) + FirstBenchmarkEntry;
+      if (entry >= HashCatalogueSize) break;
+      if (IsTicked(Item)) {
+        ++Item;
+        return &HashCatalogue[entry];
+      }
+    }
+    return nullptr;
   }
 };
 

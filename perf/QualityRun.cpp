@@ -347,13 +347,8 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
   int step = 0;
   int k = 0;
   const NextPiece next = [&]() -> std::optional<PoolPiece> {
-    for (; k < functions.Count(); ++k) {
-      const std::size_t entry = static_cast<std::size_t>(k) + FirstBenchmarkEntry;
-      if (entry >= HashCatalogueSize) break;
-      if (!functions.IsTicked(k)) continue;
-      ++k;
+    if (const HashCatalogueEntry *function = functions.NextTicked(k)) {
       ++step;
-      const HashCatalogueEntry *function = &HashCatalogue[entry];
       return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
                                   RunIO &Piece) {
                          QualityBuffers buffers;

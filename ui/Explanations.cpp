@@ -429,8 +429,9 @@ const Explanation Explanations[] = {
     {"chkWordWrap", "Wraps long result lines at the pane's edge"},
     {"chkClearBetween", "Empties the results as each run starts"},
     {"chkKeepRuns",
-     "Each new run's lines on the Load factors chart go beside the earlier runs', named by\n"
-     "function and settings (\"FNV, linear\") and drawn in a line style of their own"},
+     "Each new run's lines and bars on the charts go beside the earlier runs', named by\n"
+     "function and settings (\"FNV, linear, LF 0.90\"); each run's lines have a line\n"
+     "style of their own. Unticked, a run replaces the earlier ones"},
     {"btnSaveResults", "Saves the results of the runs as CSV or JSON", nullptr, NothingToSave},
     {"btnSaveChart", "Saves the chart in front as an image", nullptr, NothingToSave},
     {"pgeCharts", "Charts of the last runs", nullptr, nullptr, "Charts"},

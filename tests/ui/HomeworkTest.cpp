@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -74,6 +77,57 @@ class HomeworkWindow : public WithFakeDialogs {
     for (std::size_t i = 0; i < page::ListingLineCount(page); ++i)
       keys.push_back(page::KeyOfLine(page, i).value_or(""));
     return keys;
+  }
+
+  // 300 keys in Dir loaded on the performance page, FNV ticked and "Keep
+  // earlier runs" ticked (Keep), as a lecture's overlaid runs begin.
+  void KeepRunsOfFnv(const QTemporaryDir &Dir, QCheckBox *&Keep) {
+    const QString file = Dir.filePath("keys.txt");
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      for (int i = 0; i < 300; ++i) out.write(QByteArray::number(i * 7919) + ' ');
+    }
+    Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
+    Fake.FileAnswer = file;
+    QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
+    WaitUntilIdle(W);
+    Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
+    Keep = Find<QCheckBox>(W, "chkKeepRuns");
+    EXPECT_FALSE(Keep->isChecked());
+    QTest::mouseClick(Keep, Qt::LeftButton);
+    ASSERT_TRUE(Keep->isChecked());
+  }
+
+  // The line style of each line of Chart by name, but the ideal yardsticks.
+  std::map<QString, Qt::PenStyle> LineStyles(const char *Chart) {
+    std::map<QString, Qt::PenStyle> named;
+    for (QAbstractSeries *s : Find<QChartView>(W, Chart)->chart()->series())
+      if (auto *line = qobject_cast<QLineSeries *>(s);
+          line != nullptr && !line->name().startsWith("ideal"))
+        named[line->name()] = line->pen().style();
+    return named;
+  }
+
+  // Two kept runs' lines, named First and Second, in line styles of their own.
+  static void ExpectTwoRunsApart(const std::map<QString, Qt::PenStyle> &Lines,
+                                 const QString &First, const QString &Second) {
+    ASSERT_EQ(Lines.size(), 2u);
+    ASSERT_TRUE(Lines.count(First)) << First.toStdString();
+    ASSERT_TRUE(Lines.count(Second)) << Second.toStdString();
+    EXPECT_NE(Lines.at(First), Lines.at(Second));
+  }
+
+  // The names down the side of the bar chart Chart, one per bar, from the top.
+  QStringList BarNames(const char *Chart) {
+    QChart *chart = Find<QChartView>(W, Chart)->chart();
+    QStringList names;
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+      if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+        names = categories->categories();
+    auto *series = qobject_cast<QAbstractBarSeries *>(chart->series().value(0));
+    EXPECT_EQ(series->barSets().value(0)->count(), names.size());
+    return names;
   }
 
   std::string Status() const {
@@ -248,47 +302,22 @@ TEST_F(HomeworkWindow, ARunRecordsItsKeysFileAndEachFunctionsTime) {
 // a run replaces the lines again.
 TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
   QTemporaryDir dir;
-  const QString file = dir.filePath("keys.txt");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 300; ++i) out.write(QByteArray::number(i * 7919) + ' ');
-  }
-  Ui.pgeMain->setCurrentWidget(Ui.shtPerformance);
-  Fake.FileAnswer = file;
-  QTest::mouseClick(Ui.btnLoadFile, Qt::LeftButton);
-  WaitUntilIdle(W);
-  Ui.lstPerfHashFunctions->findItems("FNV", Qt::MatchExactly).at(0)->setCheckState(Qt::Checked);
-  auto *keep = Find<QCheckBox>(W, "chkKeepRuns");
-  EXPECT_FALSE(keep->isChecked());
-  QTest::mouseClick(keep, Qt::LeftButton);
-  ASSERT_TRUE(keep->isChecked());
+  QCheckBox *keep = nullptr;
+  ASSERT_NO_FATAL_FAILURE(KeepRunsOfFnv(dir, keep));
   const auto sweep = [&](const char *Secondary) {
     Ui.lstPerfSecondaryHashFunction->setCurrentText(Secondary);
     QTest::mouseClick(Ui.btnSweepLoadFactors, Qt::LeftButton);
     WaitUntilIdle(W);
   };
-  const auto lines = [&] {
-    std::map<QString, Qt::PenStyle> named;
-    auto *view = Find<QChartView>(W, "chtLoadSweep");
-    for (QAbstractSeries *s : view->chart()->series())
-      if (auto *line = qobject_cast<QLineSeries *>(s);
-          line != nullptr && !line->name().startsWith("ideal"))
-        named[line->name()] = line->pen().style();
-    return named;
-  };
+  const auto lines = [&] { return LineStyles("chtLoadSweep"); };
   sweep("None (Linear probing)");
   sweep("DJB2");
   ASSERT_TRUE(Fake.Errors.empty());
-  const auto overlaid = lines();
-  ASSERT_EQ(overlaid.size(), 2u);
-  ASSERT_TRUE(overlaid.count("FNV, linear"));
-  ASSERT_TRUE(overlaid.count("FNV, double DJB2"));
-  EXPECT_NE(overlaid.at("FNV, linear"), overlaid.at("FNV, double DJB2"));
-  // The title states each kept run's settings.
+  ExpectTwoRunsApart(lines(), "FNV, linear", "FNV, double DJB2");
+  // The title states each kept run's settings, a line each.
   const QString title = Find<QChartView>(W, "chtLoadSweep")->chart()->title();
   EXPECT_EQ(title.toStdString(),
-            "keys.txt, 300 keys, linear probing; keys.txt, 300 keys, double hashing (DJB2)");
+            "keys.txt, 300 keys, linear probing<br>keys.txt, 300 keys, double hashing (DJB2)");
 
   QTest::mouseClick(keep, Qt::LeftButton);
   sweep("None (Linear probing)");
@@ -296,6 +325,57 @@ TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheLoadFactorsChart) {
   EXPECT_TRUE(lines().count("FNV"));
   EXPECT_EQ(Find<QChartView>(W, "chtLoadSweep")->chart()->title().toStdString(),
             "keys.txt, 300 keys, linear probing");
+}
+
+// Two distribution tests of other settings kept on Probe counts and Average
+// probes: each run's line and bar named by function and settings, the lines
+// in styles of their own; the same settings again replace their own line
+// only; unticked, a run replaces them all.
+TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheDistributionCharts) {
+  QTemporaryDir dir;
+  QCheckBox *keep = nullptr;
+  ASSERT_NO_FATAL_FAILURE(KeepRunsOfFnv(dir, keep));
+  const auto test = [&](const char *Secondary, const char *Load) {
+    Ui.lstPerfSecondaryHashFunction->setCurrentText(Secondary);
+    Ui.lstPerfMaxLoadFactor->setCurrentText(Load);
+    QTest::mouseClick(Ui.btnStartDistributionTest, Qt::LeftButton);
+    WaitUntilIdle(W);
+  };
+  const auto lines = [&] { return LineStyles("chtProbeCounts"); };
+  const auto bars = [&] { return BarNames("chtAverageProbes"); };
+  test("None (Linear probing)", "0.500");
+  test("DJB2", "0.900");
+  ASSERT_TRUE(Fake.Errors.empty());
+  ExpectTwoRunsApart(lines(), "FNV, linear, LF 0.50", "FNV, double DJB2, LF 0.89");
+  // Read from the top in the runs' order.
+  EXPECT_EQ(bars(), QStringList({"FNV, double DJB2, LF 0.89", "FNV, linear, LF 0.50"}));
+
+  test("DJB2", "0.900");
+  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_EQ(bars().size(), 2);
+
+  QTest::mouseClick(keep, Qt::LeftButton);
+  test("None (Linear probing)", "0.500");
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(lines().count("FNV"));
+  EXPECT_EQ(bars(), QStringList({"FNV"}));
+}
+
+// Speed runs of two key lengths kept on the Speed chart, each bar named by
+// the run's settings.
+TEST_F(HomeworkWindow, KeptRunsAreOverlaidOnTheSpeedChart) {
+  QTemporaryDir dir;
+  QCheckBox *keep = nullptr;
+  ASSERT_NO_FATAL_FAILURE(KeepRunsOfFnv(dir, keep));
+  Ui.lstIterations->setEditText("1000");
+  for (const char *length : {"8", "16"}) {
+    Ui.lstKeyLength->setEditText(length);
+    QTest::mouseClick(Ui.btnStartPerformanceTest, Qt::LeftButton);
+    WaitUntilIdle(W);
+  }
+  ASSERT_TRUE(Fake.Errors.empty());
+  EXPECT_EQ(BarNames("chtSpeed"), QStringList({"FNV, key length 16, 1000 iterations",
+                                               "FNV, key length 8, 1000 iterations"}));
 }
 
 // "Save chart..." asks for the picture's size, the chart's on-screen size

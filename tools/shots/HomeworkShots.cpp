@@ -1,6 +1,6 @@
 // The homework's scene: the formula editor over the table page, the textbook
 // table made with it, and linear probing against double hashing on one Load
-// factors chart.
+// factors chart, and two distribution tests on Probe counts and Average probes.
 
 #include "tools/shots/ShotSupport.h"
 
@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace shots {
 
@@ -68,6 +70,21 @@ void HomeworkScene(Shot &S) {
   if (!slide.open(QIODevice::WriteOnly) ||
       slide.write(Find<ChartsPanel>(W, "pgeCharts")->CurrentPng({1600, 1000, 192})) <= 0)
     throw std::runtime_error("cannot write the slide");
+
+  // Two distribution tests of other settings kept on Probe counts and Average probes.
+  auto *load = Find<QComboBox>(W, "lstPerfMaxLoadFactor");
+  for (const auto &[probing, factor] : {std::pair{"None (Linear probing)", "0.500"},
+                                        std::pair{"DJB2", "0.900"}}) {
+    perfSecondary->setCurrentText(probing);
+    load->setCurrentText(factor);
+    Click(Find<QPushButton>(W, "btnStartDistributionTest"));
+    WaitUntilIdle(W);
+  }
+  for (const char *chart : {"chtProbeCounts", "chtAverageProbes"}) {
+    charts->setCurrentWidget(Find<QWidget>(W, chart));
+    QApplication::processEvents();
+    S.SaveWindow(QStringLiteral("homework-overlaid-") + QLatin1String(chart));
+  }
 }
 
 }  // namespace shots

@@ -70,11 +70,21 @@ void AverageProbesChart::Add(const RunRecord &Run, const FunctionRecord &Figures
   // drawn only when its series joins anew, and the log axis cannot place the
   // 0 that a set shorter than the other stands for.
   chart()->removeSeries(Bars);
-  Expectations.insert(Expectations.begin(), uniform);
-  PutFirst(Names, ChartName(Figures));
-  Measured->insert(0, Figures.Average);
+  // Kept runs' bars are named by function and settings; the same settings
+  // again take the earlier bars' place, as an axis holds a name once.
+  const QString name = ShownName(Run, Figures);
   // No bar where there is no expectation (a load above 0.99).
-  Uniform->insert(0, uniform.value_or(Floor));
+  const double ideal = uniform.value_or(Floor);
+  if (const auto at = Names->categories().indexOf(name); at >= 0) {
+    Expectations[static_cast<std::size_t>(at)] = uniform;
+    Measured->replace(static_cast<int>(at), Figures.Average);
+    Uniform->replace(static_cast<int>(at), ideal);
+  } else {
+    Expectations.insert(Expectations.begin(), uniform);
+    PutFirst(Names, name);
+    Measured->insert(0, Figures.Average);
+    Uniform->insert(0, ideal);
+  }
   chart()->addSeries(Bars);
   Bars->attachAxis(Values);
   Bars->attachAxis(Names);

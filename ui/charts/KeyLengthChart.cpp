@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QGraphicsItemGroup>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
@@ -104,14 +105,21 @@ void KeyLengthChart::LayOutLegend() {
     const auto *line = static_cast<const QLineSeries *>(lines[i]);
     const double x = plot.right() + gap + (i / rows) * column;
     const double y = plot.top() + (i % rows) * row;
-    auto *box = new QGraphicsRectItem(x, y + (row - marker) / 2.0, marker, marker);
-    box->setBrush(line->color());
-    box->setPen(QPen(line->color().darker(130)));
+    if (line->pen().style() == Qt::SolidLine) {
+      auto *box = new QGraphicsRectItem(x, y + (row - marker) / 2.0, marker, marker);
+      box->setBrush(line->color());
+      box->setPen(QPen(line->color().darker(130)));
+      Legend->addToGroup(box);
+    } else {
+      // A kept run's line style, which a box would hide.
+      auto *stroke = new QGraphicsLineItem(x, y + row / 2.0, x + marker, y + row / 2.0);
+      stroke->setPen(line->pen());
+      Legend->addToGroup(stroke);
+    }
     auto *name = new QGraphicsSimpleTextItem(line->name());
     name->setFont(font);
     if (DarkText.isValid()) name->setBrush(DarkText);
     name->setPos(x + marker + 6, y + (row - metrics.height()) / 2.0);
-    Legend->addToGroup(box);
     Legend->addToGroup(name);
   }
 }
@@ -139,16 +147,20 @@ void KeyLengthChart::ShowPointTip(const QString &Name, QPointF At) {
               .arg(Figure(found->second.NsPerCall[static_cast<std::size_t>(nearest)], 1)));
 }
 
-void KeyLengthChart::Add(const RunRecord & /*Run*/, const FunctionRecord &Figures) {
+void KeyLengthChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   if (!Figures.PerCall) return;
   const CallFigures &call = *Figures.PerCall;
-  const QString name = QString::fromStdString(Figures.Name);
+  // Kept runs are told apart by their number in the name and their line style.
+  const QString name = RunName(Run, Figures);
   Line &line = Lines[name];
   if (line.Series == nullptr) {
     auto *series = new QLineSeries;
     line.Series = series;
     series->setName(name);
-    series->setColor(FunctionColour(Figures.Name));
+    QPen pen(FunctionColour(Figures.Name));
+    pen.setWidthF(2.0);
+    pen.setStyle(KeepsRuns() ? RunLineStyle() : Qt::SolidLine);
+    series->setPen(pen);
     series->setPointsVisible(true);
     chart()->addSeries(series);
     series->attachAxis(X);
@@ -158,8 +170,8 @@ void KeyLengthChart::Add(const RunRecord & /*Run*/, const FunctionRecord &Figure
     connect(series, &QLineSeries::hovered, this,
             [this, name](QPointF At, bool On) { if (On) ShowPointTip(name, At); });
   }
-  if (Figures.Extent.Stopped && line.Series->name() != ChartName(Figures)) {
-    line.Series->setName(ChartName(Figures));
+  if (Figures.Extent.Stopped && line.Series->name() != ShownName(Run, Figures)) {
+    line.Series->setName(ShownName(Run, Figures));
     LayOutLegend();
   }
   line.Series->append(call.KeyLength, call.BytesPerNs());

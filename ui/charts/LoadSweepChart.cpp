@@ -141,7 +141,7 @@ void LoadSweepChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
                        Expected(UniformHitProbes(p.x(), linear))));
     });
   }
-  if (Figures.Extent.Stopped) series->setName(ChartName(Figures));
+  if (Figures.Extent.Stopped) series->setName(ShownName(Run, Figures));
   if (Figures.Keys() == 0) return;
   if (Figures.Chaining) AddChaining(Figures);
   series->append(Figures.LoadFactor(), Figures.Average);

@@ -7,6 +7,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 
+#include <QPen>
+
 #include <algorithm>
 
 using namespace charts;
@@ -33,12 +35,23 @@ void ProbeCountsChart::Clear() {
 
 bool ProbeCountsChart::HasData() const { return !chart()->series().isEmpty(); }
 
-void ProbeCountsChart::Add(const RunRecord & /*Run*/, const FunctionRecord &Figures) {
+void ProbeCountsChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   const std::uint64_t keys = Figures.Keys();
   if (keys == 0) return;
+  const QString name = ShownName(Run, Figures);
+  // A kept run of the same settings again takes the earlier one's place:
+  // two lines of one name could not be told apart.
+  for (QAbstractSeries *earlier : chart()->series())
+    if (earlier->name() == name) {
+      chart()->removeSeries(earlier);
+      delete earlier;
+    }
   auto *series = new QLineSeries;
-  series->setName(ChartName(Figures));
-  series->setColor(FunctionColour(Figures.Name));
+  series->setName(name);
+  QPen pen(FunctionColour(Figures.Name));
+  pen.setWidthF(2.0);
+  pen.setStyle(KeepsRuns() ? RunLineStyle() : Qt::SolidLine);
+  series->setPen(pen);
   // One point per probe count some key needed: a log axis has no 0.
   QList<QPointF> points;
   for (std::size_t p = 0; p < Figures.ProbeCounts.size(); ++p) {

@@ -53,6 +53,18 @@ QColor Mixed(const QColor &A, const QColor &B, double ShareOfA) {
   return {mix(A.red(), B.red()), mix(A.green(), B.green()), mix(A.blue(), B.blue())};
 }
 
+// A legend's box shows a colour only: a line style other than solid shows
+// as a fill pattern of its own there, so that kept runs stay apart in it.
+Qt::BrushStyle BoxPattern(Qt::PenStyle Line) {
+  switch (Line) {
+    case Qt::DashLine: return Qt::Dense4Pattern;
+    case Qt::DotLine: return Qt::Dense6Pattern;
+    case Qt::DashDotLine: return Qt::CrossPattern;
+    case Qt::DashDotDotLine: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
 // Lines and bars stand out from the ground at 3:1, as graphics need to.
 QColor Standing(const QColor &Light, const QColor &Ground) {
   return inks::ToColour(page::Lifted(inks::ToRgb(Light), inks::ToRgb(Ground), 3.0));
@@ -97,23 +109,36 @@ void RunChart::Begin(const RunRecord &Run) {
   Overlaid = KeepRuns && HasData();
   if (Overlaid) {
     ++RunIndex;
-    chart()->setTitle(chart()->title() + QStringLiteral("; ") + RunTitle(Run));
+    TitleLines << RunTitle(Run).toHtmlEscaped();
+    // A line per run: joined on one line the later runs would be cut off.
+    chart()->setTitle(TitleLines.join(QStringLiteral("<br>")));
     return;
   }
   RunIndex = 0;
   Clear();
   chart()->setTitle(RunTitle(Run));
+  TitleLines = {chart()->title().toHtmlEscaped()};
 }
 
 QString RunChart::RunName(const RunRecord &Run, const FunctionRecord &Figures) const {
   QString name = QString::fromStdString(Figures.Name);
   if (!KeepRuns) return name;
+  if (Run.Kind == RunKind::Speed)
+    return name + QStringLiteral(", key length %1, %2 iterations").arg(Run.KeyLength).arg(Run.Iterations);
+  // A key-length sweep has no settings of its own to tell its runs apart.
+  if (Run.Kind == RunKind::KeyLengthSweep) return name + QStringLiteral(", run %1").arg(RunIndex + 1);
   name += Run.Quadratic ? QStringLiteral(", quadratic")
           : Run.Linear  ? QStringLiteral(", linear")
                         : QStringLiteral(", double ") + QString::fromStdString(Run.Secondary);
   if (Run.RobinHood) name += QStringLiteral(", Robin Hood");
   if (Run.Kind == RunKind::Distribution)
     name += QStringLiteral(", LF %1").arg(Run.LoadFactor, 0, 'f', 2);
+  return name;
+}
+
+QString RunChart::ShownName(const RunRecord &Run, const FunctionRecord &Figures) const {
+  QString name = RunName(Run, Figures);
+  if (Figures.Extent.Stopped) name += QStringLiteral(" (partial)");
   return name;
 }
 
@@ -187,6 +212,9 @@ void RunChart::ApplyInks() {
     if (auto *xy = qobject_cast<QXYSeries *>(series)) {
       const QColor own = LightValue(xy, "lightInk", xy->color());
       xy->setColor(dark ? Standing(own, ground) : own);
+      if (const Qt::PenStyle style = xy->pen().style(); style != Qt::SolidLine)
+        for (QLegendMarker *marker : legend->markers(xy))
+          marker->setBrush(QBrush(xy->color(), BoxPattern(style)));
     } else if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
       for (QBarSet *set : bars->barSets()) {
         const QColor own = LightValue(set, "lightInk", set->color());

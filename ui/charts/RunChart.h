@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QtCharts/QChartView>
 
 class RunChart : public QChartView {
@@ -58,6 +59,8 @@ class RunChart : public QChartView {
   // ("FNV, linear"), and a line style of its own. Only while runs are kept.
   [[nodiscard]] bool KeepsRuns() const noexcept { return KeepRuns; }
   [[nodiscard]] QString RunName(const RunRecord &Run, const FunctionRecord &Figures) const;
+  // RunName, and " (partial)" where a stop cut the measurement short.
+  [[nodiscard]] QString ShownName(const RunRecord &Run, const FunctionRecord &Figures) const;
   [[nodiscard]] Qt::PenStyle RunLineStyle() const noexcept;
   // The settings a chart's title states: keys file, count, table size, load
   // factor and resolution.
@@ -76,4 +79,5 @@ class RunChart : public QChartView {
   RunKind Drawn;
   QString Title;
   bool KeepRuns = false;
+  QStringList TitleLines;  // of the runs drawn now, as rich text
 };

@@ -72,8 +72,15 @@ void SpeedChart::Add(const RunRecord &Run, const FunctionRecord &Figures) {
   const double rate = BytesPerNanosecond(Run, Figures).value_or(0.0);
   // From the top, the series off the chart meanwhile, as the averages do.
   chart()->removeSeries(Bars);
-  PutFirst(Names, ChartName(Figures));
-  Throughput->insert(0, rate);
+  // Kept runs' bars are named by function and settings; the same settings
+  // again take the earlier bar's place, as an axis holds a name once.
+  const QString name = ShownName(Run, Figures);
+  if (const auto at = Names->categories().indexOf(name); at >= 0) {
+    Throughput->replace(static_cast<int>(at), rate);
+  } else {
+    PutFirst(Names, name);
+    Throughput->insert(0, rate);
+  }
   chart()->addSeries(Bars);
   Bars->attachAxis(Values);
   Bars->attachAxis(Names);
