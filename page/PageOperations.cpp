@@ -98,8 +98,9 @@ std::string KeptText(std::size_t Count) {
   return std::to_string(Count) + (Count == 1 ? " key" : " keys") + " carried over.";
 }
 
-// Takes Key off the palette, which is in byte order, if it is there.
-void TakeFromPalette(PageView &View, const std::string &Key) {
+// The first palette position whose text is not below Key: the palette is in
+// byte order, and std::string compares bytes as unsigned.
+std::size_t PalettePosition(PageView &View, const std::string &Key) {
   std::size_t low = 0, high = View.PaletteCount();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
@@ -108,7 +109,13 @@ void TakeFromPalette(PageView &View, const std::string &Key) {
     else
       high = mid;
   }
-  if (low < View.PaletteCount() && View.PaletteText(low) == Key) View.RemovePaletteItem(low);
+  return low;
+}
+
+// Takes Key off the palette if it is there.
+void TakeFromPalette(PageView &View, const std::string &Key) {
+  const std::size_t at = PalettePosition(View, Key);
+  if (at < View.PaletteCount() && View.PaletteText(at) == Key) View.RemovePaletteItem(at);
 }
 
 std::uint32_t CountOf(const PageState &State) noexcept {
@@ -789,17 +796,9 @@ void DeleteSelectedEntries(PageState &State, PageView &View) {
 }
 
 void ReturnKeyToPalette(PageView &View, const std::string &Key) {
-  // Binary search over the palette's texts; std::string compares bytes as unsigned.
-  std::size_t low = 0, high = View.PaletteCount();
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (View.PaletteText(mid) < Key)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low < View.PaletteCount() && View.PaletteText(low) == Key) return;
-  View.InsertPaletteItem(low, Key);
+  const std::size_t at = PalettePosition(View, Key);
+  if (at < View.PaletteCount() && View.PaletteText(at) == Key) return;
+  View.InsertPaletteItem(at, Key);
 }
 
 std::optional<FillPlan> PlanFill(const PageState &State, PageView &View) {
