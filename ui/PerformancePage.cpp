@@ -200,6 +200,11 @@ void PerformancePage::StartRun(BackgroundRun::Work Work, BackgroundRun::Finish F
     Progress = std::make_unique<ProgressIndicator>(Status, Activity);
     ProgressTimer->start();
   }
+  if (BeforeRunWork)
+    Work = [before = BeforeRunWork, work = std::move(Work)](BackgroundRun::Context &C) {
+      before();
+      work(C);
+    };
   Runner.Start(std::move(Work), [this, Finish = std::move(Finish)](std::exception_ptr Failure) {
     EndRun();
     Finish(Failure);

@@ -64,6 +64,10 @@ class PerformancePage : public QWidget {
   // Opens the keys file the user chose; null: "Unable to open file:". Tests
   // put a source of their own here.
   std::function<std::unique_ptr<ByteSource>(const std::string &FileName)> OpenKeysFile;
+  // Called on a run's thread before its work begins, if set. Tests hold a run
+  // there to change the controls before the run first reads them, which on
+  // many cores it does for every function at once.
+  std::function<void()> BeforeRunWork;
 
   // Every run since the output was last cleared, as data.
   [[nodiscard]] const std::vector<RunRecord> &KeptResults() const noexcept { return Kept.Runs; }

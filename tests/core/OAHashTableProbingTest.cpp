@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -253,67 +254,79 @@ void CheckAgainst(const Table &T, Table &Mutable, const std::map<std::string, in
 // Dense tables with Mark make deleted slots common, where a Robin Hood table
 // most easily loses its order; quadratic tables near full fail inserts, which
 // must leave them as they were.
-TEST(RobinHood, RandomTablesAgreeWithAPlainModel) {
-  struct Case {
-    Probing P;
-    HashFunction Primary;
-    double MaxLoad, Growth;
-    DeletionPolicy Policy;
-  };
-  const Case cases[] = {
-      {Probing::Linear, SimpleHash, 0.9, 1.3, DeletionPolicy::Mark},
-      {Probing::Linear, FNVHash, 1.0, 1.05, DeletionPolicy::Mark},
-      {Probing::Linear, SimpleHash, 0.9, 1.3, DeletionPolicy::Pack},
-      {Probing::Linear, ConstantHash, 1.0, 1.1, DeletionPolicy::Pack},
-      {Probing::Double, SimpleHash, 0.9, 1.3, DeletionPolicy::Mark},
-      {Probing::Double, FNVHash, 1.0, 1.05, DeletionPolicy::Mark},
-      {Probing::Quadratic, SimpleHash, 0.5, 1.3, DeletionPolicy::Mark},
-      {Probing::Quadratic, FNVHash, 0.95, 1.05, DeletionPolicy::Mark},
-  };
+struct RandomCase {
+  Probing P;
+  HashFunction Primary;
+  double MaxLoad, Growth;
+  DeletionPolicy Policy;
+};
+
+void PrintTo(const RandomCase &C, std::ostream *Os) {
+  *Os << Name(C.P) << ", load " << C.MaxLoad << ", growth " << C.Growth
+      << (C.Policy == DeletionPolicy::Pack ? ", Pack" : ", Mark");
+}
+
+// A case each, so that the cases run side by side and each has its own time.
+class RobinHoodRandom : public testing::TestWithParam<RandomCase> {};
+
+TEST_P(RobinHoodRandom, RandomTablesAgreeWithAPlainModel) {
+  const RandomCase &c = GetParam();
   const std::vector<std::string> pool = KeyPool();
-  for (const Case &c : cases) {
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-      SCOPED_TRACE(std::string(Name(c.P)) + ", load " + std::to_string(c.MaxLoad) +
-                   (c.Policy == DeletionPolicy::Pack ? ", Pack" : ", Mark") + ", seed " +
-                   std::to_string(seed));
-      Table t(Make(5, c.Primary, c.P, true, c.MaxLoad, c.Growth, c.Policy));
-      std::map<std::string, int> model;
-      Rng rng{seed};
-      for (int op = 0; op < 400; ++op) {
-        const std::string &key = pool[rng.Next(static_cast<std::uint32_t>(pool.size()))];
-        const bool present = model.count(key) != 0;
-        SCOPED_TRACE("op " + std::to_string(op) + " " + key);
-        if (rng.Next(100) < 65) {
-          const std::string before = Slots(t), stats = Stats(t);
-          try {
-            t.Insert(key.c_str(), nullptr);
-            ASSERT_FALSE(present);
-            model[key] = 1;
-          } catch (const OAHashTableException &e) {
-            if (e.code() == OAHTErrorCode::NoFreeSlot) {
-              ASSERT_EQ(c.P, Probing::Quadratic) << e.what();
-              ASSERT_EQ(Slots(t), before);
-              ASSERT_EQ(Stats(t), stats);
-            } else {
-              ASSERT_EQ(e.code(), OAHTErrorCode::DuplicateKey);
-              ASSERT_TRUE(present);
-            }
-          }
-        } else {
-          try {
-            t.Remove(key.c_str());
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Table t(Make(5, c.Primary, c.P, true, c.MaxLoad, c.Growth, c.Policy));
+    std::map<std::string, int> model;
+    Rng rng{seed};
+    for (int op = 0; op < 400; ++op) {
+      const std::string &key = pool[rng.Next(static_cast<std::uint32_t>(pool.size()))];
+      const bool present = model.count(key) != 0;
+      SCOPED_TRACE("op " + std::to_string(op) + " " + key);
+      if (rng.Next(100) < 65) {
+        const std::string before = Slots(t), stats = Stats(t);
+        try {
+          t.Insert(key.c_str(), nullptr);
+          ASSERT_FALSE(present);
+          model[key] = 1;
+        } catch (const OAHashTableException &e) {
+          if (e.code() == OAHTErrorCode::NoFreeSlot) {
+            ASSERT_EQ(c.P, Probing::Quadratic) << e.what();
+            ASSERT_EQ(Slots(t), before);
+            ASSERT_EQ(Stats(t), stats);
+          } else {
+            ASSERT_EQ(e.code(), OAHTErrorCode::DuplicateKey);
             ASSERT_TRUE(present);
-            model.erase(key);
-          } catch (const OAHashTableException &) {
-            ASSERT_FALSE(present);
           }
         }
-        CheckAgainst(t, t, model, pool);
-        if (testing::Test::HasFatalFailure()) return;
+      } else {
+        try {
+          t.Remove(key.c_str());
+          ASSERT_TRUE(present);
+          model.erase(key);
+        } catch (const OAHashTableException &) {
+          ASSERT_FALSE(present);
+        }
       }
+      CheckAgainst(t, t, model, pool);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RobinHood, RobinHoodRandom,
+    testing::Values(RandomCase{Probing::Linear, SimpleHash, 0.9, 1.3, DeletionPolicy::Mark},
+                    RandomCase{Probing::Linear, FNVHash, 1.0, 1.05, DeletionPolicy::Mark},
+                    RandomCase{Probing::Linear, SimpleHash, 0.9, 1.3, DeletionPolicy::Pack},
+                    RandomCase{Probing::Linear, ConstantHash, 1.0, 1.1, DeletionPolicy::Pack},
+                    RandomCase{Probing::Double, SimpleHash, 0.9, 1.3, DeletionPolicy::Mark},
+                    RandomCase{Probing::Double, FNVHash, 1.0, 1.05, DeletionPolicy::Mark},
+                    RandomCase{Probing::Quadratic, SimpleHash, 0.5, 1.3, DeletionPolicy::Mark},
+                    RandomCase{Probing::Quadratic, FNVHash, 0.95, 1.05, DeletionPolicy::Mark}),
+    [](const testing::TestParamInfo<RandomCase> &Info) {
+      const RandomCase &c = Info.param;
+      return std::to_string(Info.index) + "_" + Name(c.P) +
+             (c.Policy == DeletionPolicy::Pack ? "_Pack" : "_Mark");
+    });
 
 // Under linear probing the sum of the counts does not depend on which key
 // waits, so Robin Hood's equals plain probing's for the same inserts, growths

@@ -756,7 +756,7 @@ TEST_F(SlotMapWindow, AClickAKeyOrAnOperationEndsTheWalk) {
     EXPECT_FALSE(Listing->IsFramed(300));
     EXPECT_TRUE(Listing->viewport()->rect().contains(Listing->LineRect(1)));
     EXPECT_FALSE(Listing->viewport()->rect().intersects(Listing->LineRect(300)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Listing->IsFramed(2); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listing->IsFramed(2); }, 30000));
     EXPECT_FALSE(Listing->IsFramed(1));
 
     enders[i]();

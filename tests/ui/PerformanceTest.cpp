@@ -574,21 +574,30 @@ TEST_F(PerfWindow, DistributionRunDumpsTheLastTableOnTheFirstPage) {
 TEST_F(PerfWindow, ChangesDuringARunReachItsThread) {
   // The run reads the ticks as it reaches each function, "Show distributions"
   // after every key and "Dump table" as each function ends, all from its own
-  // thread: changes made while the first function runs must reach it, and
-  // the dump must reach the first page only when the run ends.
+  // thread: changes made after the run has started must reach it, and the
+  // dump must reach the first page only when the run ends. The run is held
+  // before its work so that it cannot reach the functions first, as on many
+  // cores it does for all of them at once.
   QByteArray keys;  // byte sums of a narrow range: "Simple" packs them into one long cluster
   for (int i = 0; i < 10000; ++i) keys += "k" + QByteArray::number(i) + "\n";
   Load(WriteFile("clustered.txt", keys));
   Tick("Simple");
   Tick("DJB2");
+  auto gate = std::make_shared<ReadGate>();
+  W.Performance().BeforeRunWork = [gate] {
+    gate->Set(&ReadGate::Entered);
+    gate->WaitFor([&] { return gate->Open; });
+  };
   const PageTable *before = W.Table().Page.CurrentTable.get();
   Click(Ui.btnStartDistributionTest);
   ASSERT_TRUE(W.Performance().WorkRunning());
+  ASSERT_TRUE(gate->WaitFor([&] { return gate->Entered; }));
   Tick("DJB2", false);
   Tick("K&R");
   Ui.chkShowDistributions->setChecked(true);
   Ui.chkDumpTable->setChecked(true);
   EXPECT_EQ(W.Table().Page.CurrentTable.get(), before) << "no dump before the run ends";
+  gate->Set(&ReadGate::Open);
   WaitUntilIdle(W);
 
   const QStringList out = Output();

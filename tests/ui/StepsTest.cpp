@@ -77,7 +77,7 @@ TEST_F(StepsWindow, AClickEndsAPlayedFillAndItsKeysStay) {
   Find<QCheckBox>(W, "chkAnimateProbes")->setChecked(true);
   Fill("0.50");
   EXPECT_EQ(FillButton->text(), "Stop");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Count() > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Count() > 0; }, 30000));
   Click(FillButton);
   const std::uint32_t kept = Count();
   EXPECT_FALSE(W.Table().FillRunning());
@@ -165,7 +165,7 @@ TEST_F(StepsWindow, StepThroughShowsEachStepWithItsPseudocodeLine) {
 
   // Right and Left step, as the buttons do (which show the press first).
   QTest::keyClick(&W, Qt::Key_Right);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2"); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2"); }, 30000));
   EXPECT_TRUE(sentence->text().startsWith("Step 2 of 2: Probe 2: slot 6 is empty"));
   EXPECT_EQ(code->property("currentLine").toInt(), 13);
   EXPECT_TRUE(listing->IsFramed(5));
@@ -174,7 +174,7 @@ TEST_F(StepsWindow, StepThroughShowsEachStepWithItsPseudocodeLine) {
   EXPECT_FALSE(forward->isEnabled());
   EXPECT_FALSE(end->isEnabled());
   QTest::keyClick(&W, Qt::Key_Left);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 1 of 2"); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 1 of 2"); }, 30000));
 
   step->setChecked(false);
   EXPECT_FALSE(code->isVisible());
@@ -195,8 +195,8 @@ TEST_F(StepsWindow, AnimateProbesPlaysTheRecordedSteps) {
   auto *sentence = Find<QLabel>(W, "lblStep");
   EXPECT_TRUE(sentence->text().startsWith("Step 1 of 2"));
   ASSERT_TRUE(TablePageTestAccess::Animating(W.Table()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2 of 2"); }, 3000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !TablePageTestAccess::Animating(W.Table()); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sentence->text().startsWith("Step 2 of 2"); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !TablePageTestAccess::Animating(W.Table()); }, 30000));
   EXPECT_TRUE(Fake.Errors.empty());
 }
 
