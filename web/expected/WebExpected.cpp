@@ -12,6 +12,7 @@
 // Each object has the readouts by their element ids, the error text (the
 // message an error box would show; "" for none) and every listing line.
 
+#include "core/ErrorText.h"
 #include "core/HashFunctions.h"
 #include "core/OAHashTable.h"
 #include "page/PageOperations.h"
@@ -145,19 +146,6 @@ std::string Json(const std::string &Text) {
   return out + '"';
 }
 
-// The message the window's application shows for an exception that left a handler.
-std::string Message() {
-  try {
-    throw;
-  } catch (const OAHashTableException &e) {
-    return e.what();
-  } catch (const std::exception &e) {
-    return e.what();
-  } catch (...) {
-  }
-  return {};
-}
-
 }  // namespace
 
 int main() {
@@ -192,7 +180,7 @@ int main() {
     try {
       op->second(state, view);
     } catch (...) {
-      view.Error = Message();
+      view.Error = CurrentErrorText();
     }
     std::cout << "{\"op\": " << Json(rest) << ", \"error\": " << Json(view.Error);
     for (const auto &[id, text] : view.Shown) std::cout << ", " << Json(id) << ": " << Json(text);

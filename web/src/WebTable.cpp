@@ -1,5 +1,6 @@
 #include "web/src/WebTable.h"
 
+#include "core/ErrorText.h"
 #include "page/Legend.h"
 #include "page/PageOperations.h"
 #include "page/PageText.h"
@@ -19,7 +20,7 @@ void WebTable::Run(Operation &&Op) {
   try {
     Op();
   } catch (...) {
-    View.ShowError("Slotwise", CurrentExceptionText());
+    View.ShowError("Slotwise", CurrentErrorText());
   }
 }
 
