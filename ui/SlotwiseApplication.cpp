@@ -1,7 +1,6 @@
-#include "core/OAHashTable.h"
-
 #include "ui/SlotwiseApplication.h"
 
+#include "core/ErrorText.h"
 #include "ui/Dialogs.h"
 
 #include <QFont>
@@ -32,15 +31,7 @@ int SlotwiseApplication::Run(const std::function<std::unique_ptr<QWidget>()> &cr
 }
 
 void SlotwiseApplication::ReportCurrentException() {
-  QString text;
-  try {
-    throw;
-  } catch (const OAHashTableException &e) {  // not a std::exception
-    text = QString::fromLocal8Bit(e.what());
-  } catch (const std::exception &e) {
-    text = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-  }
+  const QString text = QString::fromLocal8Bit(CurrentErrorText());
   AppDialogs().ShowError(activeWindow(), ErrorBoxTitle(), text);
 }
 

@@ -5,6 +5,7 @@
 // end of the array and, under Mark, into long tombstone chains.
 
 #include "core/OAHashTable.h"
+#include "tests/core/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ using Table = OAHashTable<char *>;
 using Settings = OAHTSettings<char *>;
 
 std::uint32_t ModThree(const char *Key, std::uint32_t Size) { return FNVHash(Key, Size) % 3; }
-
-// Small deterministic generator, so a failing seed replays the same anywhere.
-struct Rng {
-  std::uint64_t State;
-  std::uint32_t Next(std::uint32_t Bound) {
-    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>((State >> 33) % Bound);
-  }
-};
 
 // Everything a read-only query must leave alone: the counters and every byte
 // of the slot array (keys, states and Probes fields).

@@ -4,6 +4,7 @@
 // at its character code mod the size.
 
 #include "core/OAHashTable.h"
+#include "tests/core/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +35,6 @@ Settings Make(std::int32_t Size, HashFunction Primary, Probing P, bool RobinHood
   s.QuadraticProbing = P == Probing::Quadratic;
   s.RobinHood = RobinHood;
   return s;
-}
-
-std::string Slots(const Table &T) {
-  std::string out;
-  const OAHTSlot<char *> *slots = T.GetTable();
-  for (std::uint32_t i = 0; i < T.GetStats().TableSize; ++i) {
-    if (slots[i].State == OAHTSlotState::Unoccupied) continue;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(i) + ": " + (slots[i].State == OAHTSlotState::Deleted ? "~" : "") +
-           slots[i].Key + " (" + std::to_string(slots[i].Probes) + ")";
-  }
-  return out;
-}
-
-std::string Stats(const Table &T) {
-  const OAHTCounters c = T.GetStats();
-  return "size " + std::to_string(c.TableSize) + ", count " + std::to_string(c.Count) +
-         ", probes " + std::to_string(c.Probes) + ", expansions " + std::to_string(c.Expansions);
 }
 
 // The 1-based place of Slot on Key's own sequence; 0 when it is not on it.
@@ -209,14 +192,6 @@ TEST(RobinHood, PackIsBackwardShiftUnderLinearProbing) {
   EXPECT_EQ(Slots(t), "9: w (1), 10: b (1)");
   for (const char *k : {"w", "b"}) EXPECT_EQ(t.Find(k), nullptr) << k;
 }
-
-struct Rng {
-  std::uint64_t State;
-  std::uint32_t Next(std::uint32_t Bound) {
-    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>((State >> 33) % Bound);
-  }
-};
 
 std::vector<std::string> KeyPool() {
   std::vector<std::string> keys;

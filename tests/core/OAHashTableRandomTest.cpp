@@ -4,6 +4,7 @@
 // every key into one cluster that wraps around the end of the array.
 
 #include "core/OAHashTable.h"
+#include "tests/core/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ struct Config {
 
 std::vector<char *> Freed;
 void RecordFree(char *Data) { Freed.push_back(Data); }
-
-// Small deterministic generator, so a failing seed replays the same anywhere.
-struct Rng {
-  std::uint64_t State;
-  std::uint32_t Next(std::uint32_t Bound) {
-    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>((State >> 33) % Bound);
-  }
-};
 
 std::vector<std::string> KeyPool() {
   std::vector<std::string> keys;

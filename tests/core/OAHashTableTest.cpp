@@ -7,6 +7,7 @@
 #include "core/Conversions.h"
 #include "core/OAHashTable.h"
 #include "tests/core/OAHashTableTestAccess.h"
+#include "tests/core/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +35,6 @@ Settings MakeSettings(std::int32_t Size, HashFunction Primary = SimpleHash,
                       DeletionPolicy Policy = DeletionPolicy::Mark,
                       FreeProcType FreeProc = nullptr) {
   return Settings(Size, Primary, Secondary, MaxLoad, Growth, Policy, FreeProc);
-}
-
-std::string Slots(const Table &T) {
-  std::string out;
-  const OAHTSlot<char *> *slots = T.GetTable();
-  for (std::uint32_t i = 0; i < T.GetStats().TableSize; ++i) {
-    if (slots[i].State == OAHTSlotState::Unoccupied) continue;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(i) + ": " + (slots[i].State == OAHTSlotState::Deleted ? "~" : "") +
-           slots[i].Key + " (" + std::to_string(slots[i].Probes) + ")";
-  }
-  return out;
-}
-
-std::string Stats(const Table &T) {
-  const OAHTCounters c = T.GetStats();
-  return "size " + std::to_string(c.TableSize) + ", count " + std::to_string(c.Count) +
-         ", probes " + std::to_string(c.Probes) + ", expansions " + std::to_string(c.Expansions);
 }
 
 const char *CodeName(OAHTErrorCode Code) {

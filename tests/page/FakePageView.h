@@ -221,12 +221,14 @@ class FakePageView : public PageView {
 // copy of a short literal as overrunning it.
 inline void Put(PageTable &Table, const std::string &Key) { Table.Insert(Key.c_str(), nullptr); }
 
-// One page as the window holds it: palette filled at start, then the first table.
-struct PageFixture {
+// One page as the window holds it: palette filled at start, then the first
+// table. View: the fake window, or one with more controls derived from it.
+template <typename ViewType = FakePageView>
+struct BasicPageFixture {
   PageState State;
-  FakePageView View;
+  ViewType View;
 
-  PageFixture() { page::FillKeyPalette(View); }
+  BasicPageFixture() { page::FillKeyPalette(View); }
   void Create() { page::CreateTable(State, View); }
   void AddKey(const std::string &Key) {
     View.Key = Key;
@@ -246,3 +248,5 @@ struct PageFixture {
   }
   [[nodiscard]] OAHTCounters Stats() const { return State.CurrentTable->GetStats(); }
 };
+
+using PageFixture = BasicPageFixture<>;

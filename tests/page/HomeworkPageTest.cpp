@@ -24,30 +24,7 @@ class KeepView : public FakePageView {
   std::optional<std::string> SecondaryFormula() override { return SecondaryFormulaText; }
 };
 
-struct KeepFixture {
-  PageState State;
-  KeepView View;
-
-  KeepFixture() { page::FillKeyPalette(View); }
-  void Create() { page::CreateTable(State, View); }
-  void AddKey(const std::string &Key) {
-    View.Key = Key;
-    page::AddKey(State, View);
-  }
-  [[nodiscard]] std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < page::ListingLineCount(State); ++i)
-      lines.push_back(page::ListingLine(State, i));
-    return lines;
-  }
-  [[nodiscard]] bool InTable(const std::string &Key) const {
-    return page::SlotOfKey(State, Key).has_value();
-  }
-  [[nodiscard]] bool InPalette(const std::string &Key) const {
-    return std::find(View.Palette.begin(), View.Palette.end(), Key) != View.Palette.end();
-  }
-  [[nodiscard]] OAHTCounters Stats() const { return State.CurrentTable->GetStats(); }
-};
+using KeepFixture = BasicPageFixture<KeepView>;
 
 struct Settings {
   const char *Name;

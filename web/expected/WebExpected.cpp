@@ -8,12 +8,19 @@
 //                    (0/1), key
 //   op NAME          createTable, clearTable, addKey, findKey, deleteKey,
 //                    stepBack, stepForward, stepEnd
+//   op inks          the inks for the grounds set as ground, text and
+//                    highlight ("rgb(r, g, b)"), on a map of mapWidth x
+//                    mapHeight pixels (400 x 100 unless set)
 //
 // Each object has the readouts by their element ids, the error text (the
-// message an error box would show; "" for none) and every listing line.
+// message an error box would show; "" for none) and every listing line; the
+// one of "inks" has the listing's inks, the path's and every map cell's
+// rectangle and colour, as the window picks them for such a palette.
 
+#include "core/ErrorText.h"
 #include "core/HashFunctions.h"
 #include "core/OAHashTable.h"
+#include "page/Inks.h"
 #include "page/PageOperations.h"
 #include "page/PageText.h"
 
@@ -21,6 +28,8 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +48,12 @@ class RecordingView final : public PageView {
                                               {"robinHood", "0"},
                                               {"stepThrough", "0"},
                                               {"highlightKey", "1"},
-                                              {"key", "101001"}};
+                                              {"key", "101001"},
+                                              {"ground", "rgb(255, 255, 255)"},
+                                              {"text", "rgb(0, 0, 0)"},
+                                              {"highlight", "rgb(0, 84, 166)"},
+                                              {"mapWidth", "400"},
+                                              {"mapHeight", "100"}};
   std::map<std::string, std::string> Shown;
   std::string Error;
   std::vector<std::string> Palette;
@@ -92,7 +106,9 @@ class RecordingView final : public PageView {
   std::optional<std::size_t> CurrentLine() override { return std::nullopt; }
   void HighlightLine(std::size_t) override {}
   void GoToLine(std::size_t) override {}
-  MapBand SlotMapBand() override { return {400, 100}; }
+  MapBand SlotMapBand() override {
+    return {std::stoi(Controls["mapWidth"]), std::stoi(Controls["mapHeight"])};
+  }
   void ShowSlotMap(const page::SlotMap &) override {}
   void ShowSlotMapCells(const page::SlotMap &, const std::vector<std::uint32_t> &) override {}
   bool AnimateProbesTicked() override { return false; }
@@ -145,17 +161,43 @@ std::string Json(const std::string &Text) {
   return out + '"';
 }
 
-// The message the window's application shows for an exception that left a handler.
-std::string Message() {
-  try {
-    throw;
-  } catch (const OAHashTableException &e) {
-    return e.what();
-  } catch (const std::exception &e) {
-    return e.what();
-  } catch (...) {
+// "rgb(r, g, b)", as a browser's computed style writes a colour.
+page::Rgb Colour(const std::string &Text) {
+  int r = -1, g = -1, b = -1;
+  if (std::sscanf(Text.c_str(), "rgb(%d, %d, %d)", &r, &g, &b) != 3 || r < 0 || r > 255 || g < 0 ||
+      g > 255 || b < 0 || b > 255)
+    throw std::invalid_argument("not a colour: '" + Text + "'");
+  return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+}
+
+std::string Css(page::Rgb C) {
+  return Json("rgb(" + std::to_string(C.R) + ", " + std::to_string(C.G) + ", " +
+              std::to_string(C.B) + ")");
+}
+
+// The inks the window would take from a palette of these grounds.
+// Printed whole or not at all.
+void PrintInks(PageState &State, RecordingView &View) {
+  const page::Rgb ground = Colour(View.Controls["ground"]);
+  const page::PaletteKind kind = page::KindOf(ground, Colour(View.Controls["text"]));
+  const page::Rgb highlight = Colour(View.Controls["highlight"]);
+  std::ostringstream out;
+  out << "{\"op\": \"inks\", \"dark\": " << (kind == page::PaletteKind::Dark ? "true" : "false")
+            << ", \"probes\": [";
+  const auto probes = page::ProbeInksFor(kind, ground);
+  for (std::size_t i = 0; i < probes.size(); ++i) out << (i ? ", " : "") << Css(probes[i]);
+  out << "], \"selected\": " << Css(page::SelectedInkFor(kind, highlight))
+            << ", \"path\": " << Css(page::PathInkFor(kind, ground)) << ", \"cells\": [";
+  page::ShowSlotMap(State, View);
+  const page::MapInks inks = page::MapInksFor(kind, ground);
+  const page::SlotMap &map = State.Map;
+  for (std::uint32_t c = 0; c < map.CellCount(); ++c) {
+    const page::CellRect r = map.RectOf(c);
+    out << (c ? ", " : "") << "[" << r.X << ", " << r.Y << ", " << r.Width << ", " << r.Height
+              << ", " << Css(page::CellColour(map.Cell(c), map.SlotsIn(c), inks)) << "]";
   }
-  return {};
+  out << "]}\n";
+  std::cout << out.str();
 }
 
 }  // namespace
@@ -179,7 +221,25 @@ int main() {
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (verb == "set") {
       const std::size_t gap = rest.find(' ');
-      view.Controls[rest.substr(0, gap)] = gap == std::string::npos ? "" : rest.substr(gap + 1);
+      const std::string name = rest.substr(0, gap);
+      const std::string value = gap == std::string::npos ? "" : rest.substr(gap + 1);
+      if ((name == "mapWidth" || name == "mapHeight") &&
+          (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)) {
+        std::cerr << "slotwise_web_expected: " << name << " must be a whole number of pixels, not '"
+                  << value << "'\n";
+        status = 2;
+        continue;
+      }
+      view.Controls[name] = value;
+      continue;
+    }
+    if (verb == "op" && rest == "inks") {
+      try {
+        PrintInks(state, view);
+      } catch (const std::exception &e) {
+        std::cerr << "slotwise_web_expected: " << e.what() << "\n";
+        status = 2;
+      }
       continue;
     }
     const auto op = operations.find(rest);
@@ -192,7 +252,7 @@ int main() {
     try {
       op->second(state, view);
     } catch (...) {
-      view.Error = Message();
+      view.Error = CurrentErrorText();
     }
     std::cout << "{\"op\": " << Json(rest) << ", \"error\": " << Json(view.Error);
     for (const auto &[id, text] : view.Shown) std::cout << ", " << Json(id) << ": " << Json(text);

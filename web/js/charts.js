@@ -9,7 +9,8 @@ import {
 Chart.register(BarController, BarElement, CategoryScale, Legend, LinearScale, LineController,
   LineElement, LogarithmicScale, PointElement, Title, Tooltip);
 
-const Colours = ['#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd', '#8c564b', '#e377c2',
+// The functions' colours in the light scheme; the module lifts them for a dark one.
+export const SeriesColours = ['#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd', '#8c564b', '#e377c2',
   '#7f7f7f', '#bcbd22', '#17becf', '#393b79', '#637939', '#8c6d31'];
 
 // Probe counts 1 to 10 one by one, then in ranges that end at 20, 50, 100,
@@ -32,6 +33,7 @@ export function probeBins(most) {
 
 export function createCharts(countsCanvas, averagesCanvas) {
   let functions = [];
+  let colours = SeriesColours;
   const common = { responsive: true, maintainAspectRatio: false, animation: false };
   const counts = new Chart(countsCanvas, {
     type: 'line',
@@ -75,14 +77,14 @@ export function createCharts(countsCanvas, averagesCanvas) {
         for (let p = low; p <= Math.min(high, f.probe_counts.length); p++) keys += f.probe_counts[p - 1];
         return keys;
       }),
-      borderColor: Colours[i % Colours.length],
-      backgroundColor: Colours[i % Colours.length],
+      borderColor: colours[i % colours.length],
+      backgroundColor: colours[i % colours.length],
       pointRadius: 2,
     }));
     counts.update();
     averages.data.labels = functions.map((f) => f.name);
     averages.data.datasets[0].data = functions.map((f) => f.average_probes);
-    averages.data.datasets[0].backgroundColor = functions.map((_, i) => Colours[i % Colours.length]);
+    averages.data.datasets[0].backgroundColor = functions.map((_, i) => colours[i % colours.length]);
     averages.update();
     // What the bars show, for screen readers.
     averagesCanvas.setAttribute('aria-label', functions.length === 0 ? 'Average probes per key, per function'
@@ -93,7 +95,37 @@ export function createCharts(countsCanvas, averagesCanvas) {
   // the page's thread for a while.
   let pending = null;
   const later = () => { if (!pending) pending = setTimeout(() => { pending = null; redraw(); }, 250); };
+  // The module's inks for the scheme in use; a light one (no text ink) leaves
+  // Chart.js its own colours, so the charts look as they always have.
+  const setInks = (inks) => {
+    colours = inks.series.length > 0 ? inks.series : SeriesColours;
+    // Set where a value is given, taken away (back to Chart.js's own) where not.
+    const put = (options, path, value) => {
+      const key = path.pop();
+      for (const part of path) {
+        if (!options[part]) { if (!value) return; options[part] = {}; }
+        options = options[part];
+      }
+      if (value) options[key] = value;
+      else delete options[key];
+    };
+    for (const chart of [counts, averages]) {
+      const o = chart.config.options;
+      put(o, ['color'], inks.text);
+      put(o, ['plugins', 'title', 'color'], inks.text);
+      put(o, ['plugins', 'legend', 'labels', 'color'], inks.text);
+      for (const axis of Object.values(o.scales)) {
+        put(axis, ['ticks', 'color'], inks.text);
+        put(axis, ['title', 'color'], inks.text);
+        put(axis, ['grid', 'color'], inks.grid);
+        put(axis, ['border', 'color'], inks.line);
+      }
+    }
+    redraw();
+  };
+
   return {
+    setInks,
     beginRun() { functions = []; redraw(); },
     add(json) {
       const run = json.runs[0];

@@ -3,7 +3,7 @@
 
 import { createListing } from './listing.js';
 import { createSlotMap } from './slotmap.js';
-import { createCharts } from './charts.js';
+import { createCharts, SeriesColours } from './charts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -194,6 +194,25 @@ function setUpTable(worker, start) {
     $(id).addEventListener('input', () => operate('settingsChanged'));
   map.onResize(() => operate('bandChanged'));
 
+  // New inks for new grounds, in turn with the operations: the map's pixels
+  // and the error box only; the listing's rows follow the root's inks.
+  const recolour = (grounds) => {
+    const run = async () => {
+      try {
+        const { shown, inks } = await worker.call('colours', { inputs: inputs(), grounds, series: SeriesColours });
+        if (shown.error) showError(shown.error);
+        if (shown.pixels) map.draw(shown.pixels);
+        map.setPathInk(inks.mapPath);
+        return inks;
+      } catch (e) {
+        showError(String(e.message || e));
+        return null;
+      }
+    };
+    queue = queue.then(run, run);
+    return queue;
+  };
+
   // A long build's note comes while the worker is busy with it.
   const busyNote = $('busy');
   const setBusy = (text) => {
@@ -203,7 +222,7 @@ function setUpTable(worker, start) {
   };
   show(start.shown);
   operate('settingsChanged');
-  return { setBusy, lines: (first, count) => worker.call('lines', { first, count }), idle: () => queue };
+  return { setBusy, recolour, lines: (first, count) => worker.call('lines', { first, count }), idle: () => queue };
 }
 
 // --- The distribution view -------------------------------------------------------
@@ -363,10 +382,49 @@ function setUpDistribution(worker, start) {
 
   return {
     onEvent,
+    setChartInks: (inks) => charts.setInks(inks),
     csv: () => worker.call('csv'),
     json: () => worker.call('json'),
     running: () => running !== null,
   };
+}
+
+// --- The reader's colour scheme ------------------------------------------------------
+
+// A colour of the style sheet as the browser computes it, for an element of
+// ClassName in Parent.
+function computed(parent, className, property) {
+  const probe = document.createElement('div');
+  probe.className = className;
+  parent.append(probe);
+  const value = getComputedStyle(probe)[property];
+  probe.remove();
+  return value;
+}
+
+// The style sheet gives the page's grounds for the scheme; the module gives
+// the listing's, the map's and the charts' inks on them, as it does for the
+// window's palette. Followed while the page is open.
+function followScheme(table, distribution) {
+  const apply = async () => {
+    const listing = getComputedStyle($('listing'));
+    const inks = await table.recolour({
+      listing: listing.backgroundColor,
+      text: listing.color,
+      highlight: computed($('listing').querySelector('.rows'), 'row selected', 'backgroundColor'),
+      map: getComputedStyle($('slotMap')).backgroundColor,
+      chart: getComputedStyle(document.querySelector('.charts figure')).backgroundColor,
+    });
+    if (!inks) return;
+    const root = document.documentElement;
+    inks.probes.forEach((ink, i) => root.style.setProperty(`--probe-ink-${i + 1}`, ink));
+    root.style.setProperty('--selected-ink', inks.selected);
+    root.style.setProperty('--path-ink', inks.path);
+    distribution.setChartInks(inks.charts);
+    root.dataset.scheme = inks.dark ? 'dark' : 'light';
+  };
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', apply);
+  return apply();
 }
 
 // --- Start-up --------------------------------------------------------------------
@@ -390,6 +448,7 @@ async function main() {
   table = setUpTable(tableWorker, tableStart);
   distribution = setUpDistribution(distributionWorker, distributionStart);
   forward = distribution.onEvent || forward;
+  await followScheme(table, distribution);
   $('loading').textContent = '';
   Object.assign(window.slotwise, {
     lines: async (first, count) => { await table.idle(); return table.lines(first, count); },

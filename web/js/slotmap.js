@@ -12,17 +12,21 @@ export function createSlotMap(canvas, source, announcer) {
   let resized = () => {};
   let focusSlot = 0;  // the first slot of the focus cell: it stays on its slots through a new layout
   let focusRect = null;
+  // The module's ink for the probe path's marks; the frame round the lines
+  // the listing shows takes the canvas's colour from the style sheet.
+  let pathInk = null;
+  let frameInk = null;
 
   const paint = () => {
     context.clearRect(0, 0, canvas.width, canvas.height);
     if (image && image.width === canvas.width && image.height === canvas.height) context.putImageData(image, 0, 0);
-    context.strokeStyle = 'rgb(230, 120, 0)';
+    context.strokeStyle = pathInk;
     context.lineWidth = 1;
     for (const [x, y, w, h] of marks) {
       if (w >= 5) context.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
       else context.strokeRect(x - 1.5, y - 1.5, 4, 4);
     }
-    context.strokeStyle = 'rgb(0, 84, 166)';
+    context.strokeStyle = frameInk;
     context.lineWidth = 2;
     for (let i = 0; i + 3 < frame.length; i += 4) context.strokeRect(frame[i] - 1, frame[i + 1] - 1, frame[i + 2] + 2, frame[i + 3] + 2);
     // A dark ring inside a light one, so that one of them stands out from any cell.
@@ -116,6 +120,8 @@ export function createSlotMap(canvas, source, announcer) {
       if (document.activeElement === canvas) moveFocus('', false);
     },
     frame(rects, pathMarks) { frame = rects; marks = pathMarks; paint(); },
+    // Called when the scheme changes, once the style sheet has followed it.
+    setPathInk(ink) { pathInk = ink; frameInk = getComputedStyle(canvas).color; paint(); },
     setProbeSlots(slots) { probeSlots = slots; },
     probeSlots: () => probeSlots,
   };

@@ -64,6 +64,15 @@ const tableOps = {
     if (shown.mapRedrawn) shown.pixels = table.mapPixels();
     return shown;
   },
+  // The page's grounds for the reader's colour scheme: the inks for them, and
+  // the map drawn again in its own.
+  colours({ inputs, grounds, series }) {
+    table.setInputs(inputs);
+    table.setColours(grounds, series);
+    const shown = table.shown();
+    if (shown.mapRedrawn) shown.pixels = table.mapPixels();
+    return { shown, inks: table.colours() };
+  },
   rows({ first, count, frameLast, probeSlots }) {
     const lines = table.lines(first, count);
     const inks = table.inks(first, count);

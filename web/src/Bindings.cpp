@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using emscripten::val;
@@ -124,7 +125,7 @@ val Lines(const WebTable &Table, double First, double Count) {
   return Strings(Table.Lines(static_cast<std::size_t>(First), static_cast<std::size_t>(Count)));
 }
 val Inks(const WebTable &Table, double First, double Count) {
-  return ArrayOf(Table.Inks(static_cast<std::size_t>(First), static_cast<std::size_t>(Count)));
+  return ArrayOf(Table.LineInks(static_cast<std::size_t>(First), static_cast<std::size_t>(Count)));
 }
 val MapFrame(const WebTable &Table, double First, double Last) {
   return ArrayOf(Table.MapFrame(static_cast<std::size_t>(First), static_cast<std::size_t>(Last)));
@@ -136,6 +137,36 @@ val MapFocus(const WebTable &Table, double Slot, std::string Key) {
   f.set("rect", ArrayOf(focus.Rect));
   f.set("tip", focus.Tip);
   return f;
+}
+// The page's grounds as its computed style writes them, and the charts' light colours.
+void SetColours(WebTable &Table, val Grounds, val Series) {
+  GroundTexts grounds;
+  const std::pair<const char *, std::string *> fields[] = {
+      {"listing", &grounds.Listing}, {"text", &grounds.Text}, {"highlight", &grounds.Highlight},
+      {"map", &grounds.Map},         {"chart", &grounds.Chart}};
+  for (const auto &[name, text] : fields) *text = Grounds[name].as<std::string>();
+  Table.SetColours(grounds, emscripten::vecFromJSArray<std::string>(Series));
+}
+// The inks for those grounds, in CSS: the listing's (probe counts 1 to 4 or
+// more, the selected line, the probe path's mark), the map's path mark and
+// the charts' (text, grid and axis lines empty when the charts keep their own).
+val Colours(const WebTable &Table) {
+  const PageInks &inks = Table.Inks();
+  val c = val::object();
+  c.set("dark", inks.Kind == page::PaletteKind::Dark);
+  val probes = val::array();
+  for (const page::Rgb ink : inks.Probes) probes.call<void>("push", CssColour(ink));
+  c.set("probes", probes);
+  c.set("selected", CssColour(inks.Selected));
+  c.set("path", CssColour(inks.Path));
+  c.set("mapPath", CssColour(inks.MapPath));
+  val charts = val::object();
+  charts.set("text", inks.Charts.Text);
+  charts.set("grid", inks.Charts.Grid);
+  charts.set("line", inks.Charts.Line);
+  charts.set("series", Strings(inks.Charts.Series));
+  c.set("charts", charts);
+  return c;
 }
 void ClickLine(WebTable &Table, double Line) { Table.ClickLine(static_cast<std::size_t>(Line)); }
 void GoToStep(WebTable &Table, double Index) { Table.GoToStep(static_cast<std::size_t>(Index)); }
@@ -234,6 +265,8 @@ EMSCRIPTEN_BINDINGS(slotwise) {
       .function("stepForward", &WebTable::StepForward)
       .function("stepEnd", &WebTable::StepEnd)
       .function("goToStep", &GoToStep)
+      .function("setColours", &SetColours)
+      .function("colours", &Colours)
       .function("clickMap", &WebTable::ClickMap)
       .function("lines", &Lines)
       .function("inks", &Inks)

@@ -1,5 +1,6 @@
 #include "web/src/WebDistribution.h"
 
+#include "core/ErrorText.h"
 #include "core/HashFunctions.h"
 #include "web/src/WebPageView.h"
 
@@ -103,7 +104,7 @@ std::string WebDistribution::Run(const std::string &MaxKeys, const std::string &
   try {
     settings = ParseDistributionSettings(MaxKeys, MaxLoadFactor, Keys.size());
   } catch (...) {
-    return CurrentExceptionText();
+    return CurrentErrorText();
   }
   settings.SkipDuplicates = SkipDuplicates;
   ForwardingRecords records(Kept, OnRecord, KeysName, KeysBytes);
@@ -112,7 +113,7 @@ std::string WebDistribution::Run(const std::string &MaxKeys, const std::string &
   try {
     RunDistributionTest(Keys, settings, SecondaryEntry, io);
   } catch (...) {
-    return CurrentExceptionText();
+    return CurrentErrorText();
   }
   return {};
 }

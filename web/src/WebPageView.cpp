@@ -83,15 +83,3 @@ void WebPageView::ShowError(const std::string &, const std::string &Text) {
   if (!ErrorText.empty()) ErrorText += '\n';
   ErrorText += Text;
 }
-
-std::string CurrentExceptionText() {
-  try {
-    throw;
-  } catch (const OAHashTableException &e) {
-    return e.what();
-  } catch (const std::exception &e) {
-    return e.what();
-  } catch (...) {
-  }
-  return {};
-}

@@ -129,7 +129,3 @@ class WebPageView final : public PageView {
  private:
   std::optional<std::size_t> PaletteAt;
 };
-
-// The text the window's error box shows for the exception being handled: its
-// message, for the table's own exceptions too (which are no std::exception).
-[[nodiscard]] std::string CurrentExceptionText();

@@ -1,5 +1,6 @@
 #include "web/src/WebTable.h"
 
+#include "core/ErrorText.h"
 #include "page/Legend.h"
 #include "page/PageOperations.h"
 #include "page/PageText.h"
@@ -19,7 +20,7 @@ void WebTable::Run(Operation &&Op) {
   try {
     Op();
   } catch (...) {
-    View.ShowError("Slotwise", CurrentExceptionText());
+    View.ShowError("Slotwise", CurrentErrorText());
   }
 }
 
@@ -68,6 +69,12 @@ void WebTable::StepEnd() {
 void WebTable::GoToStep(std::size_t Index) {
   Run([&] { page::GoToStep(State, View, Index); });
 }
+void WebTable::SetColours(const GroundTexts &Grounds, const std::vector<std::string> &Series) {
+  Run([&] {
+    Colours = InksFor(ParseGrounds(Grounds), Series);
+    View.MapRedrawn = State.Map.CellCount() > 0;
+  });
+}
 void WebTable::SettingsChanged() {
   Run([&] { page::ShowSettingsState(State, View); });
 }
@@ -88,7 +95,7 @@ std::vector<std::string> WebTable::Lines(std::size_t First, std::size_t Count) c
   return lines;
 }
 
-std::vector<int> WebTable::Inks(std::size_t First, std::size_t Count) const {
+std::vector<int> WebTable::LineInks(std::size_t First, std::size_t Count) const {
   std::vector<int> inks;
   const std::size_t end = std::min(LineCount(), First + std::min(Count, LineCount()));
   for (std::size_t i = First; i < end; ++i) {
@@ -153,7 +160,7 @@ std::vector<std::uint8_t> WebTable::MapPixels() const {
                                    0);
   const page::SlotMap &map = State.Map;
   if (!map.LaidOutFor(map.Slots(), width, height) || map.Slots() == 0) return pixels;
-  const page::MapInks inks;
+  const page::MapInks &inks = Colours.Map;
   for (std::uint32_t c = 0; c < map.CellCount(); ++c) {
     const page::CellRect r = map.RectOf(c);
     const page::Rgb colour = page::CellColour(map.Cell(c), map.SlotsIn(c), inks);

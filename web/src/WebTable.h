@@ -4,6 +4,7 @@
 // catches what the window's application would show in its error box, so that
 // the page can show the same text in its alert instead.
 
+#include "web/src/WebInks.h"
 #include "web/src/WebPageView.h"
 
 #include "page/PageState.h"
@@ -41,11 +42,15 @@ class WebTable {
   void StepForward();
   void StepEnd();
   void GoToStep(std::size_t Index);
+  // The page's grounds changed (its colour scheme did): the inks follow,
+  // and the map is drawn again in them. Series are the charts' light colours.
+  void SetColours(const GroundTexts &Grounds, const std::vector<std::string> &Series);
+  [[nodiscard]] const PageInks &Inks() const noexcept { return Colours; }
 
   [[nodiscard]] std::size_t LineCount() const noexcept;
   [[nodiscard]] std::vector<std::string> Lines(std::size_t First, std::size_t Count) const;
   // Listing inks of those lines (page::LineInk as numbers), selection included.
-  [[nodiscard]] std::vector<int> Inks(std::size_t First, std::size_t Count) const;
+  [[nodiscard]] std::vector<int> LineInks(std::size_t First, std::size_t Count) const;
   [[nodiscard]] std::string MapTip(int X, int Y) const;
   // The focus cell from Slot's after Key ("ArrowLeft", "Home", ...; any
   // other key leaves it where it is), moved as the window's map moves it.
@@ -63,4 +68,5 @@ class WebTable {
   void Run(Operation &&Op);
 
   PageState State;
+  PageInks Colours;
 };
