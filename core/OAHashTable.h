@@ -384,6 +384,22 @@ class OAHashTable {
   [[nodiscard]] OAHTSeen SeenAt(std::uint32_t Index, const KeyRef &Key) const noexcept;
   std::int64_t IndexOf(const KeyRef &Key, SearchEnd &End);
   void InsertKey(const KeyRef &Key, const T &Data);
+  // Whether an operation may take the one-walk paths below: a stepped
+  // sequence (linear probing or double hashing) without Robin Hood, watched by
+  // no observer. The general path does the same with every case in it.
+  [[nodiscard]] bool Stepped() const noexcept {
+    return Observer == nullptr && !Settings.RobinHood && !Settings.QuadraticProbing;
+  }
+  // The sequence of Key on a stepped table, from its prepared home when it
+  // has one for this size.
+  [[nodiscard]] ProbeSequence SteppedSequence(const KeyRef &Key) const {
+    const std::uint32_t home =
+        Key.HomeTableSize == TableSize ? Key.Home : Settings.PrimaryHashFunc(Key.Bytes, TableSize);
+    return ProbeSequence::From(home, Key.Bytes, TableSize, Settings.SecondaryHashFunc);
+  }
+  void InsertStepped(const KeyRef &Key, const T &Data);
+  T &FindStepped(const KeyRef &Key);
+  [[noreturn, gnu::cold, gnu::noinline]] void FailNoFreeSlot() const;
   bool Place(const KeyRef &Key, const T &Data);
   bool PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End);
   void Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept;
@@ -472,8 +488,11 @@ typename OAHashTable<T>::SearchEnd OAHashTable<T>::Search(const KeyRef &Key,
   ProbeSequence sequence = SequenceOf(Key);
   const OAHTSlot<T> *array = Slots.get();
   // Under double hashing the second probe lands far away: fetch it while the
-  // home slot is being read, so a collision costs one memory wait, not two.
-  if (sequence.Step() > 1) __builtin_prefetch(&array[sequence.After(sequence.Home())]);
+  // home slot is being read, so a collision costs one memory wait, not two. A
+  // prepared key's home is already here, and the fetch would only add to the
+  // traffic of the keys being prepared meanwhile.
+  if (sequence.Step() > 1 && Key.HomeTableSize != TableSize)
+    __builtin_prefetch(&array[sequence.After(sequence.Home())]);
   std::int64_t candidate = -1;
   std::uint32_t examined = 0;
   if (Settings.RobinHood) {
@@ -699,12 +718,89 @@ void OAHashTable<T>::InsertKey(const KeyRef &Key, const T &Data) {
   if (!Place(Key, Data)) {
     Restore(grown);
     Probes = probesBefore;
-    Fail(OAHTErrorCode::NoFreeSlot,
-         Settings.QuadraticProbing
-             ? "No free slot on the key's probe sequence (quadratic probing reaches only half "
-               "the slots)."
-             : "No free slot on the key's probe sequence (the table size is not a tested prime).");
+    FailNoFreeSlot();
   }
+}
+
+template <typename T>
+void OAHashTable<T>::FailNoFreeSlot() const {
+  Fail(OAHTErrorCode::NoFreeSlot,
+       Settings.QuadraticProbing
+           ? "No free slot on the key's probe sequence (quadratic probing reaches only half "
+             "the slots)."
+           : "No free slot on the key's probe sequence (the table size is not a tested prime).");
+}
+
+// InsertKey, IndexOf, Search and Place in one walk, for an insert that does
+// not grow the table on a stepped table (see Stepped): the same slots
+// examined, the same counts written, the same failures. Nearly every insert
+// takes this path, and a call per layer costs as much as the work.
+template <typename T>
+void OAHashTable<T>::InsertStepped(const KeyRef &Key, const T &Data) {
+  const ProbeSequence sequence = SteppedSequence(Key);
+  OAHTSlot<T> *const array = Slots.get();
+  const std::uint32_t home = sequence.Home();
+  if (sequence.Step() > 1 && Key.HomeTableSize != TableSize)
+    __builtin_prefetch(&array[sequence.After(home)]);  // as Search does
+  std::int64_t candidate = -1;
+  std::uint32_t examined = 0;
+  std::uint32_t i = home;
+  do {
+    ++examined;
+    OAHTSlot<T> &slot = array[i];
+    if (slot.State == OAHTSlotState::Unoccupied) {
+      const auto at = candidate < 0 ? i : static_cast<std::uint32_t>(candidate);
+      Probes += examined;
+      array[at].Probes = static_cast<std::int32_t>(examined);
+      Store(at, Key, Data);
+      return;
+    }
+    if (slot.State == OAHTSlotState::Deleted) {
+      if (candidate < 0) candidate = i;
+    } else if (SameKey(slot.Key, Key)) {
+      Probes += examined;
+      slot.Probes = static_cast<std::int32_t>(examined);
+      Fail(OAHTErrorCode::DuplicateKey, "The key already exists.");
+    }
+    i = sequence.After(i);
+  } while (i != home);
+  // Back home without an Unoccupied slot: no count is written.
+  if (candidate < 0) FailNoFreeSlot();
+  Probes += examined;
+  Store(static_cast<std::uint32_t>(candidate), Key, Data);
+}
+
+// IndexOf and Find in one walk on a stepped table (see InsertStepped).
+template <typename T>
+T &OAHashTable<T>::FindStepped(const KeyRef &Key) {
+  const ProbeSequence sequence = SteppedSequence(Key);
+  OAHTSlot<T> *const array = Slots.get();
+  const std::uint32_t home = sequence.Home();
+  if (sequence.Step() > 1 && Key.HomeTableSize != TableSize)
+    __builtin_prefetch(&array[sequence.After(home)]);
+  std::int64_t candidate = -1;
+  std::uint32_t examined = 0;
+  std::uint32_t i = home;
+  do {
+    ++examined;
+    OAHTSlot<T> &slot = array[i];
+    if (slot.State == OAHTSlotState::Unoccupied) {
+      Probes += examined;
+      array[candidate < 0 ? i : static_cast<std::uint32_t>(candidate)].Probes =
+          static_cast<std::int32_t>(examined);
+      Fail(OAHTErrorCode::KeyNotFound, "Item not found in table.");
+    }
+    if (slot.State == OAHTSlotState::Deleted) {
+      if (candidate < 0) candidate = i;
+    } else if (SameKey(slot.Key, Key)) {
+      Probes += examined;
+      slot.Probes = static_cast<std::int32_t>(examined);
+      return slot.Data;
+    }
+    i = sequence.After(i);
+  } while (i != home);
+  Probes += examined;
+  Fail(OAHTErrorCode::KeyNotFound, "Item not found in table.");
 }
 
 template <typename T>
@@ -723,12 +819,14 @@ void OAHashTable<T>::Restore(GrowthUndo &Grown) noexcept {
 template <typename T>
 void OAHashTable<T>::Insert(const char *Key, const T &Data) {
   const KeyRef key(Key);
+  if (Stepped() && !WouldGrow()) return InsertStepped(key, Data);  // no growth: Data stays
   const T data = Data;
   InsertKey(key, data);
 }
 
 template <typename T>
 void OAHashTable<T>::Insert(const OAHTKey &Key, const T &Data) {
+  if (Stepped() && !WouldGrow()) return InsertStepped(Key, Data);
   const T data = Data;
   InsertKey(Key, data);
 }
@@ -876,6 +974,7 @@ T &OAHashTable<T>::Find(const char *Key) {
 
 template <typename T>
 T &OAHashTable<T>::Find(const OAHTKey &Key) {
+  if (Stepped()) return FindStepped(Key);
   const KeyRef &key = Key;
   SearchEnd end;
   const std::int64_t index = IndexOf(key, end);

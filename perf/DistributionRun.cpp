@@ -114,16 +114,25 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   // its insert, so that its home slot is on its way from memory meanwhile;
   // such a table otherwise waits for memory at nearly every key. A table that
   // fits the caches gains nothing, and its keys are prepared as they go in.
+  // The key Ahead on is prepared before the insert of this one, so that its
+  // fetch is under way while this insert waits; hence a ring of twice Ahead.
   constexpr std::size_t Ahead = 16;
+  constexpr std::size_t Ring = 2 * Ahead;
   const std::size_t lead =
       DistributionTable::SlotBytes(Table.GetStats().TableSize) > DistributionLookaheadBytes ? Ahead
                                                                                             : 0;
-  std::array<OAHTKey, Ahead> ready;
+  std::array<OAHTKey, Ring> ready;
   for (std::size_t k = 0; k < std::min(Count, lead); ++k) Table.Prepare(At(k), ready[k]);
+  // "Show distributions" counts by probes since the last key it counted:
+  // small counts in an array, the map filled from it at the end.
+  constexpr std::uint64_t Small = 64;
+  std::array<int, Small> shown{};
   while (done < Count) {
+    if (lead != 0 && done + lead < Count)
+      Table.Prepare(At(done + lead), ready[(done + lead) % Ring]);
     // The table never writes through its data pointers.
     const char *key = At(done);
-    OAHTKey &prepared = ready[done % Ahead];
+    OAHTKey &prepared = ready[done % Ring];
     if (lead == 0) Table.Prepare(key, prepared);
     try {
       Table.Insert(prepared, const_cast<char *>(key));
@@ -132,7 +141,6 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
       if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
       ++result.NoSlot;
     }
-    if (lead != 0 && done + lead < Count) Table.Prepare(At(done + lead), prepared);
     ++done;
     const std::uint64_t now = Table.GetStats().Probes;
     const std::uint64_t keyProbes = now - last;
@@ -142,12 +150,18 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
     if (keyProbes > result.ProbeCounts.size()) result.ProbeCounts.resize(keyProbes);
     if (keyProbes > 0) ++result.ProbeCounts[keyProbes - 1];
     if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed)) {
-      ++result.Distribution[static_cast<int>(now - lastMeasured)];
+      const std::uint64_t measured = now - lastMeasured;
+      if (measured < Small)
+        ++shown[measured];
+      else
+        ++result.Distribution[static_cast<int>(measured)];
       lastMeasured = now;
     }
     IO.Progress.SetDone(done);
     if (IO.Stop.IsSet()) break;
   }
+  for (std::size_t p = 0; p < Small; ++p)
+    if (shown[p] != 0) result.Distribution[static_cast<int>(p)] += shown[p];
   result.Keys = {done, Count, done < Count};
   result.Counters = Table.GetStats();
   if (result.Counters.Count != 0)

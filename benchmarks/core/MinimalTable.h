@@ -6,7 +6,7 @@
 // no figure but the total of probes, and keys of at most 31 bytes whose length
 // the caller knows. Keys come in a batch, and each key's home slot is hashed
 // and prefetched Ahead keys early, the most one thread can hide of the wait
-// for memory.
+// for memory; or one per call (Insert, Find), fetched when it is needed.
 
 #include "core/HashFunctions.h"
 #include "core/OAHashTable.h"
@@ -41,28 +41,7 @@ class MinimalTable {
   // present stays, with this search's count. Stops when the table is full.
   template <typename KeyAt>
   void InsertAll(std::size_t Count, KeyAt &&At) {
-    Walk(Count, At, [this](std::string_view Key, std::uint32_t Home) {
-      const std::size_t length = Key.size();
-      std::uint32_t i = Home, n = 0;
-      const std::uint32_t step = StepOf(Key.data());
-      do {
-        ++n;
-        Slot &s = Slots[i];
-        if (s.State == OAHTSlotState::Unoccupied) {
-          std::memcpy(s.Key, Key.data(), length + 1);
-          s.Data = const_cast<char *>(Key.data());
-          s.State = OAHTSlotState::Occupied;
-          s.Probes = static_cast<std::int32_t>(n);
-          break;
-        }
-        if (std::memcmp(s.Key, Key.data(), length + 1) == 0) {
-          s.Probes = static_cast<std::int32_t>(n);
-          break;
-        }
-        i = After(i, step);
-      } while (i != Home);
-      TotalProbes += n;
-    });
+    Walk(Count, At, [this](std::string_view Key, std::uint32_t Home) { InsertAt(Key, Home); });
   }
 
   // Searches for KeyAt(k) for k below Count; returns how many were found. A
@@ -70,25 +49,16 @@ class MinimalTable {
   template <typename KeyAt>
   [[nodiscard]] std::size_t FindAll(std::size_t Count, KeyAt &&At) {
     std::size_t found = 0;
-    Walk(Count, At, [this, &found](std::string_view Key, std::uint32_t Home) {
-      const std::size_t length = Key.size();
-      std::uint32_t i = Home, n = 0;
-      const std::uint32_t step = StepOf(Key.data());
-      do {
-        ++n;
-        Slot &s = Slots[i];
-        if (s.State == OAHTSlotState::Unoccupied) break;
-        if (std::memcmp(s.Key, Key.data(), length + 1) == 0) {
-          s.Probes = static_cast<std::int32_t>(n);
-          ++found;
-          break;
-        }
-        i = After(i, step);
-      } while (i != Home);
-      TotalProbes += n;
-    });
+    Walk(Count, At,
+         [this, &found](std::string_view Key, std::uint32_t Home) { found += FindAt(Key, Home); });
     return found;
   }
+
+  // One key per call, as the table's Insert(key) and Find(key) take them:
+  // nothing is fetched ahead, so each call waits for its home slot. The
+  // yardstick for calls that cannot know the next key.
+  void Insert(std::string_view Key) { InsertAt(Checked(Key), HomeOf(Key.data())); }
+  [[nodiscard]] bool Find(std::string_view Key) { return FindAt(Checked(Key), HomeOf(Key.data())); }
 
   [[nodiscard]] std::uint64_t Probes() const noexcept { return TotalProbes; }
   [[nodiscard]] std::uint32_t Size() const noexcept { return SlotCount; }
@@ -104,15 +74,62 @@ class MinimalTable {
     for (std::size_t k = 0; k < Count; ++k) {
       const std::uint32_t home = homes[k % Ahead];
       if (k + Ahead < Count) homes[k % Ahead] = Fetch(At(k + Ahead).data());
-      const std::string_view key = At(k);
-      if (key.size() >= static_cast<std::size_t>(MAX_KEYLEN))
-        throw std::length_error("the minimal table takes keys of at most 31 bytes");
-      Each(key, home);
+      Each(Checked(At(k)), home);
     }
   }
-  std::uint32_t Fetch(const char *Key) const {
+  static std::string_view Checked(std::string_view Key) {
+    if (Key.size() >= static_cast<std::size_t>(MAX_KEYLEN))
+      throw std::length_error("the minimal table takes keys of at most 31 bytes");
+    return Key;
+  }
+  void InsertAt(std::string_view Key, std::uint32_t Home) {
+    const std::size_t length = Key.size();
+    std::uint32_t i = Home, n = 0;
+    const std::uint32_t step = StepOf(Key.data());
+    do {
+      ++n;
+      Slot &s = Slots[i];
+      if (s.State == OAHTSlotState::Unoccupied) {
+        std::memcpy(s.Key, Key.data(), length + 1);
+        s.Data = const_cast<char *>(Key.data());
+        s.State = OAHTSlotState::Occupied;
+        s.Probes = static_cast<std::int32_t>(n);
+        break;
+      }
+      if (std::memcmp(s.Key, Key.data(), length + 1) == 0) {
+        s.Probes = static_cast<std::int32_t>(n);
+        break;
+      }
+      i = After(i, step);
+    } while (i != Home);
+    TotalProbes += n;
+  }
+  bool FindAt(std::string_view Key, std::uint32_t Home) {
+    const std::size_t length = Key.size();
+    std::uint32_t i = Home, n = 0;
+    const std::uint32_t step = StepOf(Key.data());
+    bool found = false;
+    do {
+      ++n;
+      Slot &s = Slots[i];
+      if (s.State == OAHTSlotState::Unoccupied) break;
+      if (std::memcmp(s.Key, Key.data(), length + 1) == 0) {
+        s.Probes = static_cast<std::int32_t>(n);
+        found = true;
+        break;
+      }
+      i = After(i, step);
+    } while (i != Home);
+    TotalProbes += n;
+    return found;
+  }
+  std::uint32_t HomeOf(const char *Key) const {
     std::uint32_t home = PrimaryFunc(Key, SlotCount);
     if (home >= SlotCount) home %= SlotCount;
+    return home;
+  }
+  std::uint32_t Fetch(const char *Key) const {
+    const std::uint32_t home = HomeOf(Key);
     // A slot may straddle two cache lines.
     __builtin_prefetch(&Slots[home]);
     __builtin_prefetch(&Slots[home].Probes);

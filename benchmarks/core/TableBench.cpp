@@ -10,11 +10,14 @@
 // makes the ratios use medians of interleaved runs.
 //
 // Inserts and hits also run in MinimalTable, the least the table's slots
-// allow (it hashes and prefetches each key's home 16 keys ahead), and the
-// table's time is printed as a ratio to it (at most 1.3 is the goal), for
-// keys passed one at a time and for keys prepared as many keys ahead
-// ("Prepared"). Both sides must examine the same slots: the program fails
-// when their probe counts differ.
+// allow, and the table's time is printed as a ratio to it (at most 1.3 is the
+// goal). MinimalTable runs two ways: "Minimal..." hashes and prefetches each
+// key's home 16 keys ahead, which no call that takes one key can do;
+// "MinimalOneKey..." takes one key per call and fetches nothing ahead. The
+// table's plain per-key calls are set against both (the second is like with
+// like), and its keys prepared 16 ahead ("Prepared") against the first. Both
+// sides must examine the same slots: the program fails when their probe
+// counts differ.
 
 #include "benchmarks/core/MinimalTable.h"
 #include "core/OAHashTable.h"
@@ -234,7 +237,8 @@ void SetRun(benchmark::State &State, Op Operation, double MaxLoad) {
   Finish(State);
 }
 
-void MinimalRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad) {
+void MinimalRun(benchmark::State &State, Op Operation, HashFunction Secondary, double MaxLoad,
+                bool OneKey = false) {
   const Keys &keys = TheKeys();
   const auto size = static_cast<std::uint32_t>(std::ceil(KeyCount / MaxLoad)) + 1;
   const auto present = [&keys](std::size_t K) { return std::string_view(keys.Present[K]); };
@@ -245,19 +249,29 @@ void MinimalRun(benchmark::State &State, Op Operation, HashFunction Secondary, d
     table = std::make_unique<MinimalTable>(size, FNVHash, Secondary);
     table->InsertAll(KeyCount, present);
   }
+  const auto insertAll = [&] {
+    if (!OneKey) return table->InsertAll(KeyCount, present);
+    for (std::size_t k = 0; k < KeyCount; ++k) table->Insert(present(k));
+  };
+  const auto findAll = [&] {
+    if (!OneKey) return table->FindAll(KeyCount, lookup);
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < KeyCount; ++k) found += table->Find(lookup(k));
+    return found;
+  };
   for (auto _ : State) {
     const std::uint64_t before = table ? table->Probes() : 0;
     if (Operation == Op::Insert) {
       State.PauseTiming();
       table = std::make_unique<MinimalTable>(size, FNVHash, Secondary);
       State.ResumeTiming();
-      table->InsertAll(KeyCount, present);
+      insertAll();
       probes += table->Probes();
       State.PauseTiming();
       table.reset();
       State.ResumeTiming();
     } else {
-      benchmark::DoNotOptimize(table->FindAll(KeyCount, lookup));
+      benchmark::DoNotOptimize(findAll());
       probes += table->Probes() - before;
     }
   }
@@ -342,6 +356,12 @@ int main(int argc, char **argv) {
                                                            f = p.Secondary](benchmark::State &s) {
           MinimalRun(s, op, f, load);
         })->Unit(benchmark::kMillisecond);
+        const std::string oneKeyName = std::string("MinimalOneKey") + p.Name + "/" + suffix;
+        benchmark::RegisterBenchmark(oneKeyName.c_str(), [op, load,
+                                                          f = p.Secondary](benchmark::State &s) {
+          MinimalRun(s, op, f, load, true);
+        })->Unit(benchmark::kMillisecond);
+        minimal.emplace_back(tableName, oneKeyName);
         minimal.emplace_back(tableName, minimalName);
         minimal.emplace_back(aheadName, minimalName);
       }
@@ -363,12 +383,14 @@ int main(int argc, char **argv) {
     if (t == reporter.Seconds.end() || s == reporter.Seconds.end()) continue;
     std::printf("  %-44s %5.2fx\n", table.c_str(), s->second / t->second);
   }
-  std::printf("\nTable time / minimal table time (goal: <= 1.3)\n");
+  std::printf(
+      "\nTable time / minimal table time (goal: <= 1.3); MinimalOneKey takes one key per call, "
+      "Minimal fetches 16 keys ahead\n");
   int failed = 0;
   for (const auto &[table, least] : minimal) {
     const auto t = reporter.Seconds.find(table), m = reporter.Seconds.find(least);
     if (t == reporter.Seconds.end() || m == reporter.Seconds.end()) continue;
-    std::printf("  %-44s %5.2fx\n", table.c_str(), t->second / m->second);
+    std::printf("  %-46s / %-40s %5.2fx\n", table.c_str(), least.c_str(), t->second / m->second);
     if (reporter.ProbesPerKey[table] != reporter.ProbesPerKey[least]) {
       std::fprintf(stderr, "%s and %s examined different slot counts: %.6f and %.6f per key\n",
                    table.c_str(), least.c_str(), reporter.ProbesPerKey[table],

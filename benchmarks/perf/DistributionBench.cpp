@@ -3,7 +3,8 @@
 // inserts done directly on the table and in MinimalTable (the least the same
 // slots allow), over the same functions. Double hashing with FNV as the step:
 // with linear probing "Simple" (a sum of the bytes) packs a million short keys
-// into one cluster and takes hours.
+// into one cluster and takes hours. Each figure is the fastest of three
+// rounds, thread processor time.
 
 #include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <string>
@@ -45,6 +47,7 @@ const KeyStore &Keys() {
 }
 
 constexpr std::size_t SecondaryEntry = 13;  // FNV
+constexpr int Rounds = 3;
 
 double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
                      std::uint64_t &Probes) {
@@ -85,13 +88,23 @@ void BM_DistributionVsDirect(benchmark::State &State) {
   const std::vector<std::size_t> entries = BenchmarkEntries(modern);
   const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
   for (auto _ : State) {
-    std::uint64_t directProbes = 0, minimalProbes = 0;
-    const double direct = DirectSeconds(entries, s, directProbes);
-    RunList records;
-    const double test = TestSeconds(entries, s, show, records);
-    const double minimal = MinimalSeconds(entries, s, minimalProbes);
-    if (!SameFunctions(State, entries, MeasuredNames(records.Runs))) break;
-    if (!SameProbes(State, directProbes, minimalProbes)) break;
+    // The fastest of a few rounds of each side: one round on a shared machine
+    // varies by a fifth. Each round runs the three sides one after another.
+    double direct = 0.0, test = 0.0, minimal = 0.0;
+    bool checked = true;
+    for (int round = 0; round < Rounds && checked; ++round) {
+      std::uint64_t directProbes = 0, minimalProbes = 0;
+      const double d = DirectSeconds(entries, s, directProbes);
+      RunList records;
+      const double t = TestSeconds(entries, s, show, records);
+      const double m = MinimalSeconds(entries, s, minimalProbes);
+      checked = SameFunctions(State, entries, MeasuredNames(records.Runs)) &&
+                SameProbes(State, directProbes, minimalProbes);
+      direct = round == 0 ? d : std::min(direct, d);
+      test = round == 0 ? t : std::min(test, t);
+      minimal = round == 0 ? m : std::min(minimal, m);
+    }
+    if (!checked) break;
     State.SetIterationTime(test);
     State.counters["direct_s"] = direct;
     State.counters["test_s"] = test;
