@@ -1,5 +1,7 @@
 #include "ui/Accessibility.h"
 
+#include "ui/Controls.h"
+
 #include <QAccessible>
 #include <QLatin1String>
 #include <QWidget>
@@ -17,9 +19,10 @@ void Tell(QAccessibleEvent &Event) {
   QAccessible::updateAccessibility(&Event);
 }
 
-void Chain(QWidget &Window, std::span<const char *const> Names, QWidget *&Last) {
+void Chain(const controls::NamedWidgets &Window, std::span<const char *const> Names,
+           QWidget *&Last) {
   for (const char *name : Names) {
-    auto *control = Window.findChild<QWidget *>(QLatin1String(name));
+    QWidget *control = Window.Find(name);
     if (control == nullptr) continue;
     if (Last != nullptr) QWidget::setTabOrder(Last, control);
     Last = control;
@@ -29,12 +32,13 @@ void Chain(QWidget &Window, std::span<const char *const> Names, QWidget *&Last) 
 }  // namespace
 
 void SetTabOrder(QWidget &Window) {
+  const controls::NamedWidgets named(Window);
   QWidget *last = nullptr;
-  Chain(Window, ToolBarOrder, last);
+  Chain(named, ToolBarOrder, last);
   static constexpr const char *Tabs[] = {"pgeMain"};
-  Chain(Window, Tabs, last);
-  Chain(Window, TablePageOrder, last);
-  Chain(Window, PerformancePageOrder, last);
+  Chain(named, Tabs, last);
+  Chain(named, TablePageOrder, last);
+  Chain(named, PerformancePageOrder, last);
 }
 
 void AnnounceName(QWidget &Source) {

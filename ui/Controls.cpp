@@ -245,4 +245,20 @@ QPlainTextEdit *Memo(QWidget *Parent, const char *Name, const QFont &Font, bool 
   return memo;
 }
 
+NamedWidgets::NamedWidgets(const QWidget &Window) { Index(Window); }
+
+QWidget *NamedWidgets::Find(const char *Name) const {
+  return ByName.value(QLatin1String(Name), nullptr);
+}
+
+void NamedWidgets::Index(const QObject &Parent) {
+  const QObjectList &children = Parent.children();
+  for (QObject *child : children)
+    if (auto *widget = qobject_cast<QWidget *>(child);
+        widget != nullptr && !widget->objectName().isEmpty() &&
+        !ByName.contains(widget->objectName()))
+      ByName.insert(widget->objectName(), widget);
+  for (const QObject *child : children) Index(*child);
+}
+
 }  // namespace controls

@@ -3,6 +3,7 @@
 // widgets that carry their objectName and the window's defaults from birth.
 
 #include <QFont>
+#include <QHash>
 #include <QSize>
 #include <QLatin1String>
 #include <QString>
@@ -15,6 +16,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -68,5 +70,19 @@ void FollowFont(QWidget *Widget, std::function<void()> Apply);
 
 QPlainTextEdit *Memo(QWidget *Parent, const char *Name, const QFont &Font, bool Wrap,
                      Qt::ScrollBarPolicy Horizontal, Qt::ScrollBarPolicy Vertical);
+
+// The widgets under a window by objectName, as they are when it is made.
+// Where names repeat, the one findChild would give: a parent's own children
+// before their children. One walk of the window for many look-ups: a search
+// of the whole window per name took a good part of the start-up.
+class NamedWidgets {
+ public:
+  explicit NamedWidgets(const QWidget &Window);
+  [[nodiscard]] QWidget *Find(const char *Name) const;
+
+ private:
+  void Index(const QObject &Parent);
+  QHash<QString, QWidget *> ByName;
+};
 
 }  // namespace controls

@@ -1,6 +1,7 @@
 #include "ui/Explanations.h"
 
 #include "page/Legend.h"
+#include "ui/Controls.h"
 #include "ui/PerformancePage.h"
 #include "ui/SlotwiseApplication.h"
 
@@ -628,32 +629,8 @@ class StateToolTips : public QObject {
 
 }  // namespace
 
-// The widgets under a window by objectName. Where names repeat, the one
-// findChild would give: a parent's own children before their children.
-class NamedControls {
- public:
-  explicit NamedControls(const QWidget &Window) { Index(Window); }
-  [[nodiscard]] QWidget *Find(const char *Name) const {
-    return ByName.value(QLatin1String(Name), nullptr);
-  }
-
- private:
-  void Index(const QObject &Parent) {
-    const QObjectList &children = Parent.children();
-    for (QObject *child : children)
-      if (auto *widget = qobject_cast<QWidget *>(child);
-          widget != nullptr && !widget->objectName().isEmpty() &&
-          !ByName.contains(widget->objectName()))
-        ByName.insert(widget->objectName(), widget);
-    for (const QObject *child : children) Index(*child);
-  }
-  QHash<QString, QWidget *> ByName;
-};
-
 void Apply(QWidget &Window) {
-  // Every control by name, once: a search of the whole window per name and
-  // pass took a good part of the start-up.
-  const NamedControls named(Window);
+  const controls::NamedWidgets named(Window);
   // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
   for (const Explanation &e : Explanations) {
     auto *control = named.Find(e.Name);
