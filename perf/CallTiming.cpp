@@ -23,6 +23,17 @@ std::int64_t ThreadNanoseconds() noexcept {
 
 std::int64_t Since(std::int64_t Start) noexcept { return ThreadNanoseconds() - Start; }
 
+std::int64_t SteadyNanoseconds() noexcept {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A batch ran without a break when the processor clock, read around the
+// steady clock's reads, saw at least this share of the steady time: a
+// preemption, or a jump of the processor clock backwards, leaves less.
+constexpr double UnbrokenShare = 0.995;
+
 // Where the last result goes, so that the chain of calls has a use.
 volatile std::uint32_t ChainSink;
 
@@ -84,9 +95,11 @@ CallTiming MeasureCalls(HashFunction Function, std::string Key, std::uint32_t Ta
   CallChain chain(Function, std::move(Key), TableSize);
 
   // Warm-up: caches, branch predictors and the clock speed settle, and the
-  // batch grows until it takes a tenth of a repetition, so that the clock
-  // reads and stop checks between batches cost next to nothing.
-  const std::int64_t batchNs = std::max<std::int64_t>(Settings.MinRepetition.count() / 10, 1);
+  // batch grows until it takes a hundredth of a repetition: short enough that
+  // most batches run between two preemptions of a shared core, long enough
+  // that the clock reads (a system call each on a virtual machine) cost the
+  // run next to nothing; they are outside the batch's steady-clock time.
+  const std::int64_t batchNs = std::max<std::int64_t>(Settings.MinRepetition.count() / 100, 1);
   std::uint64_t batch = 1;
   const std::int64_t warm = ThreadNanoseconds();
   for (;;) {
@@ -107,10 +120,19 @@ CallTiming MeasureCalls(HashFunction Function, std::string Key, std::uint32_t Ta
   for (int r = 0; r < Settings.Repetitions; ++r) {
     TimedRepetition rep;
     const std::int64_t t0 = ThreadNanoseconds();
+    std::int64_t before = t0;
     do {
+      const std::int64_t steady = SteadyNanoseconds();
       chain.Run(batch);
+      const std::int64_t took = SteadyNanoseconds() - steady;
+      const std::int64_t after = ThreadNanoseconds();
+      if (static_cast<double>(after - before) >= UnbrokenShare * static_cast<double>(took)) {
+        const double ns = static_cast<double>(took) / static_cast<double>(batch);
+        if (rep.FastestBatchNs == 0.0 || ns < rep.FastestBatchNs) rep.FastestBatchNs = ns;
+      }
+      before = after;
       rep.Calls += batch;
-      rep.Nanoseconds = Since(t0);
+      rep.Nanoseconds = after - t0;
     } while (rep.Nanoseconds < Settings.MinRepetition.count() && !Stop.IsSet());
     if (rep.Nanoseconds < Settings.MinRepetition.count()) break;  // stopped short
     timing.Timed.push_back(rep);

@@ -32,6 +32,10 @@ ChartsPanel::ChartsPanel(QWidget *Parent) : QTabWidget(Parent) {
   connect(this, &QTabWidget::currentChanged, this, &ChartsPanel::ContentChanged);
 }
 
+void ChartsPanel::StageCharts() {
+  for (RunChart *chart : Charts) chart->Stage();
+}
+
 void ChartsPanel::BeginRun(const RunRecord &Run) {
   for (RunChart *chart : Charts)
     if (chart->Draws(Run.Kind)) {

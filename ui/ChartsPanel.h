@@ -43,6 +43,11 @@ class ChartsPanel : public QTabWidget {
   [[nodiscard]] QByteArray CurrentPng(const PictureSize &Size) const;
   [[nodiscard]] PictureSize CurrentSize() const;
 
+  // Every chart staged (RunChart::Stage): their size hints are then the ones
+  // the splitter above shares its height by. Called before the panel is
+  // first laid out on screen.
+  void StageCharts();
+
   // As narrow as the tabs' captions at their smallest size: a large font
   // shrinks them before it widens the window.
   [[nodiscard]] QSize minimumSizeHint() const override;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -25,7 +24,14 @@ namespace {
 // The room a caption needs: its text with some air on each side, and a line
 // with air above and below. Both grow with the font.
 QSize CaptionRoom(const QFontMetrics &Metrics, QString Caption, bool Flat) {
-  Caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  // Every '&' not followed by another is a mnemonic mark: "&&" reads "&".
+  // Layouts ask for this often, so no regular expression.
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < Caption.size(); ++i)
+    if (Caption[i] != QLatin1Char('&') ||
+        (i + 1 < Caption.size() && Caption[i + 1] == QLatin1Char('&')))
+      Caption[kept++] = Caption[i];
+  Caption.truncate(kept);
   // A flat tool button draws no bevel: half the air does.
   const int air = Flat ? Metrics.height() / 2 : Metrics.height();
   return {Metrics.horizontalAdvance(Caption) + air, Metrics.height() + air / 4 + 4};

@@ -476,9 +476,32 @@ QString Mnemonic(const QString &Text) {
   return {};
 }
 
+// The mnemonics labels lend their buddies: for each buddy, that of the first
+// of its window's labels (in findChildren's order) that has one. One search
+// of a window's labels serves all its controls.
+class BuddyMnemonics {
+ public:
+  [[nodiscard]] QString Of(const QWidget &Control) {
+    const QWidget *window = Control.window();
+    auto found = PerWindow.find(window);
+    if (found == PerWindow.end()) {
+      QHash<const QWidget *, QString> lent;
+      for (const QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy() != nullptr && !lent.contains(label->buddy()))
+          if (QString keys = Mnemonic(label->text()); !keys.isEmpty())
+            lent.insert(label->buddy(), keys);
+      found = PerWindow.insert(window, lent);
+    }
+    return found->value(&Control);
+  }
+
+ private:
+  QHash<const QWidget *, QHash<const QWidget *, QString>> PerWindow;
+};
+
 // " (Alt+K)" for a control with a mnemonic of its own or on its label; empty
 // without one.
-QString ShortcutSuffix(const QWidget &Control);
+QString ShortcutSuffix(const QWidget &Control, BuddyMnemonics &Labels);
 
 QString MnemonicOf(const QWidget &Control) {
   if (const auto *button = qobject_cast<const QAbstractButton *>(&Control))
@@ -489,12 +512,9 @@ QString MnemonicOf(const QWidget &Control) {
   return {};
 }
 
-QString ShortcutSuffix(const QWidget &Control) {
+QString ShortcutSuffix(const QWidget &Control, BuddyMnemonics &Labels) {
   QString keys = MnemonicOf(Control);
-  if (keys.isEmpty()) {
-    for (const QLabel *label : Control.window()->findChildren<QLabel *>())
-      if (label->buddy() == &Control && !(keys = Mnemonic(label->text())).isEmpty()) break;
-  }
+  if (keys.isEmpty()) keys = Labels.Of(Control);
   return keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + QLatin1Char(')');
 }
 
@@ -624,10 +644,11 @@ void Apply(QWidget &Window) {
 
   // Each control's own shortcut, or its label's; and where a click on it after
   // Shift+F1 tells more.
+  BuddyMnemonics labels;
   for (const Explanation &e : Explanations) {
     auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
-    QString tip = control->toolTip() + ShortcutSuffix(*control);
+    QString tip = control->toolTip() + ShortcutSuffix(*control, labels);
     if (e.WhatsThis != nullptr) tip += QStringLiteral("\nShift+F1, then a click: more about it");
     control->setToolTip(tip);
   }
@@ -659,7 +680,8 @@ void Apply(QWidget &Window) {
 }
 
 void ShowKeysFile(QLineEdit &Field) {
-  const QString suffix = ShortcutSuffix(Field);
+  BuddyMnemonics labels;
+  const QString suffix = ShortcutSuffix(Field, labels);
   if (Field.text().isEmpty()) {
     for (const Explanation &e : Explanations)
       if (qstrcmp(e.Name, "ledtKeysFilename") == 0)

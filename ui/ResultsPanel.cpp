@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,4 +145,16 @@ ResultsPanel::ResultsPanel(QWidget *Parent) : QFrame(Parent) {
   results->addWidget(chkKeepRuns, 0, Qt::AlignLeft);
   connect(chkKeepRuns, &QCheckBox::toggled, pgeCharts, &ChartsPanel::SetKeepRuns);
   results->addWidget(pnlResultsBottom);
+  // The splitter shares its height by its parts' size hints as it first
+  // gets its size, which is when it is first shown: the charts are staged
+  // just before.
+  splResults->installEventFilter(this);
+}
+
+bool ResultsPanel::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Watched == splResults && Event->type() == QEvent::Resize) {
+    splResults->removeEventFilter(this);
+    pgeCharts->StageCharts();
+  }
+  return QFrame::eventFilter(Watched, Event);
 }

@@ -25,4 +25,7 @@ class ResultsPanel final : public QFrame {
   QCheckBox *chkWordWrap;
   QCheckBox *chkClearBetween;
   QCheckBox *chkKeepRuns;  // "Keep earlier runs" on the charts
+
+ protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 };

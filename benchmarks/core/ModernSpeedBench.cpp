@@ -13,8 +13,13 @@
 // they are, as hash suites measure bulk speed: a byte written just before the
 // call made the entries' loads of a long key wait in about half the runs, a
 // cost of the measurement that no hash table pays. Each side is the fastest
-// of several rounds on the thread's processor clock, the sides alternating,
-// so that a busy machine weighs on both alike.
+// of many short rounds (about 100 us each), the sides alternating, so that a
+// busy machine weighs on both alike. A round is timed on the steady clock and
+// counts only if the thread's processor clock saw all of it: a round the
+// thread was taken off the processor in is dropped. The processor clock alone
+// will not do on a virtual machine: a read costs a system call (0.65 us here)
+// and it jumps by tens of microseconds now and then, so the fastest of short
+// rounds would be one the clock undercounted.
 // A candidate that disagrees with the entry fails the program.
 //
 //   scripts/bench.sh ModernSpeed
@@ -48,12 +53,16 @@ using u64 = std::uint64_t;
 using Call = u32 (*)(const char *Key, u32 TableSize);
 
 constexpr u32 TableSize = 1000003;
-constexpr int Rounds = 7;
+constexpr int Rounds = 50;  // per trial and side
 constexpr int Trials = 3;
+constexpr double RoundNs = 1e5;
+// A round counts if the processor clock saw at least this share of its
+// steady-clock time (its window is the wider one, by two clock reads).
+constexpr double OnProcessorShare = 0.995;
 
-double ThreadNs() {
+double Ns(clockid_t Clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(Clock, &ts);
   return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
@@ -92,37 +101,71 @@ __attribute__((noinline)) u32 Chain(F &&Fn, char *Text, std::uint64_t Calls) {
 }
 
 // One side of a comparison: its calls per round, found once so that a round
-// takes about a millisecond, and its fastest round so far.
+// takes about RoundNs, its fastest counted round so far, and how many counted.
 struct Side {
   std::string Name;
   std::function<u32(const char *)> Fn;
   std::uint64_t Calls = 0;
   double BestNs = 1e300;
+  int Counted = 0;
+  int Taken = 0;
 };
 
 void Calibrate(Side &S, std::string &Key) {
   S.Calls = 1;
   for (;;) {
-    const double t0 = ThreadNs();
+    const double t0 = Ns(CLOCK_MONOTONIC);
     benchmark::DoNotOptimize(Chain(S.Fn, Key.data(), S.Calls));
-    if (ThreadNs() - t0 > 1e6 || S.Calls > (1ull << 40)) break;
+    if (Ns(CLOCK_MONOTONIC) - t0 > RoundNs || S.Calls > (1ull << 40)) break;
     S.Calls *= 2;
   }
 }
 
 void Round(Side &S, std::string &Key) {
-  const double t0 = ThreadNs();
+  const double cpu0 = Ns(CLOCK_THREAD_CPUTIME_ID);
+  const double t0 = Ns(CLOCK_MONOTONIC);
   benchmark::DoNotOptimize(Chain(S.Fn, Key.data(), S.Calls));
-  S.BestNs = std::min(S.BestNs, (ThreadNs() - t0) / static_cast<double>(S.Calls));
+  const double wall = Ns(CLOCK_MONOTONIC) - t0;
+  const double cpu = Ns(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+  ++S.Taken;
+  if (cpu < OnProcessorShare * wall) return;
+  ++S.Counted;
+  S.BestNs = std::min(S.BestNs, wall / static_cast<double>(S.Calls));
+}
+
+// The share of rounds that counted, over all sides: low on a machine whose
+// processors are shared.
+double CountedShare(const std::vector<Side> &Sides) {
+  int counted = 0, rounds = 0;
+  for (const Side &s : Sides) {
+    counted += s.Counted;
+    rounds += s.Taken;
+  }
+  return rounds == 0 ? 0.0 : static_cast<double>(counted) / rounds;
+}
+
+// False, with the benchmark failed, when a side has no round that counted.
+bool EverySideCounted(benchmark::State &State, const std::vector<Side> &Sides) {
+  for (const Side &s : Sides)
+    if (s.Counted == 0) {
+      State.SkipWithError(("no round of " + s.Name + " ran without being taken off the processor")
+                              .c_str());
+      ++FailedBenchmarkChecks;
+      return false;
+    }
+  return true;
 }
 
 // The sides measured in turn, round after round, on a fresh copy of the key
 // for each of a few trials: where a long key's pages fall in the caches
-// changes a figure by up to a sixth from one copy to the next. Returns the
-// sides with their fastest times.
+// changes a figure by up to a sixth from one copy to the next. The copies are
+// kept, so that each lands at another address. Returns the sides with their
+// fastest times.
 std::vector<Side> Measure(std::vector<Side> Sides, const std::string &Key) {
+  std::vector<std::string> copies;
+  copies.reserve(Trials);
   for (int trial = 0; trial < Trials; ++trial) {
-    std::string key = Key;
+    std::string &key = copies.emplace_back(Key);
     for (Side &s : Sides)
       if (trial == 0) Calibrate(s, key);
     // Each round starts with another side: whichever comes first finds the
@@ -292,6 +335,7 @@ void BM_AgainstBest(benchmark::State &State, std::size_t Entry, std::size_t Leng
   }
   for (auto _ : State) {
     const std::vector<Side> measured = Measure(sides, key);
+    if (!EverySideCounted(State, measured)) return;
     const Side *best = &measured[1];
     for (const Side &s : measured)
       if (&s != &measured[0] && s.BestNs < best->BestNs) best = &s;
@@ -300,6 +344,7 @@ void BM_AgainstBest(benchmark::State &State, std::size_t Entry, std::size_t Leng
     State.counters["entry_ns"] = measured[0].BestNs;
     State.counters["best_ns"] = best->BestNs;
     State.counters["entry_speed_per_best"] = best->BestNs / measured[0].BestNs;
+    State.counters["counted_rounds"] = CountedShare(measured);
     State.SetLabel("best: " + best->Name);
     State.SetIterationTime(measured[0].BestNs * 1e-9);
   }
@@ -316,9 +361,11 @@ void BM_AgainstBare(benchmark::State &State, std::size_t Entry, std::size_t Leng
       {"bare", [bare, length](const char *k) { return static_cast<u32>(bare(k, length)); }}};
   for (auto _ : State) {
     const std::vector<Side> measured = Measure(sides, key);
+    if (!EverySideCounted(State, measured)) return;
     State.counters["entry_ns"] = measured[0].BestNs;
     State.counters["bare_ns"] = measured[1].BestNs;
     State.counters["entry_per_bare"] = measured[0].BestNs / measured[1].BestNs;
+    State.counters["counted_rounds"] = CountedShare(measured);
     State.SetIterationTime(measured[0].BestNs * 1e-9);
   }
 }

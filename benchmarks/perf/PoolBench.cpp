@@ -6,8 +6,8 @@
 // step: with linear probing "Simple" packs a million short keys into one
 // cluster and takes hours.
 //
-// Both sides must write the same lines and records; the benchmark fails
-// loudly otherwise.
+// Both sides must write the same lines and records, the seconds each function
+// took aside; the benchmark fails loudly otherwise, showing where they part.
 
 #include "benchmarks/perf/BenchSupport.h"
 #include "perf/DistributionRun.h"
@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,8 +66,20 @@ Outcome Run(unsigned Jobs) {
   Outcome o;
   o.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (const std::string &line : sink.All) o.Written += line + '\n';
+  // The seconds each function took are the one figure that may differ.
+  for (RunRecord &run : records.Runs)
+    for (FunctionRecord &f : run.Functions) f.RunSeconds.reset();
   o.Written += ResultsJson(records.Runs);
   return o;
+}
+
+// Where the two outputs part, on stderr.
+void ReportDifference(const std::string &Serial, const std::string &Pooled) {
+  std::size_t at = 0;
+  while (at < Serial.size() && at < Pooled.size() && Serial[at] == Pooled[at]) ++at;
+  const std::size_t from = at < 120 ? 0 : at - 120;
+  std::fprintf(stderr, "one thread: ...%s\npool:       ...%s\n", Serial.substr(from, 240).c_str(),
+               Pooled.substr(from, 240).c_str());
 }
 
 double LoadAverage() {
@@ -80,16 +93,28 @@ void BM_PoolAgainstOneThread(benchmark::State &State) {
   static_cast<void>(Keys());
   for (auto _ : State) {
     const double loadBefore = LoadAverage();
+    // One thread, the pool, the pool, one thread, so that what a run leaves
+    // to the next and a drift in the machine's load weigh on both sides
+    // alike. On a virtual machine memory given back is backed anew after a
+    // while: here a 96 MiB table on fresh memory took 0.26 s to fault in,
+    // against 0.01 s on memory the process had just freed, and the pool
+    // holds a table per worker where one thread reuses one.
     const Outcome serial = Run(1);
     const Outcome pooled = Run(jobs);
-    if (pooled.Written != serial.Written) {
-      State.SkipWithError("the pool wrote other lines or records than one thread");
-      return;
-    }
-    State.SetIterationTime(pooled.Seconds);
-    State.counters["one_thread_s"] = serial.Seconds;
-    State.counters["pool_s"] = pooled.Seconds;
-    State.counters["pool_per_one_thread"] = pooled.Seconds / serial.Seconds;
+    const Outcome pooledAgain = Run(jobs);
+    const Outcome serialAgain = Run(1);
+    for (const Outcome *o : {&pooled, &pooledAgain, &serialAgain})
+      if (o->Written != serial.Written) {
+        ReportDifference(serial.Written, o->Written);
+        State.SkipWithError("the pool wrote other lines or records than one thread");
+        return;
+      }
+    const double serialSeconds = serial.Seconds + serialAgain.Seconds;
+    const double pooledSeconds = pooled.Seconds + pooledAgain.Seconds;
+    State.SetIterationTime(pooledSeconds / 2);
+    State.counters["one_thread_s"] = serialSeconds / 2;
+    State.counters["pool_s"] = pooledSeconds / 2;
+    State.counters["pool_per_one_thread"] = pooledSeconds / serialSeconds;
     State.counters["workers"] = PoolWorkers(jobs);
     State.counters["load_avg"] = loadBefore;
     State.counters["load_avg_after"] = LoadAverage();

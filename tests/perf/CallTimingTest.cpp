@@ -123,9 +123,10 @@ TEST(MeasureCallsTest, SevenRepetitionsOfTenMillisecondsOfSerialisedCalls) {
   ChainRecorder::Reset();
 }
 
-// Repetitions are timed on the thread's processor clock: time the thread
-// spends waiting (here asleep; on a busy machine, for a processor) is not the
-// call's. On the wall clock every call would take at least its sleep.
+// Time the thread spends waiting (here asleep; on a busy machine, for a
+// processor) is not the call's: every batch here has a break, so the
+// repetitions count their processor time. On the wall clock every call would
+// take at least its sleep.
 TEST(MeasureCallsTest, TimeSpentWaitingDoesNotCount) {
   std::atomic<bool> stop{false};
   const CallTimingSettings quick{3, std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
@@ -137,6 +138,31 @@ TEST(MeasureCallsTest, TimeSpentWaitingDoesNotCount) {
   ASSERT_EQ(t.Timed.size(), 3u);
   EXPECT_LT(t.MedianNs, 100'000.0);
   EXPECT_LE(t.MinNs, t.MedianNs);
+}
+
+// A repetition's figure is its fastest batch without a break: here the
+// function is fast for one millisecond in twenty and takes 2 us a call
+// otherwise, as if a neighbour on its core slowed it down all but now and
+// then. A figure that averaged the repetition would be about 600 ns; a
+// repetition covers a whole twenty milliseconds, so it has a fast one.
+TEST(MeasureCallsTest, ARepetitionCountsItsFastestUnbrokenBatch) {
+  std::atomic<bool> stop{false};
+  const CallTimingSettings settings{3, std::chrono::milliseconds(25), std::chrono::milliseconds(5)};
+  const HashFunction mostlySlow = [](const char *, std::uint32_t) -> std::uint32_t {
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 20)
+      while (Clock::now() - now < std::chrono::microseconds(2)) {
+      }
+    return 1;
+  };
+  const CallTiming t = MeasureCalls(mostlySlow, "abcd", 4, StopFlag(stop), settings);
+  ASSERT_EQ(t.Timed.size(), 3u);
+  for (const TimedRepetition &r : t.Timed) {
+    EXPECT_GT(r.FastestBatchNs, 0.0);
+    EXPECT_LT(r.FastestBatchNs, static_cast<double>(r.Nanoseconds) / static_cast<double>(r.Calls));
+  }
+  EXPECT_LT(t.MedianNs, 200.0);
 }
 
 // A key whose first byte is 1 takes its dependence from bit 1: bit 0 would

@@ -15,6 +15,7 @@
 #include <QtCharts/QLegendMarker>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QCursor>
 #include <QGraphicsLayout>
@@ -24,6 +25,7 @@
 #include <QtCharts/QXYSeries>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +79,41 @@ RunChart::RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWi
   setObjectName(QLatin1String(Name));
   setRenderHint(QPainter::Antialiasing);
   connect(chart(), &QGraphicsWidget::geometryChanged, this, &RunChart::FitLegend);
+  scene()->removeItem(chart());
+  chart()->installEventFilter(this);
+  chart()->legend()->installEventFilter(this);
+}
+
+RunChart::~RunChart() {
+  // The scene deletes its items; a chart never staged is not one yet.
+  if (!Staged) scene()->addItem(chart());
+}
+
+bool RunChart::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::LayoutRequest && !Staged) {
+    if (std::find(HeldLayouts.begin(), HeldLayouts.end(), Watched) == HeldLayouts.end())
+      HeldLayouts.push_back(Watched);
+    return true;
+  }
+  return QChartView::eventFilter(Watched, Event);
+}
+
+void RunChart::Stage() {
+  if (Staged) return;
+  Staged = true;
+  scene()->addItem(chart());
+  // The scene polishes a new item in a queued call: done now, before a paint.
+  QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+  for (QObject *held : HeldLayouts) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(held, &request);
+  }
+  HeldLayouts.clear();
+}
+
+void RunChart::showEvent(QShowEvent *Event) {
+  Stage();
+  QChartView::showEvent(Event);
 }
 
 // "words.txt, 20000 keys, 40009 slots, LF 0.50, linear probing": what the
@@ -234,6 +271,7 @@ void RunChart::changeEvent(QEvent *Event) {
 void RunChart::ShowTip(const QString &Text) { QToolTip::showText(QCursor::pos(), Text, this); }
 
 QByteArray RunChart::Png(int Width, int Height, int Dpi) {
+  Stage();
   const double scale = Dpi / 96.0;
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
@@ -254,6 +292,7 @@ QByteArray RunChart::Png(int Width, int Height, int Dpi) {
 }
 
 QByteArray RunChart::Image(const QString &Format) {
+  Stage();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

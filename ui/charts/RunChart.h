@@ -10,12 +10,15 @@
 #include <QStringList>
 #include <QtCharts/QChartView>
 
+#include <vector>
+
 class RunChart : public QChartView {
   Q_OBJECT
 
  public:
   // The view is named Name and captioned Caption; it draws runs of KindDrawn.
   RunChart(RunKind KindDrawn, const char *Name, const char *Caption, QWidget *Parent);
+  ~RunChart() override;
 
   [[nodiscard]] bool Draws(RunKind Kind) const noexcept { return Kind == Drawn; }
   [[nodiscard]] const QString &Caption() const noexcept { return Title; }
@@ -43,6 +46,14 @@ class RunChart : public QChartView {
   // Dpi / 96 times as fine, so that a slide gets sharp lines and text.
   [[nodiscard]] QByteArray Png(int Width, int Height, int Dpi);
 
+  // Until the view is first shown, rendered into a picture or staged by its
+  // panel, the chart stays out of the view's scene and its layout requests
+  // wait: laying out axes and legends measures every label, and seven charts
+  // on tabs not in front did that for nothing at every start. Stage does
+  // what waited, in the order it came; from then on the chart is as it
+  // would have been all along.
+  void Stage();
+
  protected:
   // Axis, legend and title texts in the size last set, and the chart's
   // colours for the palette (new axes and series come through here too).
@@ -53,6 +64,8 @@ class RunChart : public QChartView {
   // The palette changed; a chart that draws texts of its own draws them again.
   virtual void PaletteChanged() { ApplyInks(); }
   void changeEvent(QEvent *Event) override;
+  void showEvent(QShowEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
   void ShowTip(const QString &Text);
 
   // How a kept run is told apart: its settings after each function's name
@@ -80,4 +93,7 @@ class RunChart : public QChartView {
   QString Title;
   bool KeepRuns = false;
   QStringList TitleLines;  // of the runs drawn now, as rich text
+
+  bool Staged = false;
+  std::vector<QObject *> HeldLayouts;  // the chart's and its legend's
 };

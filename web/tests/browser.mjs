@@ -40,10 +40,12 @@ export async function launch() {
   };
 }
 
-// A fresh page at the site, once window.slotwise is ready.
-export async function openPage(session, { width = 1366, height = 768 } = {}) {
+// A fresh page at the site, once window.slotwise is ready; Scheme, when
+// given, is the reader's colour scheme from the start ('light' or 'dark').
+export async function openPage(session, { width = 1366, height = 768, scheme } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport({ width, height });
+  if (scheme) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(session.url, { waitUntil: 'load' });

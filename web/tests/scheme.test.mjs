@@ -117,8 +117,8 @@ function expectRows(rows, inks, what, { readable = true } = {}) {
 }
 
 test('dark scheme: the listing\'s and the map\'s inks are the window\'s for the page\'s dark grounds, each readable', { timeout: 60000 }, async () => {
-  const page = await openPage(session);
-  await scheme(page, 'dark');
+  const page = await openPage(session, { scheme: 'dark' });
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.scheme), 'dark', 'dark from the start');
   await buildTable(page);
   const inks = await yardstick(page);
   assert.equal(inks.dark, true, 'the style sheet gives the page dark grounds and light text');
@@ -135,8 +135,7 @@ test('dark scheme: the listing\'s and the map\'s inks are the window\'s for the 
 });
 
 test('a change of scheme recolours the open page; back in light, the listing and the map are as before', { timeout: 60000 }, async () => {
-  const page = await openPage(session);
-  await scheme(page, 'light');
+  const page = await openPage(session, { scheme: 'light' });
   await buildTable(page);
   const lightRows = await rowColours(page);
   const lightMap = await mapPixels(page);
@@ -200,8 +199,8 @@ const filledColours = (page, id) => page.$eval(`#${id}`, (c) => {
 });
 
 test('dark scheme: every text reads at 4.5:1 in both views, the error box\'s too; the charts\' bars and labels stand out', { timeout: 90000 }, async () => {
-  const page = await openPage(session);
-  await scheme(page, 'dark');
+  const page = await openPage(session, { scheme: 'dark' });
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.scheme), 'dark', 'dark from the start');
   await buildTable(page);
   await setControl(page, 'initialTableSize', 'abc');
   await operate(page, 'createTable');
