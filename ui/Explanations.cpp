@@ -2,6 +2,7 @@
 
 #include "page/Legend.h"
 #include "ui/PerformancePage.h"
+#include "ui/SlotwiseApplication.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -574,7 +575,23 @@ void Speak(QWidget &Control, const Explanation &E) {
 // table, which run is going), so every such tooltip is set again.
 class StateToolTips : public QObject {
  public:
-  explicit StateToolTips(QWidget &window) : QObject(&window), Window(window) {}
+  explicit StateToolTips(QWidget &window) : QObject(&window), Window(window) {
+    setObjectName(QLatin1String(Name));
+  }
+  static constexpr const char *Name = "explainStateToolTips";
+  [[nodiscard]] static StateToolTips *Of(const QWidget &Control) {
+    return static_cast<StateToolTips *>(Control.window()->findChild<QObject *>(
+        QLatin1String(Name), Qt::FindDirectChildrenOnly));
+  }
+
+  // A batch holds the updates back; the last one to end makes the one due.
+  void Hold() noexcept { ++Held; }
+  void Release() {
+    if (--Held == 0 && Due) {
+      Due = false;
+      Update();
+    }
+  }
 
   void Add(QWidget &Control, const QString &ToolTip, DisabledWhy Why) {
     Controls.push_back({&Control, ToolTip, Why});
@@ -590,7 +607,10 @@ class StateToolTips : public QObject {
   // Also as a tooltip is about to show: a reason may lie in a change that came
   // after the state's (a button's text).
   bool eventFilter(QObject *Watched, QEvent *Event) override {
-    if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::ToolTip) Update();
+    if (Event->type() == QEvent::EnabledChange && Held > 0)
+      Due = true;
+    else if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::ToolTip)
+      Update();
     return QObject::eventFilter(Watched, Event);
   }
 
@@ -602,6 +622,8 @@ class StateToolTips : public QObject {
   };
   QWidget &Window;
   std::vector<Entry> Controls;
+  int Held = 0;
+  bool Due = false;
 };
 
 }  // namespace
@@ -676,6 +698,19 @@ void Apply(QWidget &Window) {
         if (ShortcutTab(*pages, number) == tab) tip += QStringLiteral(" (Ctrl+%1)").arg(number);
       pages->setTabToolTip(tab, tip);
     }
+  }
+}
+
+StateTipsBatch::StateTipsBatch(const QWidget &Control) : Tips(StateToolTips::Of(Control)) {
+  if (Tips != nullptr) static_cast<StateToolTips *>(Tips.data())->Hold();
+}
+
+StateTipsBatch::~StateTipsBatch() {
+  if (Tips == nullptr) return;
+  try {
+    static_cast<StateToolTips *>(Tips.data())->Release();
+  } catch (...) {
+    SlotwiseApplication::ReportCurrentException();
   }
 }
 

@@ -5,6 +5,8 @@
 // their Ctrl+digit shortcuts. One table by objectName, applied once the
 // window is built, so the parts that build the controls need not know.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QLineEdit;
@@ -21,6 +23,22 @@ namespace explain {
 // an accessible name (the caption they show, their label's, or a short one of
 // the table's) and the tooltip's text as their accessible description.
 void Apply(QWidget &Window);
+
+// While one lives, the tooltips that say why a control of Control's window
+// is disabled are worked out once as it ends, not again at each control's
+// change: a panel's controls are enabled one by one, and each change made
+// every such tooltip search the window. Nothing runs in between that could
+// read them.
+class StateTipsBatch {
+ public:
+  explicit StateTipsBatch(const QWidget &Control);
+  ~StateTipsBatch();
+  StateTipsBatch(const StateTipsBatch &) = delete;
+  StateTipsBatch &operator=(const StateTipsBatch &) = delete;
+
+ private:
+  QPointer<QObject> Tips;
+};
 
 // The tooltip of the keys file field as its text changes: the whole path of
 // the file, or what the field is for while it is empty.

@@ -1,7 +1,10 @@
 #include "ui/PageViewAdapter.h"
 
+#include "ui/Explanations.h"
+
 #include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
+#include "ui/Explanations.h"
 #include "ui/MainToolBar.h"
 #include "page/PageText.h"
 #include "ui/ProbeWalk.h"
@@ -55,6 +58,7 @@ bool PageViewAdapter::HighlightKeyTicked() { return W.Tools->HighlightKey(); }
 bool PageViewAdapter::SequentialKeysTicked() { return W.Tools->SequentialKeys(); }
 
 void PageViewAdapter::EnableControls(PageControls Group, bool Enabled) {
+  const explain::StateTipsBatch tips(*W.pnlLeft);
   switch (Group) {
     case PageControls::LeftPanel:
       for (QWidget *child : W.pnlLeft->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
