@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 std::atomic<std::size_t> LimitOverride{0};
 std::atomic<std::size_t> BytesInUse{0};
@@ -81,50 +77,12 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 
-namespace {
-// The plain copy: for keys whose 32 bytes would reach into the next page,
-// and where there is no wide load.
 std::size_t LoadKeyPlain(const char *Key, char *Buffer) noexcept {
   const std::size_t length = strnlen(Key, MAX_KEYLEN - 1);
   std::memset(Buffer, 0, MAX_KEYLEN);
   std::memcpy(Buffer, Key, length);
   return length;
 }
-}  // namespace
-
-#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
-// Two 16-byte loads and a mask, no calls: the key is loaded with the bytes
-// after it, and the bytes from its end (or from byte 31) are cleared. The
-// bytes past the end are only read when they lie on the key's own page, which
-// is mapped since the key's first byte is; they never reach the result. The
-// sanitizers would take that read for an overflow, hence the attribute.
-__attribute__((no_sanitize("address", "thread"))) std::size_t LoadKey(const char *Key,
-                                                                      char *Buffer) noexcept {
-  static_assert(MAX_KEYLEN == 32, "the wide load covers 32 bytes");
-  constexpr std::uintptr_t Page = 4096;
-  if ((reinterpret_cast<std::uintptr_t>(Key) & (Page - 1)) > Page - MAX_KEYLEN)
-    return LoadKeyPlain(Key, Buffer);
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Key));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Key + 16));
-  const __m128i zero = _mm_setzero_si128();
-  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
-                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)))
-                         << 16;
-  // Byte 31 counts as the end: a longer key is cut there.
-  const auto length = static_cast<std::uint32_t>(__builtin_ctz(zeros | 0x80000000u));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
-  const __m128i lowIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i highIndex =
-      _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer),
-                   _mm_and_si128(low, _mm_cmpgt_epi8(limit, lowIndex)));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer + 16),
-                   _mm_and_si128(high, _mm_cmpgt_epi8(limit, highIndex)));
-  return length;
-}
-#else
-std::size_t LoadKey(const char *Key, char *Buffer) noexcept { return LoadKeyPlain(Key, Buffer); }
-#endif
 
 std::uint32_t GrowthCount(std::uint32_t Size, double MaxLoadFactor) noexcept {
   const auto grows = [Size, MaxLoadFactor](std::uint64_t C) {

@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+#include <emmintrin.h>
+#endif
+
 inline constexpr int MAX_KEYLEN = 32;  // bytes of a slot's key buffer, terminator included
 inline constexpr std::int32_t MinTableSize = 3;  // the smallest initial size a table accepts
 
@@ -201,11 +205,53 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept;
 // as the caller names it (the value, or the text it was read from).
 [[nodiscard]] std::string InvalidTableSizeMessage(std::string_view Size);
 
+// LoadKey with strnlen and memcpy: for keys whose 32 bytes would reach into
+// the next page, and where there is no wide load. Out of line: inlined where
+// the key is a short literal, g++ warns about the copy on the path that
+// literal never takes.
+std::size_t LoadKeyPlain(const char *Key, char *Buffer) noexcept;
+
 // Copies Key, cut to its first MAX_KEYLEN - 1 bytes, into the MAX_KEYLEN
-// bytes of Buffer, zero bytes after it, and returns its length. Out of line:
-// inlined where the key is a short literal, g++ warns about the copy on the
-// path that literal never takes.
-std::size_t LoadKey(const char *Key, char *Buffer) noexcept;
+// bytes of Buffer, zero bytes after it, and returns its length.
+//
+// Two 16-byte loads and a mask, no calls: the key is loaded with the bytes
+// after it, and the bytes from its end (or from byte 31) are cleared. The
+// bytes past the end are only read when they lie on the key's own page, which
+// is mapped since the key's first byte is; they never reach the result. The
+// sanitizers would take that read for an overflow, hence the attribute.
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+__attribute__((no_sanitize("address", "thread"))) inline std::size_t LoadKey(
+    const char *Key, char *Buffer) noexcept {
+  static_assert(MAX_KEYLEN == 32, "the wide load covers 32 bytes");
+  constexpr std::uintptr_t Page = 4096;
+  if ((reinterpret_cast<std::uintptr_t>(Key) & (Page - 1)) > Page - MAX_KEYLEN)
+    return LoadKeyPlain(Key, Buffer);
+  // The compiler must not judge the load by the object it sees (a short
+  // literal, say): only the page matters.
+  asm("" : "+r"(Key));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Key));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Key + 16));
+  const __m128i zero = _mm_setzero_si128();
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)))
+                         << 16;
+  // Byte 31 counts as the end: a longer key is cut there.
+  const auto length = static_cast<std::uint32_t>(__builtin_ctz(zeros | 0x80000000u));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
+  const __m128i lowIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i highIndex =
+      _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer),
+                   _mm_and_si128(low, _mm_cmpgt_epi8(limit, lowIndex)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer + 16),
+                   _mm_and_si128(high, _mm_cmpgt_epi8(limit, highIndex)));
+  return length;
+}
+#else
+inline std::size_t LoadKey(const char *Key, char *Buffer) noexcept {
+  return LoadKeyPlain(Key, Buffer);
+}
+#endif
 
 // The smallest count at which an insert grows a table of Size slots: the
 // least C with (C + 1) / Size > MaxLoadFactor in double arithmetic, the growth
