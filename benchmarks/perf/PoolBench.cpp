@@ -116,6 +116,12 @@ void BM_PoolAgainstOneThread(benchmark::State &State) {
     State.counters["pool_s"] = pooledSeconds / 2;
     State.counters["pool_per_one_thread"] = pooledSeconds / serialSeconds;
     State.counters["workers"] = PoolWorkers(jobs);
+    // Each run on its own: the first pool run after one thread's runs is the
+    // one that finds a table's worth of memory cold.
+    State.counters["one_thread_first_s"] = serial.Seconds;
+    State.counters["pool_first_s"] = pooled.Seconds;
+    State.counters["pool_second_s"] = pooledAgain.Seconds;
+    State.counters["one_thread_second_s"] = serialAgain.Seconds;
     State.counters["load_avg"] = loadBefore;
     State.counters["load_avg_after"] = LoadAverage();
   }
