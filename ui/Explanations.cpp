@@ -478,32 +478,46 @@ QString Mnemonic(const QString &Text) {
   return {};
 }
 
-// The mnemonics labels lend their buddies: for each buddy, that of the first
-// of its window's labels (in findChildren's order) that has one. One search
-// of a window's labels serves all its controls.
-class BuddyMnemonics {
+// What labels lend their buddies, by buddy: the first of the window's labels
+// (in findChildren's order) for it, and the mnemonic of the first one that
+// has one. One search of a window's labels serves all its controls.
+class Buddies {
  public:
-  [[nodiscard]] QString Of(const QWidget &Control) {
-    const QWidget *window = Control.window();
-    auto found = PerWindow.find(window);
-    if (found == PerWindow.end()) {
-      QHash<const QWidget *, QString> lent;
-      for (const QLabel *label : window->findChildren<QLabel *>())
-        if (label->buddy() != nullptr && !lent.contains(label->buddy()))
-          if (QString keys = Mnemonic(label->text()); !keys.isEmpty())
-            lent.insert(label->buddy(), keys);
-      found = PerWindow.insert(window, lent);
-    }
-    return found->value(&Control);
+  [[nodiscard]] const QLabel *FirstLabel(const QWidget &Control) {
+    return Of(Control).First.value(&Control, nullptr);
+  }
+  [[nodiscard]] QString Mnemonic(const QWidget &Control) {
+    return Of(Control).Mnemonics.value(&Control);
   }
 
  private:
-  QHash<const QWidget *, QHash<const QWidget *, QString>> PerWindow;
+  struct Lent {
+    QHash<const QWidget *, const QLabel *> First;
+    QHash<const QWidget *, QString> Mnemonics;
+  };
+  const Lent &Of(const QWidget &Control) {
+    const QWidget *window = Control.window();
+    auto found = PerWindow.find(window);
+    if (found == PerWindow.end()) {
+      Lent lent;
+      for (const QLabel *label : window->findChildren<QLabel *>()) {
+        const QWidget *buddy = label->buddy();
+        if (buddy == nullptr) continue;
+        if (!lent.First.contains(buddy)) lent.First.insert(buddy, label);
+        if (!lent.Mnemonics.contains(buddy))
+          if (QString keys = explain::Mnemonic(label->text()); !keys.isEmpty())
+            lent.Mnemonics.insert(buddy, keys);
+      }
+      found = PerWindow.insert(window, lent);
+    }
+    return *found;
+  }
+  QHash<const QWidget *, Lent> PerWindow;
 };
 
 // " (Alt+K)" for a control with a mnemonic of its own or on its label; empty
 // without one.
-QString ShortcutSuffix(const QWidget &Control, BuddyMnemonics &Labels);
+QString ShortcutSuffix(const QWidget &Control, Buddies &Labels);
 
 QString MnemonicOf(const QWidget &Control) {
   if (const auto *button = qobject_cast<const QAbstractButton *>(&Control))
@@ -514,9 +528,9 @@ QString MnemonicOf(const QWidget &Control) {
   return {};
 }
 
-QString ShortcutSuffix(const QWidget &Control, BuddyMnemonics &Labels) {
+QString ShortcutSuffix(const QWidget &Control, Buddies &Labels) {
   QString keys = MnemonicOf(Control);
-  if (keys.isEmpty()) keys = Labels.Of(Control);
+  if (keys.isEmpty()) keys = Labels.Mnemonic(Control);
   return keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + QLatin1Char(')');
 }
 
@@ -544,13 +558,12 @@ QString CaptionOf(const QWidget &Control) {
 // which the toolkit reads as it is now (a button's Start or Stop); the text of
 // its label for a box; the tab's caption for a page of tabs; else Spoken. A
 // box's label is named too: screen readers name the box by it.
-QString SpokenName(const QWidget &Control, const char *Spoken) {
+QString SpokenName(const QWidget &Control, const char *Spoken, Buddies &Labels) {
   if (const auto *label = qobject_cast<const QLabel *>(&Control))
     return label->buddy() != nullptr ? Plain(label->text()) : QString();
   if (qobject_cast<const QAbstractButton *>(&Control) || qobject_cast<const QGroupBox *>(&Control))
     return {};
-  for (const QLabel *label : Control.window()->findChildren<QLabel *>())
-    if (label->buddy() == &Control) return Plain(label->text());
+  if (const QLabel *label = Labels.FirstLabel(Control)) return Plain(label->text());
   for (const QWidget *up = Control.parentWidget(); up != nullptr; up = up->parentWidget()) {
     const auto *tabs = qobject_cast<const QTabWidget *>(up);
     if (tabs != nullptr && tabs->indexOf(&Control) >= 0)
@@ -561,8 +574,8 @@ QString SpokenName(const QWidget &Control, const char *Spoken) {
 
 // Names the control for assistive technology; its tooltip's text describes it
 // where that says more than the name.
-void Speak(QWidget &Control, const Explanation &E) {
-  const QString name = SpokenName(Control, E.Spoken);
+void Speak(QWidget &Control, const Explanation &E, Buddies &Labels) {
+  const QString name = SpokenName(Control, E.Spoken, Labels);
   if (!name.isEmpty()) Control.setAccessibleName(name);
   QString about = E.ToolTip != nullptr ? QString::fromUtf8(E.ToolTip) : Control.toolTip();
   about.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -643,7 +656,7 @@ void Apply(QWidget &Window) {
 
   // Each control's own shortcut, or its label's; and where a click on it after
   // Shift+F1 tells more.
-  BuddyMnemonics labels;
+  Buddies labels;
   for (const Explanation &e : Explanations) {
     auto *control = named.Find(e.Name);
     if (control == nullptr || e.ToolTip == nullptr) continue;
@@ -653,7 +666,7 @@ void Apply(QWidget &Window) {
   }
 
   for (const Explanation &e : Explanations)
-    if (auto *control = named.Find(e.Name)) Speak(*control, e);
+    if (auto *control = named.Find(e.Name)) Speak(*control, e, labels);
 
   auto *states = new StateToolTips(Window);
   for (const Explanation &e : Explanations) {
@@ -692,7 +705,7 @@ StateTipsBatch::~StateTipsBatch() {
 }
 
 void ShowKeysFile(QLineEdit &Field) {
-  BuddyMnemonics labels;
+  Buddies labels;
   const QString suffix = ShortcutSuffix(Field, labels);
   if (Field.text().isEmpty()) {
     for (const Explanation &e : Explanations)
