@@ -140,29 +140,37 @@ TEST(MeasureCallsTest, TimeSpentWaitingDoesNotCount) {
   EXPECT_LE(t.MinNs, t.MedianNs);
 }
 
-// A repetition's figure is its fastest batch without a break: here the
-// function is fast for one millisecond in twenty and takes 2 us a call
-// otherwise, as if a neighbour on its core slowed it down all but now and
-// then. A figure that averaged the repetition would be about 600 ns; a
-// repetition covers a whole twenty milliseconds, so it has a fast one.
+// A repetition's figure is its fastest batch without a break. Here the
+// function takes 2 us a call, as if a neighbour on its core slowed it down,
+// except for runs of 1280 calls in every 5120, which return at once. Its first
+// 5000 calls are all slow, so that the warm-up sizes the batches for slow calls
+// (256 at the most): every fast run then holds a whole batch, and a
+// repetition of 25 ms holds several fast runs. A figure that averaged the
+// repetition would be about 1.5 us a call. The pattern follows the calls, not
+// the clock, so a busy machine changes no batch's kind.
+std::uint64_t MostlySlowCalls = 0;
+
+std::uint32_t MostlySlow(const char *, std::uint32_t) {
+  const std::uint64_t call = MostlySlowCalls++;
+  if (call >= 5000 && call % 5120 < 1280) return 1;
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  while (Clock::now() - now < std::chrono::microseconds(2)) {
+  }
+  return 1;
+}
+
 TEST(MeasureCallsTest, ARepetitionCountsItsFastestUnbrokenBatch) {
   std::atomic<bool> stop{false};
+  MostlySlowCalls = 0;
   const CallTimingSettings settings{3, std::chrono::milliseconds(25), std::chrono::milliseconds(5)};
-  const HashFunction mostlySlow = [](const char *, std::uint32_t) -> std::uint32_t {
-    using Clock = std::chrono::steady_clock;
-    const auto now = Clock::now();
-    if (std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 20)
-      while (Clock::now() - now < std::chrono::microseconds(2)) {
-      }
-    return 1;
-  };
-  const CallTiming t = MeasureCalls(mostlySlow, "abcd", 4, StopFlag(stop), settings);
+  const CallTiming t = MeasureCalls(MostlySlow, "abcd", 4, StopFlag(stop), settings);
   ASSERT_EQ(t.Timed.size(), 3u);
   for (const TimedRepetition &r : t.Timed) {
     EXPECT_GT(r.FastestBatchNs, 0.0);
     EXPECT_LT(r.FastestBatchNs, static_cast<double>(r.Nanoseconds) / static_cast<double>(r.Calls));
   }
-  EXPECT_LT(t.MedianNs, 200.0);
+  EXPECT_LT(t.MedianNs, 1000.0) << "a slow call takes 2000 ns, a fast one next to nothing";
 }
 
 // A key whose first byte is 1 takes its dependence from bit 1: bit 0 would
