@@ -334,8 +334,26 @@ TEST(PooledRunsTest, SweepAsOnOneThread) {
   EXPECT_NE(serial.find("LF 0.95"), std::string::npos);
 }
 
-// Wherever the stop falls, a stopped run reads as on one thread: whole lines
-// of the first functions, the function under way marked as stopped, "Done.".
+// Records as RecordLog keeps them, with a stop requested on the run's thread
+// as the After-th function's record comes out: the functions after it are cut
+// wherever they are, and the run cannot end first, however slow the machine.
+struct StopAfterFunctions final : RecordSink {
+  RecordLog &Log;
+  std::atomic<bool> &Stop;
+  std::size_t After;
+  StopAfterFunctions(RecordLog &Into, std::atomic<bool> &Request, std::size_t Count)
+      : Log(Into), Stop(Request), After(Count) {}
+  void BeginRun(RunRecord Run) override { Log.BeginRun(std::move(Run)); }
+  void AddFunction(FunctionRecord Figures) override {
+    Log.AddFunction(std::move(Figures));
+    if (!Log.Runs.empty() && Log.Runs.back().Functions.size() == After) Stop = true;
+  }
+  void HandOver(TableHandover &&Table) override { Log.HandOver(std::move(Table)); }
+};
+
+// Wherever the stop falls in the functions under way, a stopped run reads as
+// on one thread: whole lines of the first functions, the function under way
+// marked as stopped, "Done.".
 TEST(PooledRunsTest, AStoppedDistributionTestAsOnOneThread) {
   const KeyStore keys = PoolKeys(200000);
   DistributionRig whole;
@@ -346,12 +364,9 @@ TEST(PooledRunsTest, AStoppedDistributionTestAsOnOneThread) {
 
   DistributionRig rig;
   Configure(rig, {"stopped", 0, "0.5", false, false, false, true}, 4, false);
-  std::thread stopper([&] {
-    EXPECT_TRUE(WaitFor([&] { return rig.Progress.Read().Step >= 3; }));
-    rig.StopRequested = true;
-  });
+  StopAfterFunctions stopper(rig.Records, rig.StopRequested, 2);
+  rig.IO.Results = &stopper;
   RunDistributionTest(keys, s, 0, rig.IO);
-  stopper.join();
 
   const std::vector<std::string> &lines = rig.Sink.Lines;
   ASSERT_GE(lines.size(), 5u);
