@@ -330,23 +330,14 @@ void RunDistributionTest(const KeyStore &Keys, const DistributionSettings &Setti
   }
 
   // Each ticked function's table, as the run reaches its tick.
-  const std::size_t bytes = DistributionTableBytes(settings);
-  int step = 0;
-  int k = 0;
-  const NextPiece next = [&]() -> std::optional<PoolPiece> {
-    if (const HashCatalogueEntry *function = functions.NextTicked(k)) {
-      ++step;
-      return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
-                                  RunIO &Piece) {
-                         DistributionIO io{Piece, functions, IO.Controls};
-                         return !RunDistribution(function->Function, function->Name,
-                                                 secondary.Function, keys, settings, io, step,
-                                                 steps)
-                                     .Keys.Stopped;
-                       }};
-    }
-    return std::nullopt;
-  };
+  const NextPiece next =
+      TickedPieces(functions, ticked, DistributionTableBytes(settings),
+                   [&](const HashCatalogueEntry &Function, int Step, int Steps, RunIO &Piece) {
+                     DistributionIO io{Piece, functions, IO.Controls};
+                     return !RunDistribution(Function.Function, Function.Name, secondary.Function,
+                                             keys, settings, io, Step, Steps)
+                                 .Keys.Stopped;
+                   });
   RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

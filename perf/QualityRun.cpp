@@ -344,30 +344,21 @@ void RunQualityTest(const KeyStore &File, const QualitySettings &Settings, Quali
   // values, home slots and room to sort them, accounted as a table's slots.
   const std::size_t bytes = 3 * sizeof(std::uint32_t) * keys.Keys.size();
   const std::uint32_t tableSize = table.TableSize;
-  int step = 0;
-  int k = 0;
-  const NextPiece next = [&]() -> std::optional<PoolPiece> {
-    if (const HashCatalogueEntry *function = functions.NextTicked(k)) {
-      ++step;
-      return PoolPiece{bytes, [&, function, step = step, steps = std::max(step, ticked)](
-                                  RunIO &Piece) {
-                         QualityBuffers buffers;
-                         const auto started = std::chrono::steady_clock::now();
-                         FunctionRecord record = MeasureQuality(
-                             function->Function, function->Name, keys.Keys, tableSize,
-                             Settings.Samples, Piece.Stop, Piece.Progress, buffers, step, steps);
-                         record.RunSeconds = std::chrono::duration<double>(
-                                                 std::chrono::steady_clock::now() - started)
-                                                 .count();
-                         const bool whole =
-                             !record.Extent.Stopped && !record.Quality->Samples.Stopped;
-                         Piece.Output.AppendLine(QualityLine(record));
-                         if (Piece.Results) Piece.Results->AddFunction(std::move(record));
-                         return whole;
-                       }};
-    }
-    return std::nullopt;
-  };
+  const NextPiece next = TickedPieces(
+      functions, ticked, bytes,
+      [&](const HashCatalogueEntry &Function, int Step, int Steps, RunIO &Piece) {
+        QualityBuffers buffers;
+        const auto started = std::chrono::steady_clock::now();
+        FunctionRecord record =
+            MeasureQuality(Function.Function, Function.Name, keys.Keys, tableSize, Settings.Samples,
+                           Piece.Stop, Piece.Progress, buffers, Step, Steps);
+        record.RunSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const bool whole = !record.Extent.Stopped && !record.Quality->Samples.Stopped;
+        Piece.Output.AppendLine(QualityLine(record));
+        if (Piece.Results) Piece.Results->AddFunction(std::move(record));
+        return whole;
+      });
   RunPooled(IO, IO.Jobs, next);
   IO.Output.AppendLine(DoneLine);
 }

@@ -325,6 +325,22 @@ void RunHere(RunIO &IO, const NextPiece &Next) {
 
 }  // namespace
 
+NextPiece TickedPieces(const FunctionChoice &Functions, int Ticked, std::size_t SlotBytes,
+                       FunctionWork Work) {
+  // Shared, since each piece may outlive a copy of the walk.
+  auto work = std::make_shared<const FunctionWork>(std::move(Work));
+  return
+      [&Functions, Ticked, SlotBytes, work, k = 0, step = 0]() mutable -> std::optional<PoolPiece> {
+        const HashCatalogueEntry *function = Functions.NextTicked(k);
+        if (function == nullptr) return std::nullopt;
+        ++step;
+        return PoolPiece{
+            SlotBytes, [work, function, step = step, steps = std::max(step, Ticked)](RunIO &Piece) {
+              return (*work)(*function, step, steps, Piece);
+            }};
+      };
+}
+
 void RunPooled(RunIO &IO, unsigned Jobs, const NextPiece &Next) {
   const unsigned workers = PoolWorkers(Jobs);
   if (workers > 1) {

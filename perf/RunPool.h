@@ -29,6 +29,17 @@ struct PoolPiece {
 // after the last. Called on the run's thread only.
 using NextPiece = std::function<std::optional<PoolPiece>()>;
 
+// What one function's piece does: Step of Steps is its place in the run (Steps
+// at least the ticks counted as the run began), for its progress.
+using FunctionWork =
+    std::function<bool(const HashCatalogueEntry &Function, int Step, int Steps, RunIO &Piece)>;
+
+// The pieces of a run over the ticked functions, one per function of
+// SlotBytes each, as the run reaches its tick; Ticked: the ticks counted as
+// the run began.
+[[nodiscard]] NextPiece TickedPieces(const FunctionChoice &Functions, int Ticked,
+                                     std::size_t SlotBytes, FunctionWork Work);
+
 // The workers a run of Jobs gets: 0 stands for one per core.
 [[nodiscard]] unsigned PoolWorkers(unsigned Jobs) noexcept;
 

@@ -1,5 +1,6 @@
 // Cost of one call of each catalogue function on keys of 8, 256 and 4096 bytes.
 
+#include "benchmarks/core/LetterKey.h"
 #include "core/HashFunctions.h"
 
 #include <benchmark/benchmark.h>
@@ -11,18 +12,6 @@
 namespace {
 
 constexpr std::uint32_t TableSize = 1000003;
-
-std::string LetterKey(std::size_t Length) {
-  std::string key(Length, 'a');
-  std::uint32_t x = 2463534242u;
-  for (char &c : key) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>('a' + x % 26);
-  }
-  return key;
-}
 
 // Reflexive needs an integer: leading zeros keep every length a valid one
 // while the conversion still reads each byte.

@@ -8,6 +8,7 @@
 //   scripts/bench.sh ModernHashes --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
+#include "benchmarks/core/LetterKey.h"
 #include "core/HashFunctions.h"
 #include "core/ModernHashes.h"
 
@@ -31,18 +32,6 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
 constexpr u32 TableSize = 1000003;
-
-std::string LetterKey(std::size_t Length) {
-  std::string key(Length, 'a');
-  u32 x = 2463534242u;
-  for (char &c : key) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>('a' + x % 26);
-  }
-  return key;
-}
 
 // --- The algorithms as a caller would write them inline ---------------------------
 

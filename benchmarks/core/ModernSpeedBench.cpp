@@ -24,6 +24,7 @@
 //
 //   scripts/bench.sh ModernSpeed
 
+#include "benchmarks/core/LetterKey.h"
 #include "benchmarks/perf/BenchChecks.h"
 #include "core/HashFunctions.h"
 #include "core/ModernHashes.h"
@@ -64,18 +65,6 @@ double Ns(clockid_t Clock) {
   timespec ts{};
   clock_gettime(Clock, &ts);
   return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
-std::string LetterKey(std::size_t Length) {
-  std::string key(Length, 'a');
-  u32 x = 2463534242u;
-  for (char &c : key) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>('a' + x % 26);
-  }
-  return key;
 }
 
 // Keys up to this length are hashed in a chain.

@@ -1,6 +1,7 @@
 #pragma once
 // Shared bits of the benchmark programs of the test logic.
 
+#include "perf/KeyStore.h"
 #include "perf/PerfIO.h"
 
 #include <cstdint>
@@ -47,6 +48,16 @@ inline std::string SampleKey(std::uint64_t I) {
     v /= 36;
   } while (v != 0);
   return key;
+}
+
+// A million sample keys, made once per process.
+inline const KeyStore &MillionSampleKeys() {
+  static const KeyStore keys = [] {
+    KeyStore k;
+    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.Append(SampleKey(i));
+    return k;
+  }();
+  return keys;
 }
 
 // A file of Count sample keys, one a line, in a temporary folder of this

@@ -37,29 +37,20 @@ struct Ticked final : FunctionChoice {
   std::vector<bool> Ticks;
 };
 
-const KeyStore &Keys() {
-  static const KeyStore keys = [] {
-    KeyStore k;
-    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.Append(SampleKey(i));
-    return k;
-  }();
-  return keys;
-}
-
 constexpr std::size_t SecondaryEntry = 13;  // FNV
 constexpr int Rounds = 3;
 
 double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
                      std::uint64_t &Probes) {
   const double t0 = ThreadSeconds();
-  Probes = BareInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
+  Probes = BareInserts(Entries, MillionSampleKeys(), S.TableSize, SecondaryEntry);
   return ThreadSeconds() - t0;
 }
 
 double MinimalSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
                       std::uint64_t &Probes) {
   const double t0 = ThreadSeconds();
-  Probes = MinimalInserts(Entries, Keys(), S.TableSize, SecondaryEntry);
+  Probes = MinimalInserts(Entries, MillionSampleKeys(), S.TableSize, SecondaryEntry);
   return ThreadSeconds() - t0;
 }
 
@@ -77,7 +68,7 @@ double TestSeconds(const std::vector<std::size_t> &Entries, const DistributionSe
   RunProgress progress;
   DistributionIO io{{sink, flag, progress, &Records}, ticks, controls};
   const double t0 = ThreadSeconds();
-  RunDistributionTest(Keys(), S, SecondaryEntry, io);
+  RunDistributionTest(MillionSampleKeys(), S, SecondaryEntry, io);
   return ThreadSeconds() - t0;
 }
 
@@ -86,7 +77,8 @@ void BM_DistributionVsDirect(benchmark::State &State) {
   const bool show = State.range(0) != 0;
   const bool modern = State.range(1) != 0;
   const std::vector<std::size_t> entries = BenchmarkEntries(modern);
-  const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
+  const DistributionSettings s =
+      ParseDistributionSettings("1000000", "0.500", MillionSampleKeys().size());
   for (auto _ : State) {
     // The fastest of a few rounds of each side: one round on a shared machine
     // varies by a fifth. Each round runs the three sides one after another.

@@ -30,15 +30,6 @@ struct ClassicTicked final : FunctionChoice {
   bool IsTicked(int) const override { return true; }
 };
 
-const KeyStore &Keys() {
-  static const KeyStore keys = [] {
-    KeyStore k;
-    for (std::uint64_t i = 0; i < 1'000'000; ++i) k.Append(SampleKey(i));
-    return k;
-  }();
-  return keys;
-}
-
 constexpr std::size_t SecondaryEntry = 13;  // FNV
 
 struct Lines final : LineSink {
@@ -60,9 +51,10 @@ Outcome Run(unsigned Jobs) {
   const StopFlag flag(stop);
   RunProgress progress;
   DistributionIO io{{sink, flag, progress, &records}, ticks, controls, Jobs};
-  const DistributionSettings s = ParseDistributionSettings("1000000", "0.500", Keys().size());
+  const DistributionSettings s =
+      ParseDistributionSettings("1000000", "0.500", MillionSampleKeys().size());
   const auto t0 = std::chrono::steady_clock::now();
-  RunDistributionTest(Keys(), s, SecondaryEntry, io);
+  RunDistributionTest(MillionSampleKeys(), s, SecondaryEntry, io);
   Outcome o;
   o.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (const std::string &line : sink.All) o.Written += line + '\n';
@@ -90,7 +82,7 @@ double LoadAverage() {
 // Arg: the pool's jobs (0: one per core the process may use).
 void BM_PoolAgainstOneThread(benchmark::State &State) {
   const auto jobs = static_cast<unsigned>(State.range(0));
-  static_cast<void>(Keys());
+  static_cast<void>(MillionSampleKeys());
   for (auto _ : State) {
     const double loadBefore = LoadAverage();
     // One thread, the pool, the pool, one thread, so that what a run leaves
