@@ -41,6 +41,17 @@ void SetTabOrder(QWidget &Window) {
   Chain(named, PerformancePageOrder, last);
 }
 
+void ToEndOfFocusChain(QWidget &Page) {
+  // A child created now is last; Tab order moves only widgets that take focus.
+  auto *last = new QWidget(&Page);
+  const Qt::FocusPolicy policy = Page.focusPolicy();
+  last->setFocusPolicy(Qt::TabFocus);
+  Page.setFocusPolicy(Qt::TabFocus);
+  QWidget::setTabOrder(last, &Page);
+  delete last;
+  Page.setFocusPolicy(policy);
+}
+
 void AnnounceName(QWidget &Source) {
   QAccessibleEvent event(&Source, QAccessible::NameChanged);
   Tell(event);

@@ -53,6 +53,12 @@ inline constexpr const char *PerformancePageOrder[] = {
 // working page in the orders above. A name the window lacks is skipped.
 void SetTabOrder(QWidget &Window);
 
+// Puts Page, a page whose controls are yet to be built, last in its window's
+// focus chain, where a widget created now goes: its controls, built next,
+// then take the places in the chain they would have had built with the
+// window.
+void ToEndOfFocusChain(QWidget &Page);
+
 // Source's name now reads the news (a status sentence): screen readers are
 // told that it changed.
 void AnnounceName(QWidget &Source);

@@ -642,8 +642,10 @@ class StateToolTips : public QObject {
 
 }  // namespace
 
-void Apply(QWidget &Window) {
-  const controls::NamedWidgets named(Window);
+namespace {
+
+void ApplyToControls(QWidget &Window, const QWidget &Within) {
+  const controls::NamedWidgets named(Within);
   // The texts first, then the shortcuts: a label's mnemonic goes to its buddy too.
   for (const Explanation &e : Explanations) {
     auto *control = named.Find(e.Name);
@@ -668,14 +670,22 @@ void Apply(QWidget &Window) {
   for (const Explanation &e : Explanations)
     if (auto *control = named.Find(e.Name)) Speak(*control, e, labels);
 
-  auto *states = new StateToolTips(Window);
+  StateToolTips *states = StateToolTips::Of(Window);
+  if (states == nullptr) states = new StateToolTips(Window);
   for (const Explanation &e : Explanations) {
     if (e.Why == nullptr) continue;
     if (auto *control = named.Find(e.Name))
       states->Add(*control, control->toolTip(), e.Why);
   }
   states->Update();
+}
 
+}  // namespace
+
+void Apply(QWidget &Window, QWidget &Part) { ApplyToControls(Window, Part); }
+
+void Apply(QWidget &Window) {
+  ApplyToControls(Window, Window);
   if (auto *pages = Window.findChild<QTabWidget *>(QStringLiteral("pgeMain"))) {
     for (const TabExplanation &t : TabExplanations) {
       auto *page = pages->findChild<QWidget *>(QLatin1String(t.Page));

@@ -23,6 +23,9 @@ namespace explain {
 // an accessible name (the caption they show, their label's, or a short one of
 // the table's) and the tooltip's text as their accessible description.
 void Apply(QWidget &Window);
+// The same for the controls inside Part, a page of Window built after the
+// window: they get what Apply would have given them.
+void Apply(QWidget &Window, QWidget &Part);
 
 // While one lives, the tooltips that say why a control of Control's window
 // is disabled are worked out once as it ends, not again at each control's

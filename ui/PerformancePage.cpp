@@ -88,6 +88,11 @@ PerformancePage::PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, Table
       }) {
   setObjectName(QStringLiteral("shtPerformance"));
   Pages.addTab(this, controls::Text("Hash function performance"));
+}
+
+void PerformancePage::Build() {
+  if (Built()) return;
+  a11y::ToEndOfFocusChain(*this);
   auto *page = new QHBoxLayout(this);
   page->setContentsMargins(2, 2, 2, 2);
   page->setSpacing(2);

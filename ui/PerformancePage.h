@@ -43,7 +43,7 @@ class PerformancePage : public QWidget {
   Q_OBJECT
 
  public:
-  // Puts itself on Pages as the next tab. StatusBar is the window's (it shows
+  // Puts itself on Pages as the next tab, still empty (Build). StatusBar is the window's (it shows
   // the keys file name and the progress of long work); FirstPage is the page
   // a distribution test hands its tables to; TraceHook is the window's.
   PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
@@ -77,6 +77,10 @@ class PerformancePage : public QWidget {
   [[nodiscard]] bool WorkRunning() const noexcept { return Runner.Busy(); }
 
   // --- Start-up ------------------------------------------------------------------
+  // The page's controls. Until they are built the tab holds an empty page, and
+  // nothing but the state above may be used.
+  [[nodiscard]] bool Built() const noexcept { return Choice != nullptr; }
+  void Build();
   // The function lists from the catalogue; the load factors as the table page's.
   void FillSettingsLists(const QStringList &MaxLoadFactors);
   // The modern functions at the end of the check list and the secondary list,
@@ -167,12 +171,12 @@ class PerformancePage : public QWidget {
   TablePage &Table;
   const HandlerTraceHook &Trace;
 
-  ChoicePanel *Choice;                // pnlPerfLeft: the functions and both tests' groups
-  QListWidget *lstPerfHashFunctions;  // Choice's, as are the two groups
-  SpeedGroup *grpPerformance;
-  DistributionGroup *grpDistribution;
-  QualityGroup *grpQuality;
-  ResultsPanel *Results;  // pnlResults: the pane, the charts and their buttons
+  ChoicePanel *Choice = nullptr;                // pnlPerfLeft: the functions and both tests' groups
+  QListWidget *lstPerfHashFunctions = nullptr;  // Choice's, as are the two groups
+  SpeedGroup *grpPerformance = nullptr;
+  DistributionGroup *grpDistribution = nullptr;
+  QualityGroup *grpQuality = nullptr;
+  ResultsPanel *Results = nullptr;  // pnlResults: the pane, the charts and their buttons
 
   std::vector<RunEntry> Runs;  // every kind of run, in the order of their buttons
   std::optional<RunKind> Going;
@@ -188,7 +192,7 @@ class PerformancePage : public QWidget {
   FirstPageTables Tables;                   // of the current run, for its end
   std::unique_ptr<ChartedRecords> Charted;  // into Kept, pgeCharts and Tables
   std::unique_ptr<ProgressIndicator> Progress;
-  QTimer *ProgressTimer;
+  QTimer *ProgressTimer = nullptr;
   // Last: stopped and joined before anything the work uses goes.
   BackgroundRun Runner;
 };

@@ -1,5 +1,6 @@
 #include "ui/ReferencePages.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Controls.h"
 #include "core/OAHashTable.h"
 #include "ui/ReferenceTexts.h"
@@ -43,21 +44,37 @@ QVBoxLayout *Fill(QWidget *Page, QWidget *Content) {
 
 ReferencePages::ReferencePages(QTabWidget &Tabs) : Pages(Tabs) {
   shtHashFunctions = TabPage(Pages, "shtHashFunctions", "Hash function source code");
+  TabSheet1 = TabPage(Pages, "TabSheet1", "Program information");
+  shtToDo = TabPage(Pages, "shtToDo", "To do");
+  shtProbeCounts = TabPage(Pages, "shtProbeCounts", "Knuth's formulas");
+  // Hidden alone, the tab would still be reached by Ctrl+Tab; disabled as well, it is not.
+  Pages.setTabVisible(Pages.indexOf(shtToDo), false);
+  Pages.setTabEnabled(Pages.indexOf(shtToDo), false);
+}
+
+bool ReferencePages::Holds(const QWidget *Page) const noexcept {
+  return Page != nullptr &&
+         (Page == shtHashFunctions || Page == TabSheet1 || Page == shtToDo || Page == shtProbeCounts);
+}
+
+void ReferencePages::Build() {
+  if (Built()) return;
+  a11y::ToEndOfFocusChain(*shtHashFunctions);
   mmoHashFunctions = Memo(shtHashFunctions, "mmoHashFunctions", FixedFont(10), false,
                           Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn);
   Fill(shtHashFunctions, mmoHashFunctions);
 
-  TabSheet1 = TabPage(Pages, "TabSheet1", "Program information");
+  a11y::ToEndOfFocusChain(*TabSheet1);
   mmoInformation = Memo(TabSheet1, "mmoInformation", SansFont(10), false, Qt::ScrollBarAlwaysOff,
                         Qt::ScrollBarAlwaysOn);
   Fill(TabSheet1, mmoInformation);
 
-  shtToDo = TabPage(Pages, "shtToDo", "To do");
+  a11y::ToEndOfFocusChain(*shtToDo);
   mmoToDo =
       Memo(shtToDo, "mmoToDo", SansFont(8), false, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
   Fill(shtToDo, mmoToDo);
 
-  shtProbeCounts = TabPage(Pages, "shtProbeCounts", "Knuth's formulas");
+  a11y::ToEndOfFocusChain(*shtProbeCounts);
   pnlTop = Panel(shtProbeCounts, "pnlTop", true);
   pnlTop->setFixedHeight(65);
   mmoProbeCounts = Memo(shtProbeCounts, "mmoProbeCounts", FixedFont(10), false,
@@ -70,18 +87,12 @@ ReferencePages::ReferencePages(QTabWidget &Tabs) : Pages(Tabs) {
   mmoInformation->setPlainText(JoinLines(ProgramInformationLines()));
   mmoToDo->setPlainText(JoinLines(ToDoLines()));
   mmoProbeCounts->setPlainText(JoinLines(KnuthFormulaLines()));
-}
 
-void ReferencePages::FinishLayout() {
   mmoInformation->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mmoToDo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  // Hidden alone, the tab would still be reached by Ctrl+Tab; disabled as well, it is not.
-  Pages.setTabVisible(Pages.indexOf(shtToDo), false);
-  Pages.setTabEnabled(Pages.indexOf(shtToDo), false);
   pnlTop->setFrameShape(QFrame::NoFrame);
-}
 
-void ReferencePages::AppendSlotSizeLine() {
+  // The closing lines of the Knuth page: the slot record size of this build.
   mmoProbeCounts->appendPlainText(QString());
   mmoProbeCounts->appendPlainText(QString::fromStdString(SlotSizeLine(sizeof(OAHTSlot<char *>))));
   mmoProbeCounts->moveCursor(QTextCursor::Start);

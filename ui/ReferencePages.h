@@ -4,6 +4,8 @@
 // Knuth's formulas. Each is a text pane filled from ReferenceTexts.h; none
 // has a handler.
 
+#include <array>
+
 class QFrame;
 class QPlainTextEdit;
 class QTabWidget;
@@ -11,23 +13,30 @@ class QWidget;
 
 class ReferencePages {
  public:
-  // Puts the four pages on Pages as its next tabs, texts loaded.
+  // Puts the four pages on Pages as its next tabs, empty until Build; the
+  // to-do tab hidden.
   explicit ReferencePages(QTabWidget &Pages);
 
-  // Wrapping for the two prose pages, the to-do tab hidden, frameless panels.
-  void FinishLayout();
-  // Closes the Knuth page with an empty line and the slot size of this build.
-  void AppendSlotSizeLine();
+  // The text panes with their texts, wrapping for the two prose pages,
+  // frameless panels, and the Knuth page closed with an empty line and the
+  // slot size of this build.
+  [[nodiscard]] bool Built() const noexcept { return mmoHashFunctions != nullptr; }
+  void Build();
+  // Whether Page is one of the four; the four.
+  [[nodiscard]] bool Holds(const QWidget *Page) const noexcept;
+  [[nodiscard]] std::array<QWidget *, 4> Shells() const noexcept {
+    return {shtHashFunctions, TabSheet1, shtToDo, shtProbeCounts};
+  }
 
  private:
   QTabWidget &Pages;
   QWidget *shtHashFunctions;
-  QPlainTextEdit *mmoHashFunctions;
+  QPlainTextEdit *mmoHashFunctions = nullptr;
   QWidget *TabSheet1;
-  QPlainTextEdit *mmoInformation;
+  QPlainTextEdit *mmoInformation = nullptr;
   QWidget *shtToDo;
-  QPlainTextEdit *mmoToDo;
+  QPlainTextEdit *mmoToDo = nullptr;
   QWidget *shtProbeCounts;
-  QFrame *pnlTop;
-  QPlainTextEdit *mmoProbeCounts;
+  QFrame *pnlTop = nullptr;
+  QPlainTextEdit *mmoProbeCounts = nullptr;
 };

@@ -1,11 +1,22 @@
 // Start-up time: from the start of main() to the window shown with its first
 // activation done, as the program does it; then the window alone, warm.
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. under xvfb-run).
+// Runs offscreen on a 1280 x 1024 screen unless QT_QPA_PLATFORM says otherwise
+// (e.g. under xvfb-run -s '-screen 0 1280x1024x24' with QT_QPA_PLATFORM=xcb).
 //
 // BM_StartupCpu starts the program's start-up (startup_window) and a bare Qt
 // Widgets window (startup_hello), built alike, one after the other, and sets
-// the processor time each process took to appear side by side: the dynamic
-// loading, the application object, the pages built and the first paint.
+// side by side (medians over the runs):
+// - window_cpu_ms, hello_cpu_ms, window_per_hello: the processor time (user
+//   and system) each process took to appear, as each tells it itself at the
+//   same point: the window shown, exposed, and the events then due processed
+//   (for the program, its first activation). That is the dynamic loading, the
+//   application object, the window built and the first paint;
+// - window_all_pages_cpu_ms: the program's processor time once the pages
+//   behind the other tabs have been built too, as they are a moment after it
+//   appears;
+// - window_process_ms, hello_process_ms, process_window_per_hello: the whole
+//   process's, from the system once it has ended: everything above, plus
+//   destruction and exit.
 
 #include "ui/OAHashTableMain.h"
 #include "benchmarks/ui/WindowBenchMain.h"
@@ -20,9 +31,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -54,19 +68,48 @@ void BM_CreateAndShowWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_CreateAndShowWindow)->Unit(benchmark::kMillisecond);
 
-// Processor seconds (user and system) of one run of Program; -1 if it failed.
-double ProcessSeconds(const char *Program) {
+// What one run of a start-up program took, in processor seconds.
+struct StartupFigures {
+  double Appeared = -1;  // as the program tells it
+  double AllPages = -1;  // as the program tells it, if it does
+  double Process = -1;   // from the system, at its end
+};
+
+// The figures of one run of Program; Appeared and Process stay -1 if it failed.
+StartupFigures RunStartup(const char *Program) {
+  StartupFigures figures;
+  int tells[2];
+  if (pipe(tells) != 0) return figures;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, tells[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, tells[0]);
   char *argv[] = {const_cast<char *>(Program), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, Program, nullptr, nullptr, argv, environ) != 0) return -1;
+  const bool started = posix_spawn(&pid, Program, &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(tells[1]);
+  std::string told;
+  char buffer[256];
+  for (ssize_t got; (got = read(tells[0], buffer, sizeof buffer)) > 0;)
+    told.append(buffer, static_cast<std::size_t>(got));
+  close(tells[0]);
+  if (!started) return figures;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
+    return figures;
+  std::istringstream lines(told);
+  double appeared = -1, allPages = -1;
+  if (!(lines >> appeared)) return figures;
+  if (!(lines >> allPages)) allPages = -1;
   const auto seconds = [](const timeval &T) {
     return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6;
   };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  figures.Appeared = appeared;
+  figures.AllPages = allPages;
+  figures.Process = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return figures;
 }
 
 double Median(std::vector<double> Values) {
@@ -78,16 +121,19 @@ double Median(std::vector<double> Values) {
 // falls on both.
 void BM_StartupCpu(benchmark::State &state) {
   for (auto _ : state) {
-    std::vector<double> window, hello;
+    std::vector<double> window, hello, windowAll, windowProcess, helloProcess;
     for (int run = 0; run < state.range(0); ++run) {
-      const double w = ProcessSeconds(SLOTWISE_STARTUP_WINDOW);
-      const double h = ProcessSeconds(SLOTWISE_STARTUP_HELLO);
-      if (w < 0 || h < 0) {
+      const StartupFigures w = RunStartup(SLOTWISE_STARTUP_WINDOW);
+      const StartupFigures h = RunStartup(SLOTWISE_STARTUP_HELLO);
+      if (w.Appeared < 0 || w.AllPages < 0 || h.Appeared < 0) {
         state.SkipWithError("a start-up program failed");
         return;
       }
-      window.push_back(w);
-      hello.push_back(h);
+      window.push_back(w.Appeared);
+      hello.push_back(h.Appeared);
+      windowAll.push_back(w.AllPages);
+      windowProcess.push_back(w.Process);
+      helloProcess.push_back(h.Process);
     }
     const double w = Median(window), h = Median(hello);
     state.SetIterationTime(w);
@@ -96,6 +142,10 @@ void BM_StartupCpu(benchmark::State &state) {
     state.counters["window_per_hello"] = w / h;
     state.counters["min_window_per_hello"] =
         *std::min_element(window.begin(), window.end()) / *std::min_element(hello.begin(), hello.end());
+    state.counters["window_all_pages_cpu_ms"] = Median(windowAll) * 1e3;
+    state.counters["window_process_ms"] = Median(windowProcess) * 1e3;
+    state.counters["hello_process_ms"] = Median(helloProcess) * 1e3;
+    state.counters["process_window_per_hello"] = Median(windowProcess) / Median(helloProcess);
   }
 }
 BENCHMARK(BM_StartupCpu)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -104,6 +154,10 @@ BENCHMARK(BM_StartupCpu)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char **argv) {
   const auto start = Clock::now();
+  // Offscreen, a screen that holds the window, as X11 under xvfb-run has:
+  // Qt's default offscreen screen (800 x 600) is smaller than both windows.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SLOTWISE_OFFSCREEN_SCREEN);
   UseOffscreenUnlessNamed();
   int qtArgc = 1;
   SlotwiseApplication app(qtArgc, argv);

@@ -1,6 +1,9 @@
 // The yardstick of bench_StartupBench: a bare Qt Widgets window (a main
 // window with a label) shown and settled as the program's own start-up does
 // it, then quit. Built with the same compiler, flags and Qt as the program.
+// Tells its processor time once the window has appeared (StartupReport.h).
+
+#include "benchmarks/ui/StartupReport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,5 +18,6 @@ int main(int argc, char **argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   QApplication::processEvents();
+  ReportProcessorTime();  // appeared
   return 0;
 }

@@ -1,5 +1,9 @@
 // The program's start-up for bench_StartupBench: main() as app/main.cpp has
-// it, up to the window shown with its first activation done, then quit.
+// it, up to the window shown with its first activation done; then on until
+// the pages behind the other tabs have been built, as they are soon after,
+// then quit. Tells its processor time at both points (StartupReport.h).
+
+#include "benchmarks/ui/StartupReport.h"
 
 #include "ui/OAHashTableMain.h"
 #include "ui/SlotwiseApplication.h"
@@ -13,5 +17,10 @@ int main(int argc, char **argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   QApplication::processEvents();  // the queued first activation
+  ReportProcessorTime();          // appeared
+  // The last page built.
+  if (!QTest::qWaitFor([&] { return window.findChild<QWidget *>("mmoProbeCounts") != nullptr; }))
+    return 1;
+  ReportProcessorTime();
   return 0;
 }

@@ -61,11 +61,18 @@ W *Find(const QObject &window, const char *name) {
   return widget;
 }
 
+// The window with every page built, also those whose tab has not been in
+// front yet.
+inline const QObject &WithAllPages(TOAHashMain &Window) {
+  Window.BuildAllPages();
+  return Window;
+}
+
 // The window's controls that tests use, each found by its objectName: tests
 // depend on the names and kinds of the controls, not on which part of the
-// window owns them.
+// window owns them, nor on when that part is built.
 struct WindowControls {
-  explicit WindowControls(const QObject &Of) : Window(Of) {}
+  explicit WindowControls(TOAHashMain &Of) : Window(WithAllPages(Of)) {}
   const QObject &Window;
 
   // Tool bar

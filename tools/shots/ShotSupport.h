@@ -63,12 +63,14 @@ inline QString WriteWordsFile(const QTemporaryDir &Dir, int Count) {
   return path;
 }
 
-// One scene: a fresh window, shown, whose first activation has run.
+// One scene: a fresh window, shown, whose first activation has run, with
+// every page built (as it is soon after it appears).
 struct Shot {
   Shot(const QString &Folder, ShotDialogs &Answering) : Dir(Folder), Answers(Answering) {
     W.show();
     if (!QTest::qWaitForWindowExposed(&W)) throw std::runtime_error("the window is not shown");
     QApplication::processEvents();
+    W.BuildAllPages();
   }
 
   void Save(const QPixmap &Picture, const QString &Name) const {

@@ -243,6 +243,13 @@ void ExplanationsScene(Shot &S) {
   const auto showTip = [](QWidget *Control, const QPoint &At) {
     QToolTip::showText(Control->mapToGlobal(At), Control->toolTip(), Control);
   };
+  // Qt hides a tooltip on a timer: a tip shown before it fires reuses the old
+  // label and is hidden with it.
+  const auto hideTip = [] {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+      throw std::runtime_error("a tooltip does not hide");
+  };
   const auto showWhatsThis = [](QWidget *Control) {
     QWhatsThis::showText(Control->mapToGlobal(Control->rect().center()), Control->whatsThis(),
                          Control);
@@ -283,7 +290,7 @@ void ExplanationsScene(Shot &S) {
 
   showTip(Find(W, "lblAveProbes_"), QPoint(10, 5));
   grabScreen("explain-table-tooltip");
-  QToolTip::hideText();
+  hideTip();
   // The listing's tooltip of a line, as a pointer resting on it asks for it.
   QWidget *viewport = ui.Listing->viewport();
   const QPoint line = ui.Listing->LineRect(6).center();
@@ -291,10 +298,10 @@ void ExplanationsScene(Shot &S) {
   QApplication::sendEvent(viewport, &help);
   QToolTip::showText(viewport->mapToGlobal(line), QToolTip::text(), viewport);
   grabScreen("explain-line-tooltip");
-  QToolTip::hideText();
+  hideTip();
   showTip(ui.Listing, ui.Listing->rect().bottomRight() - QPoint(300, 200));
   grabScreen("explain-listing-tooltip");
-  QToolTip::hideText();
+  hideTip();
   showWhatsThis(Find(W, "grpDeletionPolicy"));
   grabScreen("explain-table-whatsthis");
   QWhatsThis::hideText();
@@ -305,7 +312,7 @@ void ExplanationsScene(Shot &S) {
   S.SaveWindow("explain-performance");
   showTip(Find<QPushButton>(W, "btnStartDistributionTest"), QPoint(10, 5));
   grabScreen("explain-performance-tooltip");
-  QToolTip::hideText();
+  hideTip();
   showWhatsThis(Find(W, "mmoResults"));
   grabScreen("explain-performance-whatsthis");
   QWhatsThis::hideText();
@@ -321,7 +328,7 @@ void ExplanationsScene(Shot &S) {
     QApplication::processEvents();
     S.SaveWindow(QString("explain-table-font-%1").arg(size));
   }
-  QToolTip::hideText();
+  hideTip();
 }
 
 }  // namespace shots
