@@ -3,12 +3,13 @@
 // inserts done directly on the table and in MinimalTable (the least the same
 // slots allow), over the same functions. Double hashing with FNV as the step:
 // with linear probing "Simple" (a sum of the bytes) packs a million short keys
-// into one cluster and takes hours. Each figure is the fastest of five
-// rounds, thread processor time. The rounds alternate the order of the sides
-// (direct, test, minimal; then minimal, test, direct), so that neither side
-// always runs first into a machine that another process has just made busy,
-// and the load average before and after is printed with the figures: on a
-// shared machine one round of the same side varies by a fifth or more.
+// into one cluster and takes hours. The test side is the whole test with one
+// function ticked, once per function. Thread processor time; each function's
+// figure is its fastest of five rounds, and the rounds alternate the order of
+// the sides (direct, test, minimal; then minimal, test, direct), so that
+// neither side always runs first. The load average before and after is
+// printed with the figures: on a shared machine one run of the same side
+// varies by a fifth or more.
 
 #include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
@@ -91,41 +92,71 @@ void BM_DistributionVsDirect(benchmark::State &State) {
   const DistributionSettings s =
       ParseDistributionSettings("1000000", "0.500", MillionSampleKeys().size());
   for (auto _ : State) {
-    // The fastest of a few rounds of each side: one round on a shared machine
-    // varies by a fifth. Each round runs the three sides one after another,
-    // the test between the other two, which swap places every round.
-    double direct = 0.0, test = 0.0, minimal = 0.0;
+    // Each round takes the functions one by one, and each function's three
+    // sides one after another, the test between the other two, which swap
+    // places every round. A side's figure is the sum over the functions of
+    // its fastest round for each: the sides of one function run within
+    // seconds of each other, so a spell of load elsewhere on the machine
+    // reaches all three alike, where whole runs of one side each would
+    // catch it on one side only.
+    const std::size_t n = entries.size();
+    std::vector<double> direct(n), test(n), minimal(n);
+    // Each round's totals too: the fastest whole round of each side.
+    double directRound = 0.0, testRound = 0.0, minimalRound = 0.0;
     bool checked = true;
     const double loadBefore = LoadAverage();
     for (int round = 0; round < Rounds && checked; ++round) {
       std::uint64_t directProbes = 0, minimalProbes = 0;
-      const bool directFirst = round % 2 == 0;
-      double d = 0.0, m = 0.0;
-      if (directFirst)
-        d = DirectSeconds(entries, s, directProbes);
-      else
-        m = MinimalSeconds(entries, s, minimalProbes);
-      RunList records;
-      const double t = TestSeconds(entries, s, show, records);
-      if (directFirst)
-        m = MinimalSeconds(entries, s, minimalProbes);
-      else
-        d = DirectSeconds(entries, s, directProbes);
-      checked = SameFunctions(State, entries, MeasuredNames(records.Runs)) &&
+      std::vector<std::string> measured;
+      double dr = 0.0, tr = 0.0, mr = 0.0;
+      for (std::size_t f = 0; f < n; ++f) {
+        const std::vector<std::size_t> one{entries[f]};
+        std::uint64_t dp = 0, mp = 0;
+        const bool directFirst = round % 2 == 0;
+        double d = 0.0, m = 0.0;
+        if (directFirst)
+          d = DirectSeconds(one, s, dp);
+        else
+          m = MinimalSeconds(one, s, mp);
+        RunList records;
+        const double t = TestSeconds(one, s, show, records);
+        if (directFirst)
+          m = MinimalSeconds(one, s, mp);
+        else
+          d = DirectSeconds(one, s, dp);
+        for (std::string &name : MeasuredNames(records.Runs)) measured.push_back(std::move(name));
+        directProbes += dp;
+        minimalProbes += mp;
+        direct[f] = round == 0 ? d : std::min(direct[f], d);
+        test[f] = round == 0 ? t : std::min(test[f], t);
+        minimal[f] = round == 0 ? m : std::min(minimal[f], m);
+        dr += d;
+        tr += t;
+        mr += m;
+      }
+      checked = SameFunctions(State, entries, measured) &&
                 SameProbes(State, directProbes, minimalProbes);
-      direct = round == 0 ? d : std::min(direct, d);
-      test = round == 0 ? t : std::min(test, t);
-      minimal = round == 0 ? m : std::min(minimal, m);
+      directRound = round == 0 ? dr : std::min(directRound, dr);
+      testRound = round == 0 ? tr : std::min(testRound, tr);
+      minimalRound = round == 0 ? mr : std::min(minimalRound, mr);
     }
     if (!checked) break;
-    State.SetIterationTime(test);
-    State.counters["direct_s"] = direct;
-    State.counters["test_s"] = test;
-    State.counters["minimal_s"] = minimal;
-    State.counters["test_per_direct"] = test / direct;
+    const auto sum = [](const std::vector<double> &Seconds) {
+      double total = 0.0;
+      for (const double v : Seconds) total += v;
+      return total;
+    };
+    const double d = sum(direct), t = sum(test), m = sum(minimal);
+    State.SetIterationTime(t);
+    State.counters["direct_s"] = d;
+    State.counters["test_s"] = t;
+    State.counters["minimal_s"] = m;
+    State.counters["test_per_direct"] = t / d;
     // Goal: at most 1.1.
-    State.counters["test_per_minimal"] = test / minimal;
-    State.counters["direct_per_minimal"] = direct / minimal;
+    State.counters["test_per_minimal"] = t / m;
+    State.counters["direct_per_minimal"] = d / m;
+    // The same from the fastest whole rounds.
+    State.counters["round_test_per_minimal"] = testRound / minimalRound;
     // The machine's load average over the last minute, as the rounds began and ended.
     State.counters["load_before"] = loadBefore;
     State.counters["load_after"] = LoadAverage();
