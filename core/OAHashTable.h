@@ -11,6 +11,8 @@
 #include "core/Primes.h"
 #include "core/ProbeSequence.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -307,6 +309,24 @@ class OAHashTable {
   void Insert(const OAHTKey &Key, const T &Data);
   T &Find(const OAHTKey &Key);
 
+  // The most keys InsertMany prepares ahead.
+  static constexpr std::size_t MaxInsertAhead = 16;
+  // Inserts keys 0 to Keys - 1 in order, key k's text being KeyAt(k) and its
+  // data DataOf(text): slot for slot and count for count what Insert(text,
+  // data) would do for each, one after another. With Ahead above 0 (at most
+  // MaxInsertAhead) each key is prepared (Prepare) Ahead keys before its
+  // insert, and the primary function of key k + Ahead runs before key k goes
+  // in; with 0 each key is prepared as it goes in. A key whose insert throws
+  // OAHashTableException goes to Failed(e), inside the handler, which may
+  // rethrow it (throw;) to end the walk or return to go on. Then(k, probes)
+  // follows every key, probes being what the key added to the table's total;
+  // it returns false to end the walk after key k. Returns the keys walked.
+  // The callbacks must not touch the table. One loop with everything inlined:
+  // a call per key costs as much as a key's insert.
+  template <typename KeyAt, typename DataOf, typename Failed, typename Then>
+  std::size_t InsertMany(std::size_t Keys, std::size_t Ahead, KeyAt &&At, DataOf &&Data,
+                         Failed &&OnFail, Then &&After);
+
   [[nodiscard]] OAHTCounters GetStats() const noexcept {
     return {
         Count, TableSize, Probes, Expansions, Settings.PrimaryHashFunc, Settings.SecondaryHashFunc};
@@ -443,8 +463,11 @@ class OAHashTable {
         Key.HomeTableSize == TableSize ? Key.Home : Settings.PrimaryHashFunc(Key.Bytes, TableSize);
     return ProbeSequence::From(home, Key.Bytes, TableSize, Settings.SecondaryHashFunc);
   }
-  void InsertStepped(const KeyRef &Key, const T &Data);
+  [[gnu::always_inline]] void InsertStepped(const KeyRef &Key, const T &Data);
+  [[gnu::always_inline]] void InsertSteppedAlong(const ProbeSequence &Sequence, const KeyRef &Key,
+                                                 const T &Data);
   T &FindStepped(const KeyRef &Key);
+  [[gnu::always_inline]] void PrepareKey(const char *Key, OAHTKey &Out) const noexcept;
   [[noreturn, gnu::cold, gnu::noinline]] void FailNoFreeSlot() const;
   bool Place(const KeyRef &Key, const T &Data);
   bool PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End);
@@ -782,12 +805,19 @@ void OAHashTable<T>::FailNoFreeSlot() const {
 // examined, the same counts written, the same failures. Nearly every insert
 // takes this path, and a call per layer costs as much as the work.
 template <typename T>
-void OAHashTable<T>::InsertStepped(const KeyRef &Key, const T &Data) {
+inline void OAHashTable<T>::InsertStepped(const KeyRef &Key, const T &Data) {
   const ProbeSequence sequence = SteppedSequence(Key);
-  OAHTSlot<T> *const array = Slots.get();
-  const std::uint32_t home = sequence.Home();
   if (sequence.Step() > 1 && Key.HomeTableSize != TableSize)
-    __builtin_prefetch(&array[sequence.After(home)]);  // as Search does
+    __builtin_prefetch(&Slots[sequence.After(sequence.Home())]);  // as Search does
+  InsertSteppedAlong(sequence, Key, Data);
+}
+
+// InsertStepped along Key's sequence, found by the caller.
+template <typename T>
+inline void OAHashTable<T>::InsertSteppedAlong(const ProbeSequence &Sequence, const KeyRef &Key,
+                                               const T &Data) {
+  OAHTSlot<T> *const array = Slots.get();
+  const std::uint32_t home = Sequence.Home();
   std::int64_t candidate = -1;
   std::uint32_t examined = 0;
   std::uint32_t i = home;
@@ -808,7 +838,7 @@ void OAHashTable<T>::InsertStepped(const KeyRef &Key, const T &Data) {
       slot.Probes = static_cast<std::int32_t>(examined);
       Fail(OAHTErrorCode::DuplicateKey, "The key already exists.");
     }
-    i = sequence.After(i);
+    i = Sequence.After(i);
   } while (i != home);
   // Back home without an Unoccupied slot: no count is written.
   if (candidate < 0) FailNoFreeSlot();
@@ -879,6 +909,11 @@ void OAHashTable<T>::Insert(const OAHTKey &Key, const T &Data) {
 
 template <typename T>
 void OAHashTable<T>::Prepare(const char *Key, OAHTKey &Out) const noexcept {
+  PrepareKey(Key, Out);
+}
+
+template <typename T>
+inline void OAHashTable<T>::PrepareKey(const char *Key, OAHTKey &Out) const noexcept {
   Out.Size = static_cast<std::uint32_t>(LoadKey(Key, Out.Bytes));
   Out.HomeTableSize = 0;
   try {
@@ -891,6 +926,52 @@ void OAHashTable<T>::Prepare(const char *Key, OAHTKey &Out) const noexcept {
   // A slot may straddle two cache lines; its State lies near its end.
   __builtin_prefetch(&Slots[Out.Home]);
   __builtin_prefetch(&Slots[Out.Home].Probes);
+}
+
+template <typename T>
+template <typename KeyAt, typename DataOf, typename Failed, typename Then>
+std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyAt &&At,
+                                       DataOf &&Data, Failed &&OnFail, Then &&After) {
+  if (Ahead > MaxInsertAhead) Ahead = MaxInsertAhead;
+  // Key k + Ahead is prepared before key k goes in, so that its fetch is under
+  // way while this insert waits: a ring of twice the most keys ahead.
+  constexpr std::size_t Ring = 2 * MaxInsertAhead;
+  struct Ready {
+    OAHTKey Key;
+    const char *Text;
+  };
+  std::array<Ready, Ring> ready;
+  const auto prepare = [&](std::size_t K) {
+    Ready &r = ready[K % Ring];
+    r.Text = At(K);
+    PrepareKey(r.Text, r.Key);
+  };
+  // Nothing the walk does changes the observer or the probing.
+  const bool stepped = Stepped();
+  for (std::size_t k = 0; k < std::min(Keys, Ahead); ++k) prepare(k);
+  for (std::size_t k = 0; k < Keys;) {
+    if (Ahead == 0)
+      prepare(k);
+    else if (k + Ahead < Keys)
+      prepare(k + Ahead);
+    const Ready &r = ready[k % Ring];
+    const std::uint64_t before = Probes;
+    try {
+      if (!stepped || WouldGrow())
+        InsertKey(r.Key, Data(r.Text));
+      else if (r.Key.HomeTableSize != TableSize)
+        InsertStepped(r.Key, Data(r.Text));
+      else  // InsertStepped with a home found for this size, as nearly every key has
+        InsertSteppedAlong(ProbeSequence::From(r.Key.Home, r.Key.Bytes, TableSize,
+                                               Settings.SecondaryHashFunc),
+                           r.Key, Data(r.Text));
+    } catch (const OAHashTableException &e) {
+      OnFail(e);
+    }
+    ++k;
+    if (!After(k - 1, Probes - before)) return k;
+  }
+  return Keys;
 }
 
 // Re-inserts every occupied key into a larger array with the full Insert, so a

@@ -107,59 +107,66 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   DistributionResult result;
   // The average counts this walk's probes only; a table may come with some.
   std::uint64_t probes = 0;
-  std::uint64_t last = Table.GetStats().Probes;
-  std::uint64_t lastMeasured = last;
-  std::size_t done = 0;
   // Each key of a table larger than the caches is prepared Ahead keys before
   // its insert, so that its home slot is on its way from memory meanwhile;
   // such a table otherwise waits for memory at nearly every key. A table that
   // fits the caches gains nothing, and its keys are prepared as they go in.
-  // The key Ahead on is prepared before the insert of this one, so that its
-  // fetch is under way while this insert waits; hence a ring of twice Ahead.
   constexpr std::size_t Ahead = 16;
-  constexpr std::size_t Ring = 2 * Ahead;
+  static_assert(Ahead <= DistributionTable::MaxInsertAhead);
   const std::size_t lead =
       DistributionTable::SlotBytes(Table.GetStats().TableSize) > DistributionLookaheadBytes ? Ahead
                                                                                             : 0;
-  std::array<OAHTKey, Ring> ready;
-  for (std::size_t k = 0; k < std::min(Count, lead); ++k) Table.Prepare(At(k), ready[k]);
+  // Keys by their probe counts, small counts in an array: the vector's size
+  // is only known at the end.
+  constexpr std::uint64_t Few = 64;
+  std::array<std::uint64_t, Few> few{};
   // "Show distributions" counts by probes since the last key it counted:
   // small counts in an array, the map filled from it at the end.
   constexpr std::uint64_t Small = 64;
   std::array<int, Small> shown{};
-  while (done < Count) {
-    if (lead != 0 && done + lead < Count)
-      Table.Prepare(At(done + lead), ready[(done + lead) % Ring]);
-    // The table never writes through its data pointers.
-    const char *key = At(done);
-    OAHTKey &prepared = ready[done % Ring];
-    if (lead == 0) Table.Prepare(key, prepared);
-    try {
-      Table.Insert(prepared, const_cast<char *>(key));
-    } catch (const OAHashTableException &e) {
-      // Quadratic probing reaches half the slots; the table is as it was.
-      if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
-      ++result.NoSlot;
-    }
-    ++done;
-    const std::uint64_t now = Table.GetStats().Probes;
-    const std::uint64_t keyProbes = now - last;
-    probes += keyProbes;
-    last = now;
-    // Every insertion probes at least once.
-    if (keyProbes > result.ProbeCounts.size()) result.ProbeCounts.resize(keyProbes);
-    if (keyProbes > 0) ++result.ProbeCounts[keyProbes - 1];
-    if (IO.Controls.ShowDistributions.load(std::memory_order_relaxed)) {
-      const std::uint64_t measured = now - lastMeasured;
-      if (measured < Small)
-        ++shown[measured];
-      else
-        ++result.Distribution[static_cast<int>(measured)];
-      lastMeasured = now;
-    }
-    IO.Progress.SetDone(done);
-    if (IO.Stop.IsSet()) break;
-  }
+  std::uint64_t unshown = 0;  // probes since the last key counted
+  // Read once: the walk's callbacks are inlined, and what they reach through
+  // IO would otherwise be loaded again after every key.
+  const std::atomic<bool> &show = IO.Controls.ShowDistributions;
+  RunProgress &progress = IO.Progress;
+  const StopFlag &stop = IO.Stop;
+  std::uint64_t noSlot = 0;
+  const std::size_t done = Table.InsertMany(
+      Count, lead, At,
+      // The table never writes through its data pointers.
+      [](const char *Key) { return const_cast<char *>(Key); },
+      [&noSlot](const OAHashTableException &e) {
+        // Quadratic probing reaches half the slots; the table is as it was.
+        if (e.code() != OAHTErrorCode::NoFreeSlot) throw;
+        ++noSlot;
+      },
+      [&](std::size_t K, std::uint64_t KeyProbes) {
+        probes += KeyProbes;
+        // Every insertion probes at least once.
+        if (KeyProbes < Few) {
+          ++few[KeyProbes];
+        } else {
+          if (KeyProbes > result.ProbeCounts.size()) result.ProbeCounts.resize(KeyProbes);
+          ++result.ProbeCounts[KeyProbes - 1];
+        }
+        unshown += KeyProbes;
+        if (show.load(std::memory_order_relaxed)) {
+          if (unshown < Small)
+            ++shown[unshown];
+          else
+            ++result.Distribution[static_cast<int>(unshown)];
+          unshown = 0;
+        }
+        progress.SetDone(K + 1);
+        return !stop.IsSet();
+      });
+  result.NoSlot = noSlot;
+  // Element p - 1 counts the keys of p probes, up to the most any key took.
+  std::size_t most = result.ProbeCounts.size();
+  for (std::size_t p = 1; p < Few; ++p)
+    if (few[p] != 0) most = std::max<std::size_t>(most, p);
+  result.ProbeCounts.resize(most);
+  for (std::size_t p = 1; p < Few && p <= most; ++p) result.ProbeCounts[p - 1] += few[p];
   for (std::size_t p = 0; p < Small; ++p)
     if (shown[p] != 0) result.Distribution[static_cast<int>(p)] += shown[p];
   result.Keys = {done, Count, done < Count};

@@ -3,8 +3,12 @@
 // inserts done directly on the table and in MinimalTable (the least the same
 // slots allow), over the same functions. Double hashing with FNV as the step:
 // with linear probing "Simple" (a sum of the bytes) packs a million short keys
-// into one cluster and takes hours. Each figure is the fastest of three
-// rounds, thread processor time.
+// into one cluster and takes hours. Each figure is the fastest of five
+// rounds, thread processor time. The rounds alternate the order of the sides
+// (direct, test, minimal; then minimal, test, direct), so that neither side
+// always runs first into a machine that another process has just made busy,
+// and the load average before and after is printed with the figures: on a
+// shared machine one round of the same side varies by a fifth or more.
 
 #include "benchmarks/perf/BareInserts.h"
 #include "benchmarks/perf/BenchSupport.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -37,8 +42,14 @@ struct Ticked final : FunctionChoice {
   std::vector<bool> Ticks;
 };
 
+// The load average over the last minute; -1 where there is none.
+double LoadAverage() {
+  double load[1] = {-1.0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 constexpr std::size_t SecondaryEntry = 13;  // FNV
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 double DirectSeconds(const std::vector<std::size_t> &Entries, const DistributionSettings &S,
                      std::uint64_t &Probes) {
@@ -81,15 +92,25 @@ void BM_DistributionVsDirect(benchmark::State &State) {
       ParseDistributionSettings("1000000", "0.500", MillionSampleKeys().size());
   for (auto _ : State) {
     // The fastest of a few rounds of each side: one round on a shared machine
-    // varies by a fifth. Each round runs the three sides one after another.
+    // varies by a fifth. Each round runs the three sides one after another,
+    // the test between the other two, which swap places every round.
     double direct = 0.0, test = 0.0, minimal = 0.0;
     bool checked = true;
+    const double loadBefore = LoadAverage();
     for (int round = 0; round < Rounds && checked; ++round) {
       std::uint64_t directProbes = 0, minimalProbes = 0;
-      const double d = DirectSeconds(entries, s, directProbes);
+      const bool directFirst = round % 2 == 0;
+      double d = 0.0, m = 0.0;
+      if (directFirst)
+        d = DirectSeconds(entries, s, directProbes);
+      else
+        m = MinimalSeconds(entries, s, minimalProbes);
       RunList records;
       const double t = TestSeconds(entries, s, show, records);
-      const double m = MinimalSeconds(entries, s, minimalProbes);
+      if (directFirst)
+        m = MinimalSeconds(entries, s, minimalProbes);
+      else
+        d = DirectSeconds(entries, s, directProbes);
       checked = SameFunctions(State, entries, MeasuredNames(records.Runs)) &&
                 SameProbes(State, directProbes, minimalProbes);
       direct = round == 0 ? d : std::min(direct, d);
@@ -105,6 +126,9 @@ void BM_DistributionVsDirect(benchmark::State &State) {
     // Goal: at most 1.1.
     State.counters["test_per_minimal"] = test / minimal;
     State.counters["direct_per_minimal"] = direct / minimal;
+    // The machine's load average over the last minute, as the rounds began and ended.
+    State.counters["load_before"] = loadBefore;
+    State.counters["load_after"] = LoadAverage();
   }
   State.SetLabel(std::string(show ? "with distributions" : "average only") +
                  (modern ? ", 19 functions" : ", 13 functions"));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,6 +122,117 @@ TEST(OAHashTableStepped, AgreesWithTheGeneralPath) {
       ASSERT_NO_FATAL_FAILURE(ExpectSameTables(general, stepped));
     }
   }
+}
+
+// Counts the primary calls, and notes their count at each secondary call (an
+// insert on a stepped table makes one as it begins): the order InsertMany
+// promises.
+struct CountedHash {
+  static inline std::size_t Calls = 0;
+  static inline std::vector<std::size_t> CallsAtStep;
+  static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
+    ++Calls;
+    return FNVHash(Key, Size);
+  }
+  static std::uint32_t Step(const char *Key, std::uint32_t Size) {
+    CallsAtStep.push_back(Calls);
+    return SFHash(Key, Size);
+  }
+};
+
+// InsertMany against one Insert per key on a twin table: the same outcome,
+// probes and slots after every key, whatever path each key takes (growth,
+// Robin Hood, quadratic probing, an observer, a duplicate, a stale home), and
+// key k + Ahead hashed before key k goes in.
+TEST(OAHashTableStepped, InsertManyAgreesWithInsertPerKey) {
+  struct ManyCase {
+    const char *Name;
+    HashFunction Secondary;
+    double MaxLoad;
+    std::int32_t Size;
+    bool Quadratic, RobinHood, Watched;
+  };
+  const ManyCase cases[] = {
+      {"linear", nullptr, 1.0, 97, false, false, false},
+      {"double hashing", CountedHash::Step, 1.0, 97, false, false, false},
+      {"growing from 7 slots", SFHash, 0.6, 7, false, false, false},
+      {"quadratic, keys left out", nullptr, 1.0, 31, true, false, false},
+      {"Robin Hood", nullptr, 0.9, 11, false, true, false},
+      {"watched", nullptr, 1.0, 97, false, false, true},
+  };
+  std::vector<std::string> keys;
+  for (int i = 0; i < 60; ++i) keys.push_back("key" + std::to_string(i % 45 == 7 ? 3 : i));
+  keys.push_back("abcdefghijklmnopqrstuvwxyz0123456789");  // cut to 31 characters
+  for (const ManyCase &c : cases) {
+    for (const std::size_t ahead : {std::size_t{0}, std::size_t{3}, Table::MaxInsertAhead}) {
+      SCOPED_TRACE(std::string(c.Name) + ", ahead " + std::to_string(ahead));
+      OAHTSettings<char *> settings(c.Size, CountedHash::Hash, c.Secondary, c.MaxLoad, 2.0,
+                                    DeletionPolicy::Mark, nullptr);
+      settings.QuadraticProbing = c.Quadratic;
+      settings.RobinHood = c.RobinHood;
+      Table each(settings), many(settings);
+      Watcher watcher;
+      if (c.Watched) many.SetObserver(&watcher);
+      std::vector<std::string> outcomes;
+      std::vector<std::uint64_t> probes;
+      for (const std::string &key : keys) {
+        const std::uint64_t before = each.GetStats().Probes;
+        outcomes.push_back(
+            Outcome([&] { each.Insert(key.c_str(), const_cast<char *>(key.c_str())); }));
+        probes.push_back(each.GetStats().Probes - before);
+      }
+      const std::size_t stopAt = keys.size() - 5;
+      std::size_t next = 0;
+      std::string failure;
+      CountedHash::Calls = 0;
+      CountedHash::CallsAtStep.clear();
+      const std::size_t walked = many.InsertMany(
+          keys.size(), ahead, [&](std::size_t K) { return keys[K].c_str(); },
+          [](const char *Key) { return const_cast<char *>(Key); },
+          [&](const OAHashTableException &e) {
+            failure = std::to_string(static_cast<int>(e.code())) + ": " + e.what();
+          },
+          [&](std::size_t K, std::uint64_t KeyProbes) {
+            EXPECT_EQ(K, next++);
+            EXPECT_EQ(failure, outcomes[K]) << "key " << K;
+            EXPECT_EQ(KeyProbes, probes[K]) << "key " << K;
+            failure.clear();
+            return K + 1 < stopAt;
+          });
+      EXPECT_EQ(walked, stopAt);
+      if (c.Secondary == CountedHash::Step) {
+        ASSERT_EQ(CountedHash::CallsAtStep.size(), stopAt);
+        for (std::size_t k = 0; k < stopAt; ++k)
+          EXPECT_EQ(CountedHash::CallsAtStep[k], std::min(k + 1 + ahead, keys.size()))
+              << "key " << k << " goes in after the primary calls of the keys up to k + Ahead";
+      }
+      // The twin again, cut where the walk stopped.
+      Table cut(settings);
+      for (std::size_t k = 0; k < stopAt; ++k)
+        static_cast<void>(
+            Outcome([&] { cut.Insert(keys[k].c_str(), const_cast<char *>(keys[k].c_str())); }));
+      ASSERT_NO_FATAL_FAILURE(ExpectSameTables(cut, many));
+    }
+  }
+}
+
+// A failure that Failed rethrows ends the walk with it.
+TEST(OAHashTableStepped, InsertManyEndsAtARethrownFailure) {
+  Table table(OAHTSettings<char *>(7, FNVHash, nullptr, 1.0, 2.0, DeletionPolicy::Pack, nullptr));
+  const char *keys[] = {"a", "b", "a", "c"};
+  std::size_t after = 0;
+  try {
+    static_cast<void>(table.InsertMany(
+        4, 0, [&](std::size_t K) { return keys[K]; },
+        [](const char *Key) { return const_cast<char *>(Key); },
+        [](const OAHashTableException &) { throw; },
+        [&](std::size_t, std::uint64_t) { return ++after, true; }));
+    ADD_FAILURE() << "the duplicate must end the walk";
+  } catch (const OAHashTableException &e) {
+    EXPECT_EQ(e.code(), OAHTErrorCode::DuplicateKey);
+  }
+  EXPECT_EQ(after, 2u);
+  EXPECT_EQ(table.GetStats().Count, 2u);
 }
 
 }  // namespace
