@@ -178,6 +178,23 @@ TEST(LatePages, ToolBarSettingsChangedEarlierReachThePageAsItIsBuilt) {
   }
 }
 
+// A page built while hidden behind its tab still sets the window's least
+// size: a window made narrow before the page existed widens for it, to the
+// size a window built whole keeps.
+TEST(LatePages, APageBuiltOutOfSightStillGetsItsRoom) {
+  TOAHashMain whole(nullptr, TOAHashMain::PageBuilding::AtOnce);
+  ShowAndActivate(whole);
+  TOAHashMain late;
+  ShowAndActivate(late);
+  for (TOAHashMain *window : {&whole, &late}) window->resize(400, 600);
+  ASSERT_FALSE(AllPagesBuilt(late));
+  ASSERT_LT(late.width(), whole.width());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return AllPagesBuilt(late); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return late.size() == whole.size(); }, 1000))
+      << late.width() << "x" << late.height() << " against " << whole.width() << "x"
+      << whole.height();
+}
+
 // A page built late must not be reached for after the window is gone, nor
 // its work stopped before it exists.
 TEST(LatePages, AWindowClosedBeforeItsPagesAreBuiltGoesQuietly) {
