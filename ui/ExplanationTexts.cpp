@@ -171,11 +171,11 @@ const Explanation ControlTable[] = {
      nullptr, DeletionRefused},
     {"lblColumns", "Columns of the slot listing; 0: one column that scrolls (interactive page)"},
     {"spnDisplayColumns",
-     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
-     NoTable, "Columns"},
+     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr, NoTable,
+     "Columns"},
     {"edtDisplayColumns",
-     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr,
-     NoTable, "Columns"},
+     "Columns of the slot listing; 0: one column that scrolls (interactive page)", nullptr, NoTable,
+     "Columns"},
     {"chkHighlightKey",
      "After Add key and Find key, selects the key's line and scrolls to it (interactive page)"},
     {"chkOwnerDraw",
@@ -251,9 +251,8 @@ const Explanation ControlTable[] = {
      "Keys are cut to 31 characters",
      nullptr, NoTable, "Key"},
     {"btnAddKey", "Adds the key to the table (also Return in the key field)", nullptr, NoTable},
-    {"edtKeyList",
-     "Keys separated by spaces, for Add list: \"10 22 31 4\" adds them in this order", nullptr,
-     NoTable, "Key list"},
+    {"edtKeyList", "Keys separated by spaces, for Add list: \"10 22 31 4\" adds them in this order",
+     nullptr, NoTable, "Key list"},
     {"btnAddKeyList",
      "Adds the keys of the field to its left in order (also Return there); it stops at the\n"
      "first that fails, naming it, and the keys added before it stay",
@@ -315,8 +314,8 @@ const Explanation ControlTable[] = {
     {"lblItemCount", "Keys in the table"},
     {"lblLoadFactor_", "Item count \u00f7 table size"},
     {"lblLoadFactor", "Item count \u00f7 table size"},
-    {"pnlExpectations", "The table's search cost beside an ideal hash function's", nullptr,
-     nullptr, "Search cost"},
+    {"pnlExpectations", "The table's search cost beside an ideal hash function's", nullptr, nullptr,
+     "Search cost"},
     {"lblSearchCost_", "The mean probes of the listing's keys: what finding each key now costs"},
     {"lblSearchCost", "The mean probes of the listing's keys: what finding each key now costs"},
     // The ideal rows' tooltips name the formulas of the table's probing: the
@@ -392,7 +391,8 @@ const Explanation ControlTable[] = {
      ResultsWhat},
     {"grpQuality",
      "Counts each ticked function's collisions, tests how evenly it spreads a key set and\n"
-     "how every input bit changes every output bit", QualityWhat},
+     "how every input bit changes every output bit",
+     QualityWhat},
     {"lblKeySet", "The keys the quality test hashes", QualityWhat},
     {"lstKeySet", "The keys the quality test hashes; Max keys to use says how many", QualityWhat},
     {"lblSamples", "Random 16-byte keys whose bits the avalanche flips one by one", QualityWhat},
@@ -420,8 +420,9 @@ const Explanation ControlTable[] = {
     {"chtCollisions",
      "Full-width collisions of each function beside the birthday bound's, and its chi-square per "
      "degree of freedom"},
-    {"chtAvalanche", "How far each output bit is from changing half the time when an input bit "
-                     "flips, for the function chosen"},
+    {"chtAvalanche",
+     "How far each output bit is from changing half the time when an input bit "
+     "flips, for the function chosen"},
     {"lstAvalancheFunction", "The function whose avalanche the chart shows", nullptr, nullptr,
      "Avalanche of"},
 };

@@ -150,8 +150,8 @@ class StateToolTips : public QObject {
   }
   static constexpr const char *Name = "explainStateToolTips";
   [[nodiscard]] static StateToolTips *Of(const QWidget &Control) {
-    return static_cast<StateToolTips *>(Control.window()->findChild<QObject *>(
-        QLatin1String(Name), Qt::FindDirectChildrenOnly));
+    return static_cast<StateToolTips *>(
+        Control.window()->findChild<QObject *>(QLatin1String(Name), Qt::FindDirectChildrenOnly));
   }
 
   // A batch holds the updates back; the last one to end makes the one due.
@@ -230,8 +230,7 @@ void ApplyToControls(QWidget &Window, const QWidget &Within) {
   if (states == nullptr) states = new StateToolTips(Window);
   for (const Explanation &e : ControlExplanations()) {
     if (e.Why == nullptr) continue;
-    if (auto *control = named.Find(e.Name))
-      states->Add(*control, control->toolTip(), e.Why);
+    if (auto *control = named.Find(e.Name)) states->Add(*control, control->toolTip(), e.Why);
   }
   states->Update();
 }

@@ -207,10 +207,10 @@ void TOAHashMain::ConnectToolBar() {
     if (shtPerformance->Built()) shtPerformance->SetChartFontSize(barToolBar->FontSize());
   });
   // A display setting of both pages' function lists.
-  ConnectHandlers<TOAHashMain>(this, HandlerTrace,
-                               {On(bar, &MainToolBar::ModernHashFunctionsToggled,
-                                   &TOAHashMain::chkModernHashFunctionsClick,
-                                   "chkModernHashFunctionsClick")});
+  ConnectHandlers<TOAHashMain>(
+      this, HandlerTrace,
+      {On(bar, &MainToolBar::ModernHashFunctionsToggled, &TOAHashMain::chkModernHashFunctionsClick,
+          "chkModernHashFunctionsClick")});
 }
 
 // Ctrl+1 to Ctrl+5 bring the pages with tabs to the front; Shift+F1, then a
@@ -284,7 +284,8 @@ void TOAHashMain::PlaceOnScreen() {
   const QScreen *where = screen();
   QSize outer(OuterWidth, OuterHeight);
   if (where != nullptr) outer = outer.boundedTo(where->availableGeometry().size());
-  resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+  resize(outer.width() - frame.left() - frame.right(),
+         outer.height() - frame.top() - frame.bottom());
   if (where == nullptr) return;
   const QRect available = where->availableGeometry();
   move(available.x() + (available.width() - outer.width()) / 2,
@@ -331,6 +332,4 @@ void TOAHashMain::chkModernHashFunctionsClick() {
   if (shtPerformance->Built()) shtPerformance->ShowModernHashFunctions(on);
 }
 
-void TOAHashMain::FormActivate() {
-  shtHashTable->CreateTable();
-}
+void TOAHashMain::FormActivate() { shtHashTable->CreateTable(); }

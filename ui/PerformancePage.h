@@ -43,9 +43,10 @@ class PerformancePage : public QWidget {
   Q_OBJECT
 
  public:
-  // Puts itself on Pages as the next tab, still empty (Build). StatusBar is the window's (it shows
-  // the keys file name and the progress of long work); FirstPage is the page
-  // a distribution test hands its tables to; TraceHook is the window's.
+  // Puts itself on Pages as the next tab, still empty (see Build). StatusBar
+  // is the window's (it shows the keys file name and the progress of long
+  // work); FirstPage is the page a distribution test hands its tables to;
+  // TraceHook is the window's.
   PerformancePage(QTabWidget &Pages, QStatusBar &StatusBar, TablePage &FirstPage,
                   const HandlerTraceHook &TraceHook);
   ~PerformancePage() override;

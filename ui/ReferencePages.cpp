@@ -1,8 +1,8 @@
 #include "ui/ReferencePages.h"
 
+#include "core/OAHashTable.h"
 #include "ui/Accessibility.h"
 #include "ui/Controls.h"
-#include "core/OAHashTable.h"
 #include "ui/ReferenceTexts.h"
 
 #include <QFrame>
@@ -53,8 +53,8 @@ ReferencePages::ReferencePages(QTabWidget &Tabs) : Pages(Tabs) {
 }
 
 bool ReferencePages::Holds(const QWidget *Page) const noexcept {
-  return Page != nullptr &&
-         (Page == shtHashFunctions || Page == TabSheet1 || Page == shtToDo || Page == shtProbeCounts);
+  return Page != nullptr && (Page == shtHashFunctions || Page == TabSheet1 || Page == shtToDo ||
+                             Page == shtProbeCounts);
 }
 
 void ReferencePages::Build() {

@@ -7,8 +7,8 @@
 #include "ui/ColumnScroll.h"
 #include "ui/Controls.h"
 #include "ui/MainToolBar.h"
-#include "ui/PaletteInks.h"
 #include "ui/PageViewAdapter.h"
+#include "ui/PaletteInks.h"
 #include "ui/PerfAdapters.h"
 #include "ui/ProbeWalk.h"
 #include "ui/SlotListView.h"
@@ -77,7 +77,6 @@ TablePage::TablePage(QTabWidget &Pages, MainToolBar &ToolBar, QStatusBar &Status
 
 TablePage::~TablePage() { StopFill(); }
 
-
 // Each handler's name, for the trace hook, stands only here (or, for the
 // handlers the event filter and the views' hooks run, where they are run).
 void TablePage::ConnectEvents() {
@@ -90,8 +89,7 @@ void TablePage::ConnectEvents() {
              "lstHashTableClick"),
           On(listing, &QAbstractItemView::doubleClicked, &TablePage::lstHashTableDblClick,
              "lstHashTableDblClick"),
-          On(Ui.MapLayoutTimer, &QTimer::timeout, &TablePage::imgSlotMapResize,
-             "imgSlotMapResize"),
+          On(Ui.MapLayoutTimer, &QTimer::timeout, &TablePage::imgSlotMapResize, "imgSlotMapResize"),
           On(Ui.btnCreateHashTable, &QPushButton::clicked, &TablePage::btnCreateHashTableClick,
              "btnCreateHashTableClick"),
           On(Ui.btnClearTable, &QPushButton::clicked, &TablePage::btnClearTableClick,
@@ -108,8 +106,7 @@ void TablePage::ConnectEvents() {
              "btnAddKeyClick"),
           On(Ui.btnDeleteKey, &QPushButton::clicked, &TablePage::btnDeleteKeyClick,
              "btnDeleteKeyClick"),
-          On(Ui.btnFindKey, &QPushButton::clicked, &TablePage::btnFindKeyClick,
-             "btnFindKeyClick"),
+          On(Ui.btnFindKey, &QPushButton::clicked, &TablePage::btnFindKeyClick, "btnFindKeyClick"),
           On(Ui.btnFillTable, &QPushButton::clicked, &TablePage::btnFillTableClick,
              "btnFillTableClick"),
           On(Ui.chkStepThrough, &QCheckBox::toggled, &TablePage::chkStepThroughClick,
@@ -120,8 +117,7 @@ void TablePage::ConnectEvents() {
              "btnStepForwardClick"),
           On(Ui.btnStepEnd, &QPushButton::clicked, &TablePage::btnStepEndClick, "btnStepEndClick"),
           On(keys, &QListWidget::itemClicked, &TablePage::lstKeysClick, "lstKeysClick"),
-          On(keys, &QListWidget::itemDoubleClicked, &TablePage::lstKeysDblClick,
-             "lstKeysDblClick"),
+          On(keys, &QListWidget::itemDoubleClicked, &TablePage::lstKeysDblClick, "lstKeysDblClick"),
           // Settings act only at the next creation: the page says so while they differ.
           On(Ui.Settings, &TableSettingsGroup::Changed, &TablePage::SettingsChange,
              "SettingsChange"),
@@ -132,12 +128,11 @@ void TablePage::ConnectEvents() {
       Traced(Trace, "lstHashTableDrawItem", this, &TablePage::lstHashTableDrawItem));
   Ui.imgSlotMap->SetPointHook(Traced(Trace, "imgSlotMapMouse", this, &TablePage::imgSlotMapMouse));
   Ui.imgSlotMap->SetShownSource([listing] { return listing->ShownLines(); });
-  connect(listing, &SlotListView::ShownLinesChanged, Ui.imgSlotMap,
-          qOverload<>(&QWidget::update));
+  connect(listing, &SlotListView::ShownLinesChanged, Ui.imgSlotMap, qOverload<>(&QWidget::update));
   connect(Ui.imgSlotMap, &SlotMapView::Resized, Ui.MapLayoutTimer, qOverload<>(&QTimer::start));
-  for (QObject *watched : {static_cast<QObject *>(listing), static_cast<QObject *>(keys),
-                           static_cast<QObject *>(keys->viewport()),
-                           static_cast<QObject *>(listing->viewport())})
+  for (QObject *watched :
+       {static_cast<QObject *>(listing), static_cast<QObject *>(keys),
+        static_cast<QObject *>(keys->viewport()), static_cast<QObject *>(listing->viewport())})
     watched->installEventFilter(this);
 }
 
@@ -152,12 +147,13 @@ bool TablePage::eventFilter(QObject *Watched, QEvent *Event) {
       return true;  // consumed: the list does not act on Enter
     }
     const QString text = key->text();
-    if (text.size() == 1 && text.at(0).unicode() < 128) press(static_cast<char>(text.at(0).unicode()));
+    if (text.size() == 1 && text.at(0).unicode() < 128)
+      press(static_cast<char>(text.at(0).unicode()));
     return false;
   }
   if (Watched == keys->viewport() && Event->type() == QEvent::MouseMove) {
-    Traced(Trace, "lstKeysMouseMove", this, &TablePage::lstKeysMouseMove)(
-        static_cast<QMouseEvent *>(Event)->position().toPoint());
+    Traced(Trace, "lstKeysMouseMove", this,
+           &TablePage::lstKeysMouseMove)(static_cast<QMouseEvent *>(Event)->position().toPoint());
     return false;
   }
   if (Watched == listing->viewport() && Event->type() == QEvent::ToolTip) {
@@ -242,7 +238,9 @@ void TablePage::btnAddSelectedKeysClick() { Run(page::AddSelectedKeys); }
 
 void TablePage::btnDeleteSelectedEntriesClick() { Run(page::DeleteSelectedEntries); }
 
-void TablePage::spnDisplayColumnsClick() { Ui.lstHashTable->SetColumns(Ui.Tools->DisplayColumns()); }
+void TablePage::spnDisplayColumnsClick() {
+  Ui.lstHashTable->SetColumns(Ui.Tools->DisplayColumns());
+}
 
 void TablePage::chkOwnerDrawClick() { Ui.lstHashTable->SetOwnerDraw(Ui.Tools->OwnerDraw()); }
 

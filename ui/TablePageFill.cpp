@@ -115,12 +115,12 @@ void TablePage::StartBackgroundFill(const page::FillPlan &Plan) {
   FillRun.Start(
       [job, load = Plan.Load, wanted = Plan.Wanted](BackgroundRun::Context &C) {
         C.Progress.BeginStep(wanted);
-        job->Outcome = page::FillTable(*job->Table, job->Keys, load,
-                                       std::numeric_limits<std::uint32_t>::max(),
-                                       [&C](std::uint32_t Added) {
-                                         C.Progress.SetDone(Added);
-                                         return !C.Stop.IsSet();
-                                       });
+        job->Outcome =
+            page::FillTable(*job->Table, job->Keys, load, std::numeric_limits<std::uint32_t>::max(),
+                            [&C](std::uint32_t Added) {
+                              C.Progress.SetDone(Added);
+                              return !C.Stop.IsSet();
+                            });
       },
       [this](std::exception_ptr Failure) { FinishBackgroundFill(Failure); });
 }

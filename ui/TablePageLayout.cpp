@@ -55,7 +55,8 @@ void TablePage::BuildSettingsPanel() {
 
   QLabel *keyHash = Ui.lblKeyHash = Label(left, "lblKeyHash", "");
   inks::KeepTextInk(keyHash, {0, 0, 255});
-  FollowFont(keyHash, [keyHash] { keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2); });
+  FollowFont(keyHash,
+             [keyHash] { keyHash->setMinimumHeight(keyHash->fontMetrics().height() + 2); });
   // A key the function cannot read gets a sentence here: it wraps within the
   // column rather than widening it.
   keyHash->setWordWrap(true);
@@ -99,9 +100,8 @@ void TablePage::BuildSettingsPanel() {
   QLabel *changed = Ui.lblSettingsChanged = Label(left, "lblSettingsChanged", "");
   changed->setWordWrap(true);
   changed->setMinimumWidth(LeftControlWidth);
-  FollowFont(changed, [changed] {
-    changed->setFixedHeight(2 * changed->fontMetrics().lineSpacing() + 2);
-  });
+  FollowFont(changed,
+             [changed] { changed->setFixedHeight(2 * changed->fontMetrics().lineSpacing() + 2); });
   changed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   inks::KeepTextInk(changed, {176, 0, 0});
   {

@@ -18,8 +18,8 @@
 //   process's, from the system once it has ended: everything above, plus
 //   destruction and exit.
 
-#include "ui/OAHashTableMain.h"
 #include "benchmarks/ui/WindowBenchMain.h"
+#include "ui/OAHashTableMain.h"
 
 #include "ui/SlotwiseApplication.h"
 
@@ -36,9 +36,9 @@
 #include <vector>
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -140,8 +140,8 @@ void BM_StartupCpu(benchmark::State &state) {
     state.counters["window_cpu_ms"] = w * 1e3;
     state.counters["hello_cpu_ms"] = h * 1e3;
     state.counters["window_per_hello"] = w / h;
-    state.counters["min_window_per_hello"] =
-        *std::min_element(window.begin(), window.end()) / *std::min_element(hello.begin(), hello.end());
+    state.counters["min_window_per_hello"] = *std::min_element(window.begin(), window.end()) /
+                                             *std::min_element(hello.begin(), hello.end());
     state.counters["window_all_pages_cpu_ms"] = Median(windowAll) * 1e3;
     state.counters["window_process_ms"] = Median(windowProcess) * 1e3;
     state.counters["hello_process_ms"] = Median(helloProcess) * 1e3;

@@ -41,14 +41,13 @@ QTabWidget &Pages(const QWidget &Window) { return *Find<QTabWidget>(Window, "pge
 std::vector<std::string> Described(QWidget &Window) {
   std::vector<std::string> lines;
   const auto line = [&lines](const QWidget &W, const QString &More) {
-    lines.push_back((QLatin1String(W.metaObject()->className()) + QLatin1Char(' ') +
-                     W.objectName() + More)
-                        .toStdString());
+    lines.push_back(
+        (QLatin1String(W.metaObject()->className()) + QLatin1Char(' ') + W.objectName() + More)
+            .toStdString());
   };
   for (const QWidget *w : Window.findChildren<QWidget *>())
     line(*w, QStringLiteral(" tip=%1 name=%2 about=%3 what=%4 enabled=%5 shown=%6 at=%7,%8 %9x%10")
-                 .arg(w->toolTip(), w->accessibleName(), w->accessibleDescription(),
-                      w->whatsThis())
+                 .arg(w->toolTip(), w->accessibleName(), w->accessibleDescription(), w->whatsThis())
                  .arg(w->isEnabled())
                  .arg(w->isVisible())
                  .arg(w->x())
@@ -88,8 +87,11 @@ TEST(LatePages, AFreshWindowHasItsTabsButOnlyTheTablePage) {
   }
   EXPECT_NE(window.findChild<QWidget *>("btnCreateHashTable"), nullptr);
   const QTabWidget &tabs = Pages(window);
-  const QStringList captions = {"Interactive hash table", "Hash function performance",
-                                "Hash function source code", "Program information", "To do",
+  const QStringList captions = {"Interactive hash table",
+                                "Hash function performance",
+                                "Hash function source code",
+                                "Program information",
+                                "To do",
                                 "Knuth's formulas"};
   ASSERT_EQ(tabs.count(), captions.size());
   for (int i = 0; i < tabs.count(); ++i) EXPECT_EQ(tabs.tabText(i), captions[i]);
@@ -164,7 +166,8 @@ TEST(LatePages, ToolBarSettingsChangedEarlierReachThePageAsItIsBuilt) {
     const auto *wholeBox = Find<QComboBox>(whole, "lstPerfSecondaryHashFunction");
     const auto *lateBox = Find<QComboBox>(late, "lstPerfSecondaryHashFunction");
     ASSERT_EQ(lateBox->count(), wholeBox->count());
-    for (int i = 0; i < lateBox->count(); ++i) EXPECT_EQ(lateBox->itemText(i), wholeBox->itemText(i));
+    for (int i = 0; i < lateBox->count(); ++i)
+      EXPECT_EQ(lateBox->itemText(i), wholeBox->itemText(i));
     EXPECT_EQ(lateBox->currentIndex(), wholeBox->currentIndex());
 
     for (const char *name : {"chtProbeCounts", "chtAverageProbes", "chtLoadSweep", "chtSpeed",
