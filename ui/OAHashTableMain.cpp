@@ -74,7 +74,8 @@ void ShowBuiltControls(QWidget &Page) {
 
 // ---------------------------------------------------------------------------
 
-TOAHashMain::TOAHashMain(QWidget *parent, PageBuilding Building) : QMainWindow(parent) {
+TOAHashMain::TOAHashMain(QWidget *parent, PageBuilding How)
+    : QMainWindow(parent), Building(How) {
   setObjectName(QStringLiteral("OAHashMain"));
   setFont(SansFont(8));
   setWindowIcon(MakeIcon());
@@ -168,7 +169,7 @@ void TOAHashMain::BuildReferencePages() {
 }
 
 void TOAHashMain::BuildLatePagesSoon() {
-  if (!Activated || !Exposed || LatePagesDue) return;
+  if (!Activated || !Exposed || LatePagesDue || Building != PageBuilding::Late) return;
   LatePagesDue = true;
   QTimer::singleShot(LatePagesDelayMs, this, Guarded(this, &TOAHashMain::BuildNextLatePage));
 }

@@ -28,10 +28,12 @@ class TOAHashMain : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Late: as the program runs (see above). WhenNeeded: the same, but never
+  // when idle, so that what builds a page is always what the caller did.
   // AtOnce: every page built with the window, in one pass, as a yardstick
   // for the pages built late.
-  enum class PageBuilding { Late, AtOnce };
-  explicit TOAHashMain(QWidget *parent = nullptr, PageBuilding Building = PageBuilding::Late);
+  enum class PageBuilding { Late, WhenNeeded, AtOnce };
+  explicit TOAHashMain(QWidget *parent = nullptr, PageBuilding How = PageBuilding::Late);
   ~TOAHashMain() override;
 
   // Called with a handler's name as the handler starts, for every handler of
@@ -89,5 +91,6 @@ class TOAHashMain : public QMainWindow {
   bool Activated = false;  // the first activation has run
   bool Exposed = false;    // the window has been on screen
   bool LatePagesDue = false;
+  const PageBuilding Building;
   QMetaObject::Connection FrontPageWatch;
 };

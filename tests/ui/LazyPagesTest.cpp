@@ -113,7 +113,8 @@ TEST(LatePages, ATabBroughtToTheFrontBuildsItsPageAsItWouldHaveBeen) {
     SCOPED_TRACE(c.Page);
     TOAHashMain whole(nullptr, TOAHashMain::PageBuilding::AtOnce);
     ShowAndActivate(whole);
-    TOAHashMain late;
+    // Not built when idle: a slow machine could otherwise build it first.
+    TOAHashMain late(nullptr, TOAHashMain::PageBuilding::WhenNeeded);
     ShowAndActivate(late);
     ASSERT_EQ(late.findChild<QWidget *>(QLatin1String(c.Control)), nullptr);
 
@@ -187,12 +188,15 @@ TEST(LatePages, ToolBarSettingsChangedEarlierReachThePageAsItIsBuilt) {
 TEST(LatePages, APageBuiltOutOfSightStillGetsItsRoom) {
   TOAHashMain whole(nullptr, TOAHashMain::PageBuilding::AtOnce);
   ShowAndActivate(whole);
-  TOAHashMain late;
+  // Built when the test asks, not when idle, which a slow machine could
+  // reach before the resize.
+  TOAHashMain late(nullptr, TOAHashMain::PageBuilding::WhenNeeded);
   ShowAndActivate(late);
   for (TOAHashMain *window : {&whole, &late}) window->resize(400, 600);
   ASSERT_FALSE(AllPagesBuilt(late));
   ASSERT_LT(late.width(), whole.width());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return AllPagesBuilt(late); }, 5000));
+  late.BuildAllPages();  // behind the table page, as the idle build does
+  ASSERT_TRUE(AllPagesBuilt(late));
   EXPECT_TRUE(QTest::qWaitFor([&] { return late.size() == whole.size(); }, 1000))
       << late.width() << "x" << late.height() << " against " << whole.width() << "x"
       << whole.height();
