@@ -223,6 +223,12 @@ std::size_t LoadKeyPlain(const char *Key, char *Buffer) noexcept;
 // is mapped since the key's first byte is; they never reach the result. The
 // sanitizers would take that read for an overflow, hence the attribute.
 #if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+// 32 bytes of ones, then 32 of zeros: the mask that keeps a key's first bytes
+// is one load from here, cheaper than building it.
+alignas(64) inline constexpr unsigned char KeyLoadMask[2 * MAX_KEYLEN] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 __attribute__((no_sanitize("address", "thread"))) inline std::size_t LoadKey(
     const char *Key, char *Buffer) noexcept {
   static_assert(MAX_KEYLEN == 32, "the wide load covers 32 bytes");
@@ -240,14 +246,13 @@ __attribute__((no_sanitize("address", "thread"))) inline std::size_t LoadKey(
                          << 16;
   // Byte 31 counts as the end: a longer key is cut there.
   const auto length = static_cast<std::uint32_t>(__builtin_ctz(zeros | 0x80000000u));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
-  const __m128i lowIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i highIndex =
-      _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  // The 32 bytes from KeyLoadMask + 32 - length: length bytes of ones, then zeros.
+  const unsigned char *mask = KeyLoadMask + MAX_KEYLEN - length;
   _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer),
-                   _mm_and_si128(low, _mm_cmpgt_epi8(limit, lowIndex)));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(Buffer + 16),
-                   _mm_and_si128(high, _mm_cmpgt_epi8(limit, highIndex)));
+                   _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask))));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i *>(Buffer + 16),
+      _mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + 16))));
   return length;
 }
 #else
@@ -381,10 +386,20 @@ class OAHashTable {
   // Keys in slots are zero-padded like an OAHTKey (Store, PlaceRobinHood), so
   // equal keys are equal buffers: a fixed compare, no call.
   [[nodiscard]] static bool SameKey(const char *SlotKey, const KeyRef &Key) noexcept {
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+    // Two 16-byte compares; the key's halves stay in registers along a walk.
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(SlotKey));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(SlotKey + 16));
+    const __m128i b0 = _mm_load_si128(reinterpret_cast<const __m128i *>(Key.Bytes));
+    const __m128i b1 = _mm_load_si128(reinterpret_cast<const __m128i *>(Key.Bytes + 16));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1))) ==
+           0xFFFF;
+#else
     std::uint64_t a[4], b[4];
     std::memcpy(a, SlotKey, sizeof a);
     std::memcpy(b, Key.Bytes, sizeof b);
     return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+#endif
   }
   static_assert(MAX_KEYLEN == 4 * sizeof(std::uint64_t), "SameKey compares four words");
 
@@ -465,14 +480,16 @@ class OAHashTable {
     return ProbeSequence::From(home, Key.Bytes, TableSize, Settings.SecondaryHashFunc);
   }
   [[gnu::always_inline]] void InsertStepped(const KeyRef &Key, const T &Data);
-  [[gnu::always_inline]] void InsertSteppedAlong(const ProbeSequence &Sequence, const KeyRef &Key,
-                                                 const T &Data);
+  [[gnu::always_inline]] std::uint32_t InsertSteppedAlong(const ProbeSequence &Sequence,
+                                                          const KeyRef &Key, const T &Data);
   T &FindStepped(const KeyRef &Key);
   [[gnu::always_inline]] void PrepareKey(const char *Key, OAHTKey &Out) const noexcept;
   [[noreturn, gnu::cold, gnu::noinline]] void FailNoFreeSlot() const;
   bool Place(const KeyRef &Key, const T &Data);
   bool PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End);
   void Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept;
+  // Store without telling the observer, for the paths that have none.
+  void StoreUnwatched(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept;
   // What a growth replaced, kept until the insert that started it has placed
   // its key, so that an insert with no free slot can hand the table back.
   struct GrowthUndo {
@@ -661,14 +678,20 @@ OAHTProbePath OAHashTable<T>::ProbePath(const char *Key) const {
 }
 
 template <typename T>
-void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept {
+inline void OAHashTable<T>::StoreUnwatched(std::uint32_t Index, const KeyRef &Key,
+                                           const T &Data) noexcept {
   OAHTSlot<T> &slot = Slots[Index];
   std::memcpy(slot.Key, Key.Bytes, MAX_KEYLEN);  // zero-padded, as SameKey needs
   slot.Data = Data;
   slot.State = OAHTSlotState::Occupied;
   ++Count;
+}
+
+template <typename T>
+void OAHashTable<T>::Store(std::uint32_t Index, const KeyRef &Key, const T &Data) noexcept {
+  StoreUnwatched(Index, Key, Data);
   if (Observer != nullptr)
-    Observer->Placed(Index, slot.Key, static_cast<std::uint32_t>(slot.Probes));
+    Observer->Placed(Index, Slots[Index].Key, static_cast<std::uint32_t>(Slots[Index].Probes));
 }
 
 // Search and store without a growth test. False when the sequence held no
@@ -813,10 +836,11 @@ inline void OAHashTable<T>::InsertStepped(const KeyRef &Key, const T &Data) {
   InsertSteppedAlong(sequence, Key, Data);
 }
 
-// InsertStepped along Key's sequence, found by the caller.
+// InsertStepped along Key's sequence, found by the caller; returns the probes
+// it added. A stepped table has no observer to tell.
 template <typename T>
-inline void OAHashTable<T>::InsertSteppedAlong(const ProbeSequence &Sequence, const KeyRef &Key,
-                                               const T &Data) {
+inline std::uint32_t OAHashTable<T>::InsertSteppedAlong(const ProbeSequence &Sequence,
+                                                        const KeyRef &Key, const T &Data) {
   OAHTSlot<T> *const array = Slots.get();
   const std::uint32_t home = Sequence.Home();
   std::int64_t candidate = -1;
@@ -829,8 +853,8 @@ inline void OAHashTable<T>::InsertSteppedAlong(const ProbeSequence &Sequence, co
       const auto at = candidate < 0 ? i : static_cast<std::uint32_t>(candidate);
       Probes += examined;
       array[at].Probes = static_cast<std::int32_t>(examined);
-      Store(at, Key, Data);
-      return;
+      StoreUnwatched(at, Key, Data);
+      return examined;
     }
     if (slot.State == OAHTSlotState::Deleted) {
       if (candidate < 0) candidate = i;
@@ -844,7 +868,8 @@ inline void OAHashTable<T>::InsertSteppedAlong(const ProbeSequence &Sequence, co
   // Back home without an Unoccupied slot: no count is written.
   if (candidate < 0) FailNoFreeSlot();
   Probes += examined;
-  Store(static_cast<std::uint32_t>(candidate), Key, Data);
+  StoreUnwatched(static_cast<std::uint32_t>(candidate), Key, Data);
+  return examined;
 }
 
 // IndexOf and Find in one walk on a stepped table (see InsertStepped).
@@ -949,29 +974,52 @@ std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyA
   };
   // Nothing the walk does changes the observer or the probing.
   const bool stepped = Stepped();
-  for (std::size_t k = 0; k < std::min(Keys, Ahead); ++k) prepare(k);
-  for (std::size_t k = 0; k < Keys;) {
-    if (Ahead == 0)
-      prepare(k);
-    else if (k + Ahead < Keys)
-      prepare(k + Ahead);
-    const Ready &r = ready[k % Ring];
+  // Every case but the common one, out of the loop.
+  const auto general = [&](const Ready &R) __attribute__((noinline)) {
     const std::uint64_t before = Probes;
     try {
       if (!stepped || WouldGrow())
-        InsertKey(r.Key, Data(r.Text));
-      else if (r.Key.HomeTableSize != TableSize)
-        InsertStepped(r.Key, Data(r.Text));
-      else  // InsertStepped with a home found for this size, as nearly every key has
-        InsertSteppedAlong(ProbeSequence::From(r.Key.Home, r.Key.Bytes, TableSize,
-                                               Settings.SecondaryHashFunc),
-                           r.Key, Data(r.Text));
+        InsertKey(R.Key, Data(R.Text));
+      else
+        InsertStepped(R.Key, Data(R.Text));
     } catch (const OAHashTableException &e) {
       OnFail(e);
     }
-    ++k;
-    if (!After(k - 1, Probes - before)) return k;
+    return Probes - before;
+  };
+  // Key K goes in; returns the probes it added.
+  const auto insert = [&](std::size_t K) -> std::uint64_t {
+    const Ready &r = ready[K % Ring];
+    if (!stepped || WouldGrow() || r.Key.HomeTableSize != TableSize) [[unlikely]]
+      return general(r);
+    // InsertStepped with the home found for this size, as nearly every key has.
+    if (r.Key.Home >= TableSize) __builtin_unreachable();  // Prepare folded it
+    const std::uint64_t before = Probes;
+    try {
+      return InsertSteppedAlong(
+          ProbeSequence::From(r.Key.Home, r.Key.Bytes, TableSize, Settings.SecondaryHashFunc),
+          r.Key, Data(r.Text));
+    } catch (const OAHashTableException &e) {
+      OnFail(e);
+    }
+    return Probes - before;
+  };
+  // One loop per way of preparing, so that no key tests which way is taken.
+  std::size_t k = 0;
+  if (Ahead == 0) {
+    for (; k < Keys; ++k) {
+      prepare(k);
+      if (!After(k, insert(k))) return k + 1;
+    }
+    return Keys;
   }
+  for (std::size_t j = 0; j < std::min(Keys, Ahead); ++j) prepare(j);
+  for (; k + Ahead < Keys; ++k) {
+    prepare(k + Ahead);
+    if (!After(k, insert(k))) return k + 1;
+  }
+  for (; k < Keys; ++k)
+    if (!After(k, insert(k))) return k + 1;
   return Keys;
 }
 

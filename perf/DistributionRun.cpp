@@ -106,7 +106,7 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
                               DistributionIO &IO) {
   DistributionResult result;
   // The average counts this walk's probes only; a table may come with some.
-  std::uint64_t probes = 0;
+  const std::uint64_t probesBefore = Table.GetStats().Probes;
   // Each key of a table larger than the caches is prepared Ahead keys before
   // its insert, so that its home slot is on its way from memory meanwhile;
   // such a table otherwise waits for memory at nearly every key. A table that
@@ -129,7 +129,7 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   // IO would otherwise be loaded again after every key.
   const std::atomic<bool> &show = IO.Controls.ShowDistributions;
   RunProgress &progress = IO.Progress;
-  const StopFlag &stop = IO.Stop;
+  const StopFlag stop = IO.Stop;
   std::uint64_t noSlot = 0;
   const std::size_t done = Table.InsertMany(
       Count, lead, At,
@@ -141,8 +141,7 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
         ++noSlot;
       },
       [&](std::size_t K, std::uint64_t KeyProbes) {
-        probes += KeyProbes;
-        // Every insertion probes at least once.
+        // Every insertion probes at least once; a key left out adds none.
         if (KeyProbes < Few) {
           ++few[KeyProbes];
         } else {
@@ -171,6 +170,7 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
     if (shown[p] != 0) result.Distribution[static_cast<int>(p)] += shown[p];
   result.Keys = {done, Count, done < Count};
   result.Counters = Table.GetStats();
+  const std::uint64_t probes = result.Counters.Probes - probesBefore;
   if (result.Counters.Count != 0)
     result.Average = static_cast<double>(probes) / static_cast<double>(result.Counters.Count);
   if (Table.GetSettings().RobinHood) FiguresOfSlots(Table, IO, result);
@@ -184,9 +184,13 @@ DistributionResult InsertKeys(DistributionTable &Table, DistributionKeys Keys,
                               int Step, int Steps) {
   IO.Progress.BeginStep(KeyCount, Step, Steps, Name);
   const std::size_t count = std::min<std::size_t>(Keys.size(), KeyCount);
-  if (const KeyStore *store = Keys.AllOf())
+  if (const KeyStore *store = Keys.AllOf()) {
+    if (const std::optional<KeyStore::PlainKeys> plain = store->Plain())
+      return InsertEach(
+          Table, count, [keys = *plain](std::size_t k) { return keys.CStr(k); }, IO);
     return InsertEach(
         Table, count, [store](std::size_t k) { return store->CStr(k); }, IO);
+  }
   const std::span<const char *const> chosen = Keys.ChosenKeys();
   return InsertEach(
       Table, count, [chosen](std::size_t k) { return chosen[k]; }, IO);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,20 @@ class KeyStore {
   }
   // Key I as a NUL-terminated text; valid until the store changes.
   [[nodiscard]] const char *CStr(std::size_t I) const noexcept { return Bytes + Start(I); }
+
+  // The keys' texts as two plain arrays, for a loop over many keys that would
+  // otherwise ask at every key whether the high bits ever rose. Valid until
+  // the store changes.
+  struct PlainKeys {
+    const char *Bytes;
+    const Offset *Starts;
+    [[nodiscard]] const char *CStr(std::size_t I) const noexcept { return Bytes + Starts[I]; }
+  };
+  // None once the high bits of a start rose (see Offset): no real keys file.
+  [[nodiscard]] std::optional<PlainKeys> Plain() const noexcept {
+    if (!Rises.empty()) return std::nullopt;
+    return PlainKeys{Bytes, Starts};
+  }
 
   // Bytes the keys take: their text, their NULs and their offsets, and the
   // parts of a key still being added. Room reserved but unused is not

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -180,9 +183,38 @@ QCheckBox *CheckBox(QWidget *Parent, const char *Name, const char *Text, bool Ch
   return box;
 }
 
+namespace {
+
+// What setEditable(true) does, less two things done only to be undone or
+// done again: the completer the box makes for an edit without one (these
+// boxes complete nothing), and the popup list built before the box is
+// editable (it is built when first needed, already for an editable box).
+// Only where the style gives editable boxes no popup of their own kind
+// (Fusion's and most others), where a list built then comes out the same.
+void MakeEditable(QComboBox &Box) {
+  QStyleOptionComboBox option;
+  option.initFrom(&Box);
+  if (Box.style()->styleHint(QStyle::SH_ComboBox_Popup, &option, &Box)) {
+    option.editable = true;
+    if (Box.style()->styleHint(QStyle::SH_ComboBox_Popup, &option, &Box)) {
+      Box.setEditable(true);
+      return;
+    }
+  }
+  auto *edit = new QLineEdit(&Box);
+  edit->setPalette(Box.palette());
+  // An edit with a completer keeps it; taking it away deletes it.
+  edit->setCompleter(new QCompleter(edit));
+  Box.setLineEdit(edit);
+  edit->setCompleter(nullptr);
+  if (!Box.testAttribute(Qt::WA_Resized)) Box.adjustSize();
+}
+
+}  // namespace
+
 QComboBox *ComboBox(QWidget *Parent, const char *Name, bool Editable) {
   auto *box = Named(new QComboBox(Parent), Name);
-  box->setEditable(Editable);
+  if (Editable) MakeEditable(*box);
   box->setMaxVisibleItems(20);
   if (Editable) {
     // Typed text is a value of its own: it neither becomes an item nor gets

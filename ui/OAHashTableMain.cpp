@@ -11,12 +11,12 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
-#include <QPainter>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWhatsThis>
@@ -34,19 +34,21 @@ constexpr int OuterHeight = 750;
 // whatever the first moments bring come first.
 constexpr int LatePagesDelayMs = 30;
 
-// The program's icon (dist/slotwise.svg, a resource) drawn at the sizes the
-// desktop's icon theme gets, so that no size is a scaled bitmap.
+// The program's icon (dist/slotwise.svg) at the sizes the desktop's icon
+// theme gets, so that no size is a scaled bitmap: drawn at build time, one
+// size after another (ui/CMakeLists.txt), so nothing parses SVG at start.
 QIcon MakeIcon() {
-  QSvgRenderer svg(QStringLiteral(":/slotwise.svg"));
+  const QResource pixels(QStringLiteral(":/slotwise-icon.argb"));
   QIcon icon;
+  qsizetype at = 0;
   for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter);
-    painter.end();
-    icon.addPixmap(pixmap);
+    const qsizetype bytes = qsizetype{side} * side * 4;
+    if (pixels.compressionAlgorithm() != QResource::NoCompression || at + bytes > pixels.size())
+      break;
+    const QImage image(pixels.data() + at, side, side, side * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
+    at += bytes;
   }
   return icon;
 }

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QStatusBar>
 
@@ -252,7 +253,36 @@ std::optional<std::size_t> PageViewAdapter::PaletteCurrent() {
   return static_cast<std::size_t>(row);
 }
 
+namespace {
+
+// The palette as filling it with Keys, then selecting the first alone, leaves
+// it: those keys in order, the first key alone selected and current, the list
+// at its top. Filling it again would change nothing anyone can see, and a
+// thousand items cost a millisecond and more.
+bool HoldsFreshly(const QListWidget &Palette, const std::vector<std::string> &Keys) {
+  if (Palette.count() != static_cast<int>(Keys.size())) return false;
+  if (!Keys.empty()) {
+    const QModelIndexList selected = Palette.selectionModel()->selectedIndexes();
+    if (Palette.currentRow() != 0 || selected.size() != 1 || selected.front().row() != 0)
+      return false;
+  }
+  if (Palette.verticalScrollBar()->value() != 0 || Palette.horizontalScrollBar()->value() != 0)
+    return false;
+  for (std::size_t i = 0; i < Keys.size(); ++i) {
+    const QListWidgetItem *item = Palette.item(static_cast<int>(i));
+    const std::string &key = Keys[i];
+    if (item->data(KeyRole).toByteArray() !=
+            QByteArrayView(key.data(), static_cast<qsizetype>(key.size())) ||
+        item->text() != Shown(key))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PageViewAdapter::SetPalette(const std::vector<std::string> &Keys) {
+  if (HoldsFreshly(*W.lstKeys, Keys)) return;
   W.lstKeys->clear();
   // Already in order: sorting stays off while they go in, instead of per item.
   const bool sorted = W.lstKeys->isSortingEnabled();

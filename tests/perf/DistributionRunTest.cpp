@@ -12,8 +12,8 @@
 
 namespace {
 
-KeyStore NumberedKeys(int N) {
-  KeyStore keys;
+KeyStore NumberedKeys(int N, unsigned SpanBits = 32) {
+  KeyStore keys(SpanBits);
   for (int i = 0; i < N; ++i) keys.Append("key" + std::to_string(i * 7919));
   return keys;
 }
@@ -146,12 +146,17 @@ TEST(InsertKeysTest, UnmeasuredKeysFallToTheNextMeasuredOne) {
 
 // A table larger than the caches takes its keys prepared ahead; a stale home
 // after a growth, or a key prepared into the wrong place of the ring, would
-// change the figures against plain inserts.
+// change the figures against plain inserts. With 8-bit offsets the keys'
+// starts rise past them, as past 4 GiB, and the keys are read the other way.
 TEST(InsertKeysTest, KeysPreparedAheadGiveThePlainInsertsFigures) {
-  const auto keys = NumberedKeys(40000);
-  for (const double maxLoad : {1.0, 0.5}) {  // 0.5: the walk grows the table
-    SCOPED_TRACE(maxLoad);
-    const OAHTSettings<char *> settings(30011, FNVHash, DJB2Hash, maxLoad, 2.0,
+  struct Case {
+    unsigned SpanBits;
+    double MaxLoad;  // 0.5: the walk grows the table
+  };
+  for (const Case c : {Case{32, 1.0}, Case{32, 0.5}, Case{8, 1.0}}) {
+    SCOPED_TRACE(std::to_string(c.SpanBits) + " bits, load " + std::to_string(c.MaxLoad));
+    const auto keys = NumberedKeys(40000, c.SpanBits);
+    const OAHTSettings<char *> settings(30011, FNVHash, DJB2Hash, c.MaxLoad, 2.0,
                                         DeletionPolicy::Mark, nullptr);
     DistributionTable walked(settings), plain(settings);
     ASSERT_GT(DistributionTable::SlotBytes(walked.GetStats().TableSize),

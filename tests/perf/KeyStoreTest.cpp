@@ -41,6 +41,7 @@ TEST(KeyStoreTest, KeepsEveryKeyWholeAndInOrderAsItGrows) {
       cost += KeyStore::KeyCost(key.size());
     }
     EXPECT_FALSE(keys.empty());
+    EXPECT_EQ(keys.Plain().has_value(), spanBits == 32) << "plain arrays only while no start rose";
     const Keys got = KeysOf(keys);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(got[k], want[k]) << "key " << k;

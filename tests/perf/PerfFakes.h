@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,13 @@
 // length says it ends: the table reads keys as C strings.
 inline std::vector<std::string> KeysOf(const KeyStore &Keys) {
   std::vector<std::string> out;
+  const std::optional<KeyStore::PlainKeys> plain = Keys.Plain();
   for (std::size_t k = 0; k < Keys.size(); ++k) {
     const std::string_view key = Keys.Key(k);
     EXPECT_EQ(key.data(), Keys.CStr(k));
+    if (plain) {
+      EXPECT_EQ(plain->CStr(k), Keys.CStr(k)) << "key " << k;
+    }
     EXPECT_EQ(key.data()[key.size()], '\0') << "key " << k;
     out.emplace_back(key);
   }

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -413,6 +415,47 @@ TEST_F(PageWindow, DeletedEntriesGoBackIntoThePalette) {
     for (const auto &k : page::PaletteKeys(false)) all << QString::fromStdString(k);
     return all;
   }());
+}
+
+// Create fills the palette afresh: all its keys in order, the first alone
+// selected and current, the list at its top, whatever was done to it before.
+TEST_F(PageWindow, CreationFillsThePaletteAfresh) {
+  const std::vector<std::string> keys = page::PaletteKeys(false);
+  QStringList fresh;
+  for (const std::string &k : keys) fresh << QString::fromStdString(k);
+  const struct {
+    const char *Name;
+    std::function<void()> Do;
+  } cases[] = {
+      {"untouched", [] {}},
+      {"another key selected", [&] { SelectPalette({"105001"}); }},
+      {"several selected", [&] { SelectPalette({"101001", "102001"}); }},
+      {"current moved, none selected",
+       [&] {
+         Palette->clearSelection();
+         Palette->setCurrentRow(7, QItemSelectionModel::NoUpdate);
+       }},
+      {"scrolled down", [&] { Palette->scrollToBottom(); }},
+      {"keys added from it",
+       [&] {
+         SelectPalette({"102001", "103001"});
+         Click(Find<QToolButton>(W, "btnAddSelectedKeys"));
+       }},
+      {"an item's text changed", [&] { Palette->item(3)->setText("x"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Do();
+    Create();
+    EXPECT_EQ(PaletteTexts(), fresh);
+    ASSERT_EQ(Palette->count(), static_cast<int>(keys.size()));
+    for (int i = 0; i < Palette->count(); ++i)
+      ASSERT_EQ(Palette->item(i)->data(Qt::UserRole).toByteArray().toStdString(),
+                keys[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(SelectedPalette(), QStringList{"101001"});
+    EXPECT_EQ(Palette->currentRow(), 0);
+    EXPECT_EQ(Palette->verticalScrollBar()->value(), 0);
+  }
 }
 
 // The colours a line is painted in, apart from the background.

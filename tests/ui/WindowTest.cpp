@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleOptionSpinBox>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -334,10 +337,23 @@ TEST(WindowControls, CreationSetsCaptionSizePagesAndReferenceTexts) {
   EXPECT_EQ(window.windowTitle(), "Slotwise (v. 2.05p)");  // before the first show
   EXPECT_EQ(window.objectName(), "OAHashMain");
   EXPECT_FALSE(window.windowIcon().isNull());
-  // The program's SVG at the sizes of the icon theme, each drawn, not scaled.
+  // The program's SVG at the sizes of the icon theme, each drawn, not scaled:
+  // pixel for pixel what drawing the SVG now gives.
   const QList<QSize> iconSizes = window.windowIcon().availableSizes();
-  for (const int side : {16, 24, 32, 48, 64, 128, 256})
-    EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
+  QSvgRenderer svg(QStringLiteral(":/slotwise.svg"));
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(side);
+    EXPECT_TRUE(iconSizes.contains(QSize(side, side)));
+    QPixmap drawn(side, side);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    const QImage set = window.windowIcon().pixmap(QSize(side, side)).toImage();
+    EXPECT_EQ(set.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
   const QImage icon = window.windowIcon().pixmap(QSize(64, 64)).toImage();
   EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);               // the rounded corner
   EXPECT_EQ(icon.pixel(4, 32), qRgb(0x24, 0x47, 0x6b));  // the SVG's frame
