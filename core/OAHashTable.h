@@ -289,6 +289,8 @@ class OAHTKey {
   // 0 slots). A home depends on the key and the size only.
   std::uint32_t Home = 0;
   std::uint32_t HomeTableSize = 0;
+  // InsertMany only: the step found with the home; 0 for none.
+  std::uint32_t Step = 0;
 };
 
 template <typename T>
@@ -322,7 +324,9 @@ class OAHashTable {
   // data) would do for each, one after another. With Ahead above 0 (at most
   // MaxInsertAhead) each key is prepared (Prepare) Ahead keys before its
   // insert, and the primary function of key k + Ahead runs before key k goes
-  // in; with 0 each key is prepared as it goes in. A key whose insert throws
+  // in; with 0 each key is prepared as it goes in. On a stepped table (see
+  // Stepped) a key's secondary function runs as it is prepared, just after
+  // its primary, and its second slot is fetched too. A key whose insert throws
   // OAHashTableException goes to Failed(e), inside the handler, which may
   // rethrow it (throw;) to end the walk or return to go on. Then(k, probes)
   // follows every key, probes being what the key added to the table's total;
@@ -484,6 +488,7 @@ class OAHashTable {
                                                           const KeyRef &Key, const T &Data);
   T &FindStepped(const KeyRef &Key);
   [[gnu::always_inline]] void PrepareKey(const char *Key, OAHTKey &Out) const noexcept;
+  [[gnu::always_inline]] void PrepareStep(OAHTKey &Out) const noexcept;
   [[noreturn, gnu::cold, gnu::noinline]] void FailNoFreeSlot() const;
   bool Place(const KeyRef &Key, const T &Data);
   bool PlaceRobinHood(const KeyRef &Key, const T &Data, const SearchEnd &End);
@@ -942,6 +947,7 @@ template <typename T>
 inline void OAHashTable<T>::PrepareKey(const char *Key, OAHTKey &Out) const noexcept {
   Out.Size = static_cast<std::uint32_t>(LoadKey(Key, Out.Bytes));
   Out.HomeTableSize = 0;
+  Out.Step = 0;
   try {
     const std::uint32_t home = Settings.PrimaryHashFunc(Out.Bytes, TableSize);
     Out.Home = home < TableSize ? home : home % TableSize;
@@ -952,6 +958,29 @@ inline void OAHashTable<T>::PrepareKey(const char *Key, OAHTKey &Out) const noex
   // A slot may straddle two cache lines; its State lies near its end.
   __builtin_prefetch(&Slots[Out.Home]);
   __builtin_prefetch(&Slots[Out.Home].Probes);
+}
+
+// The step of a key prepared on a stepped table, and under double hashing its
+// second slot fetched as well: at a load of one half, a third of the keys
+// probe it, and each would wait for memory there.
+template <typename T>
+inline void OAHashTable<T>::PrepareStep(OAHTKey &Out) const noexcept {
+  if (Out.HomeTableSize != TableSize) return;
+  if (Settings.SecondaryHashFunc == nullptr) {
+    Out.Step = 1;
+    return;
+  }
+  try {
+    const ProbeSequence sequence(
+        Out.Home, ProbeSequence::HashedStep(Settings.SecondaryHashFunc, Out.Bytes, TableSize),
+        TableSize);
+    Out.Step = sequence.Step();
+    const std::uint32_t second = sequence.After(Out.Home);
+    __builtin_prefetch(&Slots[second]);
+    __builtin_prefetch(&Slots[second].Probes);
+  } catch (...) {
+    // The insert calls the function again, and fails in its turn.
+  }
 }
 
 template <typename T>
@@ -967,13 +996,14 @@ std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyA
     const char *Text;
   };
   std::array<Ready, Ring> ready;
+  // Nothing the walk does changes the observer or the probing.
+  const bool stepped = Stepped();
   const auto prepare = [&](std::size_t K) {
     Ready &r = ready[K % Ring];
     r.Text = At(K);
     PrepareKey(r.Text, r.Key);
+    if (stepped) PrepareStep(r.Key);
   };
-  // Nothing the walk does changes the observer or the probing.
-  const bool stepped = Stepped();
   // Every case but the common one, out of the loop.
   const auto general = [&](const Ready &R) __attribute__((noinline)) {
     const std::uint64_t before = Probes;
@@ -990,15 +1020,16 @@ std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyA
   // Key K goes in; returns the probes it added.
   const auto insert = [&](std::size_t K) -> std::uint64_t {
     const Ready &r = ready[K % Ring];
-    if (!stepped || WouldGrow() || r.Key.HomeTableSize != TableSize) [[unlikely]]
+    const bool found = r.Key.HomeTableSize == TableSize && r.Key.Step != 0;
+    if (!stepped || WouldGrow() || !found) [[unlikely]]
       return general(r);
-    // InsertStepped with the home found for this size, as nearly every key has.
+    // InsertStepped with the home and step found for this size, as nearly
+    // every key has them.
     if (r.Key.Home >= TableSize) __builtin_unreachable();  // Prepare folded it
     const std::uint64_t before = Probes;
     try {
-      return InsertSteppedAlong(
-          ProbeSequence::From(r.Key.Home, r.Key.Bytes, TableSize, Settings.SecondaryHashFunc),
-          r.Key, Data(r.Text));
+      return InsertSteppedAlong(ProbeSequence(r.Key.Home, r.Key.Step, TableSize), r.Key,
+                                Data(r.Text));
     } catch (const OAHashTableException &e) {
       OnFail(e);
     }

@@ -108,8 +108,9 @@ DistributionResult InsertEach(DistributionTable &Table, std::size_t Count, KeyAt
   // The average counts this walk's probes only; a table may come with some.
   const std::uint64_t probesBefore = Table.GetStats().Probes;
   // Each key of a table larger than the caches is prepared Ahead keys before
-  // its insert, so that its home slot is on its way from memory meanwhile;
-  // such a table otherwise waits for memory at nearly every key. A table that
+  // its insert, so that its home slot (and under double hashing its second
+  // slot) is on its way from memory meanwhile; such a table otherwise waits
+  // for memory at nearly every key. A table that
   // fits the caches gains nothing, and its keys are prepared as they go in.
   constexpr std::size_t Ahead = 16;
   static_assert(Ahead <= DistributionTable::MaxInsertAhead);

@@ -35,14 +35,28 @@ namespace {
 std::string Bytes(const QString &Text) { return Text.toStdString(); }
 QString Shown(const std::string &Text) { return QString::fromStdString(Text); }
 
-// Palette items keep the key's own bytes beside the text they show, so a key
-// that is not valid UTF-8 comes back from the palette unchanged.
+// Palette items show their key as text. A key the text does not give back
+// exactly (not valid UTF-8, a leading byte-order mark) keeps its own bytes
+// beside, so that it comes back from the palette unchanged.
 constexpr int KeyRole = Qt::UserRole;
 
+void KeepBytesUnlessShown(QListWidgetItem &Item, const QString &Text, const std::string &Key) {
+  if (Bytes(Text) != Key)
+    Item.setData(KeyRole, QByteArray(Key.data(), static_cast<qsizetype>(Key.size())));
+}
+
 QListWidgetItem *PaletteItem(const std::string &Key) {
-  auto *item = new QListWidgetItem(Shown(Key));
-  item->setData(KeyRole, QByteArray(Key.data(), static_cast<qsizetype>(Key.size())));
+  const QString text = Shown(Key);
+  auto *item = new QListWidgetItem(text);
+  KeepBytesUnlessShown(*item, text, Key);
   return item;
+}
+
+// The key an item stands for.
+std::string KeyOf(const QListWidgetItem &Item) {
+  const QVariant key = Item.data(KeyRole);
+  if (key.isValid()) return key.toByteArray().toStdString();
+  return Bytes(Item.text());
 }
 
 }  // namespace
@@ -234,9 +248,7 @@ std::size_t PageViewAdapter::PaletteCount() { return static_cast<std::size_t>(W.
 std::string PageViewAdapter::PaletteText(std::size_t Position) {
   const QListWidgetItem *item = W.lstKeys->item(static_cast<int>(Position));
   if (item == nullptr) return {};
-  const QVariant key = item->data(KeyRole);
-  if (key.isValid()) return key.toByteArray().toStdString();
-  return Bytes(item->text());
+  return KeyOf(*item);
 }
 
 std::vector<std::size_t> PageViewAdapter::PaletteSelection() {
@@ -271,10 +283,7 @@ bool HoldsFreshly(const QListWidget &Palette, const std::vector<std::string> &Ke
   for (std::size_t i = 0; i < Keys.size(); ++i) {
     const QListWidgetItem *item = Palette.item(static_cast<int>(i));
     const std::string &key = Keys[i];
-    if (item->data(KeyRole).toByteArray() !=
-            QByteArrayView(key.data(), static_cast<qsizetype>(key.size())) ||
-        item->text() != Shown(key))
-      return false;
+    if (item->text() != Shown(key) || KeyOf(*item) != key) return false;
   }
   return true;
 }
@@ -287,7 +296,15 @@ void PageViewAdapter::SetPalette(const std::vector<std::string> &Keys) {
   // Already in order: sorting stays off while they go in, instead of per item.
   const bool sorted = W.lstKeys->isSortingEnabled();
   W.lstKeys->setSortingEnabled(false);
-  for (const std::string &key : Keys) W.lstKeys->addItem(PaletteItem(key));
+  // In one insertion: a thousand rows one by one cost a millisecond.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(Keys.size()));
+  for (const std::string &key : Keys) texts.append(Shown(key));
+  W.lstKeys->addItems(texts);
+  for (std::size_t i = 0; i < Keys.size(); ++i) {
+    const int row = static_cast<int>(i);
+    KeepBytesUnlessShown(*W.lstKeys->item(row), texts[row], Keys[i]);
+  }
   W.lstKeys->setSortingEnabled(sorted);
 }
 

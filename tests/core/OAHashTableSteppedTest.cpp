@@ -124,12 +124,13 @@ TEST(OAHashTableStepped, AgreesWithTheGeneralPath) {
   }
 }
 
-// Counts the primary calls, and notes their count at each secondary call (an
-// insert on a stepped table makes one as it begins): the order InsertMany
-// promises.
+// Counts the primary calls, and notes their count at each secondary call and
+// as each insert begins (when it asks for its key's data): the order
+// InsertMany promises.
 struct CountedHash {
   static inline std::size_t Calls = 0;
   static inline std::vector<std::size_t> CallsAtStep;
+  static inline std::vector<std::size_t> CallsAtData;
   static std::uint32_t Hash(const char *Key, std::uint32_t Size) {
     ++Calls;
     return FNVHash(Key, Size);
@@ -143,7 +144,7 @@ struct CountedHash {
 // InsertMany against one Insert per key on a twin table: the same outcome,
 // probes and slots after every key, whatever path each key takes (growth,
 // Robin Hood, quadratic probing, an observer, a duplicate, a stale home), and
-// key k + Ahead hashed before key k goes in.
+// key k + Ahead hashed before key k goes in, its step with its home.
 TEST(OAHashTableStepped, InsertManyAgreesWithInsertPerKey) {
   struct ManyCase {
     const char *Name;
@@ -186,9 +187,13 @@ TEST(OAHashTableStepped, InsertManyAgreesWithInsertPerKey) {
       std::string failure;
       CountedHash::Calls = 0;
       CountedHash::CallsAtStep.clear();
+      CountedHash::CallsAtData.clear();
       const std::size_t walked = many.InsertMany(
           keys.size(), ahead, [&](std::size_t K) { return keys[K].c_str(); },
-          [](const char *Key) { return const_cast<char *>(Key); },
+          [](const char *Key) {
+            CountedHash::CallsAtData.push_back(CountedHash::Calls);
+            return const_cast<char *>(Key);
+          },
           [&](const OAHashTableException &e) {
             failure = std::to_string(static_cast<int>(e.code())) + ": " + e.what();
           },
@@ -201,10 +206,14 @@ TEST(OAHashTableStepped, InsertManyAgreesWithInsertPerKey) {
           });
       EXPECT_EQ(walked, stopAt);
       if (c.Secondary == CountedHash::Step) {
-        ASSERT_EQ(CountedHash::CallsAtStep.size(), stopAt);
+        ASSERT_EQ(CountedHash::CallsAtData.size(), stopAt);
         for (std::size_t k = 0; k < stopAt; ++k)
-          EXPECT_EQ(CountedHash::CallsAtStep[k], std::min(k + 1 + ahead, keys.size()))
+          EXPECT_EQ(CountedHash::CallsAtData[k], std::min(k + 1 + ahead, keys.size()))
               << "key " << k << " goes in after the primary calls of the keys up to k + Ahead";
+        // The keys prepared when the walk stopped have their steps too.
+        ASSERT_EQ(CountedHash::CallsAtStep.size(), std::min(stopAt + ahead, keys.size()));
+        for (std::size_t k = 0; k < CountedHash::CallsAtStep.size(); ++k)
+          EXPECT_EQ(CountedHash::CallsAtStep[k], k + 1) << "key " << k << "'s step with its home";
       }
       // The twin again, cut where the walk stopped.
       Table cut(settings);

@@ -6,6 +6,7 @@
 
 #include "core/OAHashTable.h"
 #include "page/PageOperations.h"
+#include "ui/PageViewAdapter.h"
 #include "ui/SlotMapView.h"
 #include "ui/TablePage.h"
 
@@ -449,13 +450,36 @@ TEST_F(PageWindow, CreationFillsThePaletteAfresh) {
     Create();
     EXPECT_EQ(PaletteTexts(), fresh);
     ASSERT_EQ(Palette->count(), static_cast<int>(keys.size()));
-    for (int i = 0; i < Palette->count(); ++i)
-      ASSERT_EQ(Palette->item(i)->data(Qt::UserRole).toByteArray().toStdString(),
-                keys[static_cast<std::size_t>(i)]);
+    PageViewAdapter view(TablePageTestAccess::Widgets(W.Table()));
+    for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(view.PaletteText(i), keys[i]);
     EXPECT_EQ(SelectedPalette(), QStringList{"101001"});
     EXPECT_EQ(Palette->currentRow(), 0);
     EXPECT_EQ(Palette->verticalScrollBar()->value(), 0);
   }
+}
+
+// Every key comes back from the palette byte for byte, also those its text
+// cannot give back: filled in, or put back one at a time.
+TEST_F(PageWindow, PaletteKeysComeBackByteForByte) {
+  const std::vector<std::string> keys = {"101001",
+                                         "\xc3\xa9t\xc3\xa9",         // valid UTF-8
+                                         "\xff\xfe",                    // not UTF-8
+                                         "\xef\xbb\xbf" "ab",          // a leading byte-order mark
+                                         std::string("a\0b", 3),       // a zero byte
+                                         "\xed\xa0\x80"};              // a lone surrogate
+  PageViewAdapter view(TablePageTestAccess::Widgets(W.Table()));
+  view.SetPalette(keys);
+  ASSERT_EQ(view.PaletteCount(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view.PaletteText(i), keys[i]);
+  }
+  // The palette sorts the keys put back.
+  view.SetPalette({});
+  for (std::size_t i = 0; i < keys.size(); ++i) view.InsertPaletteItem(i, keys[i]);
+  std::multiset<std::string> back;
+  for (std::size_t i = 0; i < view.PaletteCount(); ++i) back.insert(view.PaletteText(i));
+  EXPECT_EQ(back, std::multiset<std::string>(keys.begin(), keys.end()));
 }
 
 // The colours a line is painted in, apart from the background.
