@@ -57,7 +57,7 @@ std::size_t MappedBytes(std::size_t Bytes) noexcept {
 void *MapSlotMemory(std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom) return std::malloc(Bytes == 0 ? 1 : Bytes);
   // Aligned, so that every part of the slots can be backed by huge pages.
-  return MappedBlock::TryMap(Bytes, MappedBlock::Placement::HugePageAligned).Release();
+  return BlockKeep::ForSlots().Take(Bytes).Release();
 }
 }  // namespace
 
@@ -73,7 +73,8 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom)
     std::free(Memory);
   else
-    MappedBlock::Adopt(Memory, MappedBytes(Bytes)).Reset();
+    // Kept for the next table of this size, on this thread or another.
+    BlockKeep::ForSlots().Give(MappedBlock::Adopt(Memory, MappedBytes(Bytes)));
   BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 
