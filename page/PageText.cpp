@@ -177,25 +177,31 @@ ExpectationTexts ExpectationsOf(const OAHTCounters &C, const ProbeTally &Tally) 
 
 StatisticsTexts InitialStatistics() { return {"0", "0.00", "0", "0", "0", "0.00"}; }
 
+namespace {
+
+// Prefix, Value's decimal digits zero-padded to Width, Suffix: as printf's
+// "%.<Width>d" between them, without its cost a thousand times over.
+std::string PaddedKey(std::string_view Prefix, int Value, std::size_t Width,
+                      std::string_view Suffix) {
+  std::string key(Prefix);
+  key.append(Width, '0');
+  for (std::size_t at = key.size(); Value > 0 && at > Prefix.size(); Value /= 10)
+    key[--at] = static_cast<char>('0' + Value % 10);
+  key.append(Suffix);
+  return key;
+}
+
+}  // namespace
+
 std::vector<std::string> PaletteKeys(bool Sequential) {
   std::vector<std::string> keys;
-  char key[16];
   if (Sequential) {
     keys.reserve(2000);
-    for (int i = 0; i <= 1999; ++i) {
-      std::snprintf(key, sizeof key, "%.06d", i);
-      keys.emplace_back(key);
-    }
+    for (int i = 0; i <= 1999; ++i) keys.push_back(PaddedKey("", i, 6, ""));
   } else {
     keys.reserve(99 + 999);
-    for (int i = 1; i <= 99; ++i) {
-      std::snprintf(key, sizeof key, "1%.2d001", i);
-      keys.emplace_back(key);
-    }
-    for (int i = 1; i <= 999; ++i) {
-      std::snprintf(key, sizeof key, "2%.3d01", i);
-      keys.emplace_back(key);
-    }
+    for (int i = 1; i <= 99; ++i) keys.push_back(PaddedKey("1", i, 2, "001"));
+    for (int i = 1; i <= 999; ++i) keys.push_back(PaddedKey("2", i, 3, "01"));
   }
   return keys;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <unordered_set>
 
@@ -283,6 +284,34 @@ TEST(SlotOfKey, FindsEveryKeyWhereTheTableKeepsIt) {
     }
     EXPECT_EQ(p.Stats().Probes, before.Probes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The palette's keys, every one, as printf writes them.
+TEST(PaletteKeys, BothListsKeyForKey) {
+  std::vector<std::string> plain, sequential;
+  char key[16];
+  for (int i = 1; i <= 99; ++i) {
+    std::snprintf(key, sizeof key, "1%.2d001", i);
+    plain.emplace_back(key);
+  }
+  for (int i = 1; i <= 999; ++i) {
+    std::snprintf(key, sizeof key, "2%.3d01", i);
+    plain.emplace_back(key);
+  }
+  for (int i = 0; i <= 1999; ++i) {
+    std::snprintf(key, sizeof key, "%.06d", i);
+    sequential.emplace_back(key);
+  }
+  EXPECT_EQ(page::PaletteKeys(false), plain);
+  EXPECT_EQ(page::PaletteKeys(true), sequential);
+  EXPECT_EQ(page::PaletteKeys(false).front(), "101001");
+  EXPECT_EQ(page::PaletteKeys(false).back(), "299901");
+  EXPECT_EQ(page::PaletteKeys(true).front(), "000000");
+  EXPECT_EQ(page::PaletteKeys(true).back(), "001999");
 }
 
 }  // namespace
