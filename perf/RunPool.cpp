@@ -37,6 +37,32 @@ unsigned PoolWorkers(unsigned Jobs) noexcept {
 
 namespace {
 
+// A new worker is woken on the core of the thread that made it, beside the
+// worker already running there, when the other cores have been idle a while;
+// the scheduler then takes tens of milliseconds to move it (50 ms of each
+// worker's first piece, one run in two, here on two cores). So each worker
+// first goes to a core of its own among those the process may use, and may
+// then go anywhere again.
+void GoToOwnCore(unsigned Index) noexcept {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+  unsigned wanted = Index % static_cast<unsigned>(CPU_COUNT(&allowed));
+  for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (wanted-- != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
+    return;
+  }
+#else
+  static_cast<void>(Index);
+#endif
+}
+
 // How often the run's thread looks at the stop and passes the progress on
 // while the pieces run: the pieces see a stop this soon after it is asked.
 constexpr std::chrono::milliseconds Glance{5};
@@ -116,7 +142,10 @@ class Pool {
   // False when not even one worker could be started.
   [[nodiscard]] bool AddWorker() {
     try {
-      Workers.emplace_back([this] { WorkerLoop(); });
+      Workers.emplace_back([this, index = static_cast<unsigned>(Workers.size())] {
+        GoToOwnCore(index);
+        WorkerLoop();
+      });
     } catch (const std::system_error &) {
       return false;
     }

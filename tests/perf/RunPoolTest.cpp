@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -127,6 +131,26 @@ TEST(RunPoolTest, AStopEndsTheRunAfterThePieceItCutShort) {
     EXPECT_EQ(rig.Sink.Lines, (std::vector<std::string>{"0", "1", "2 stopped"}));
   }
 }
+
+#if defined(__linux__)
+// Each worker is first put on a core of its own; one left there would stay
+// on it however busy it became.
+TEST(RunPoolTest, WorkersMayRunOnEveryCoreTheRunMay) {
+  cpu_set_t caller;
+  CPU_ZERO(&caller);
+  ASSERT_EQ(sched_getaffinity(0, sizeof caller, &caller), 0);
+  RunRig rig;
+  std::atomic<int> narrowed{0};
+  auto body = [&](int, RunIO &) {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0 || !CPU_EQUAL(&mine, &caller)) ++narrowed;
+    return true;
+  };
+  RunPooled(rig.Run, 3, Pieces(6, body));
+  EXPECT_EQ(narrowed.load(), 0);
+}
+#endif
 
 TEST(RunPoolTest, AFailureComesAfterThePiecesBeforeIt) {
   for (const unsigned jobs : {1u, 4u}) {
