@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -360,7 +361,7 @@ TEST(PooledRunsTest, SweepAsOnOneThread) {
 
 // Records as RecordLog keeps them, with a stop requested on the run's thread
 // as the After-th function's record comes out: the functions after it are cut
-// wherever they are, and the run cannot end first, however slow the machine.
+// wherever they are.
 struct StopAfterFunctions final : RecordSink {
   RecordLog &Log;
   std::atomic<bool> &Stop;
@@ -386,20 +387,31 @@ TEST(PooledRunsTest, AStoppedDistributionTestAsOnOneThread) {
   s.SkipDuplicates = true;
   RunDistributionTest(keys, s, 0, whole.IO);
 
-  DistributionRig rig;
-  Configure(rig, {"stopped", 0, "0.5", false, false, false, true}, 4, false);
-  StopAfterFunctions stopper(rig.Records, rig.StopRequested, 2);
-  rig.IO.Results = &stopper;
-  RunDistributionTest(keys, s, 0, rig.IO);
-
-  const std::vector<std::string> &lines = rig.Sink.Lines;
+  // On a busy machine the worker of the second function can be held off while
+  // the others finish every later function, and the stop then comes after the
+  // run: that run says nothing about a stop, so it is made again.
+  std::unique_ptr<DistributionRig> rig;
+  std::size_t k = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    rig = std::make_unique<DistributionRig>();
+    Configure(*rig, {"stopped", 0, "0.5", false, false, false, true}, 4, false);
+    StopAfterFunctions stopper(rig->Records, rig->StopRequested, 2);
+    rig->IO.Results = &stopper;
+    RunDistributionTest(keys, s, 0, rig->IO);
+    rig->IO.Results = &rig->Records;
+    const std::vector<std::string> &lines = rig->Sink.Lines;
+    k = 0;
+    while (k + 1 < lines.size() && k < whole.Sink.Lines.size() && lines[k] == whole.Sink.Lines[k])
+      ++k;
+    if (lines != whole.Sink.Lines) break;
+  }
+  const std::vector<std::string> &lines = rig->Sink.Lines;
+  ASSERT_NE(lines, whole.Sink.Lines) << "the stop came after the run, every time";
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.back(), "Done.");
-  std::size_t k = 0;
-  while (k + 1 < lines.size() && lines[k] == whole.Sink.Lines[k]) ++k;
-  ASSERT_LT(k + 1, whole.Sink.Lines.size()) << "the stop came after the run";
+  ASSERT_LT(k + 1, whole.Sink.Lines.size());
   EXPECT_GE(k, 5u) << "two functions end whole before the stop";
-  const RunRecord &run = rig.Records.Runs.at(0);
+  const RunRecord &run = rig->Records.Runs.at(0);
   // The stop fell between two functions, or cut one short.
   if (lines[k] == "Done.") {
     EXPECT_EQ(run.Functions.size(), k - 3);
