@@ -1,14 +1,12 @@
 #include "core/MappedBlock.h"
 
-#include "core/SystemMemory.h"
-
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #if defined(__EMSCRIPTEN__)
 #include <cstdlib>
+#include <cstring>
 #else
 #include <sys/mman.h>
 #endif
@@ -137,76 +135,4 @@ void MappedBlock::Reset() noexcept {
 #endif
   Data = nullptr;
   Size = 0;
-}
-
-MappedBlock BlockKeep::Take(std::size_t Bytes, Clock::time_point Now) noexcept {
-  MappedBlock block;
-  {
-    const std::lock_guard lock(Mutex);
-    Expire(Now);
-    constexpr std::size_t huge = MappedBlock::HugePage;
-    if (Bytes != 0 && Bytes <= SIZE_MAX - huge) {
-      const std::size_t length = (Bytes + huge - 1) / huge * huge;
-      // The newest: its pages are the likeliest still in place.
-      for (std::size_t i = Count; i-- > 0;)
-        if (Blocks[i].Block.size() == length) {
-          block = Remove(i);
-          break;
-        }
-    }
-  }
-  if (block.empty()) return MappedBlock::TryMap(Bytes, MappedBlock::Placement::HugePageAligned);
-  // Pages the system took back read as zero already; the others hold what
-  // the last owner wrote, and writing them cancels their release.
-  std::memset(block.data(), 0, block.size());
-  return block;
-}
-
-void BlockKeep::Give(MappedBlock Block, Clock::time_point Now) noexcept {
-  if (Block.empty()) return;
-  const std::lock_guard lock(Mutex);
-  Expire(Now);
-  if (Block.size() > Limit) return;
-  while (Count == MostBlocks || Held > Limit - Block.size()) Remove(0).Reset();
-#if !defined(__EMSCRIPTEN__)
-  madvise(Block.data(), Block.size(), MADV_FREE);
-#endif
-  Held += Block.size();
-  Blocks[Count++] = {std::move(Block), Now};
-}
-
-void BlockKeep::Clear() noexcept {
-  const std::lock_guard lock(Mutex);
-  while (Count > 0) Remove(Count - 1).Reset();
-}
-
-std::size_t BlockKeep::Bytes() const noexcept {
-  const std::lock_guard lock(Mutex);
-  return Held;
-}
-
-void BlockKeep::Expire(Clock::time_point Now) noexcept {
-  while (Count > 0 && Now - Blocks[0].Since > Lifetime) Remove(0).Reset();
-}
-
-MappedBlock BlockKeep::Remove(std::size_t I) noexcept {
-  MappedBlock block = std::move(Blocks[I].Block);
-  Held -= block.size();
-  for (std::size_t k = I; k + 1 < Count; ++k) Blocks[k] = std::move(Blocks[k + 1]);
-  --Count;
-  return block;
-}
-
-BlockKeep &BlockKeep::ForSlots() noexcept {
-#if defined(__EMSCRIPTEN__)
-  // The web build's blocks come from malloc, which keeps freed memory itself.
-  constexpr std::size_t most = 0;
-#else
-  // Room for the tables of a run on every core at a million keys and more,
-  // and a share of memory small enough to leave the system its own.
-  static const std::size_t most = PhysicalMemoryBytes() / 8;
-#endif
-  // Never destroyed: tables may give their slots back during the exit.
-  static BlockKeep *const keep = new BlockKeep(most, std::chrono::seconds(30));
-  return *keep;
 }

@@ -10,10 +10,7 @@
 // Failure: the throwing calls throw std::bad_alloc, the Try calls report it
 // and change nothing. A request for zero bytes fails, as mmap does.
 
-#include <array>
-#include <chrono>
 #include <cstddef>
-#include <mutex>
 
 class MappedBlock {
  public:
@@ -61,59 +58,4 @@ class MappedBlock {
 
   void *Data = nullptr;
   std::size_t Size = 0;
-};
-
-// Large blocks given back, kept mapped for a while for the next block of the
-// same length. On a virtual machine memory given back to the system is soon
-// handed on to the host, and using it again costs the host a fault of every
-// page: here 96 MiB took 0.26 s so, against 0.003 s to clear a kept block.
-// A run that fills one table after another on each of its workers would pay
-// that at each table.
-//
-// Kept pages are marked free to take (MADV_FREE): while kept they count as
-// available memory, and a system short of memory takes them before it swaps.
-// A block taken again reads as zero, as a fresh one does.
-class BlockKeep {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  // Holds at most MostBytes in at most MostBlocks blocks, each for at most
-  // MostAge; 0 bytes keeps none.
-  static constexpr std::size_t MostBlocks = 32;
-  BlockKeep(std::size_t MostBytes, Clock::duration MostAge) noexcept
-      : Limit(MostBytes), Lifetime(MostAge) {}
-  BlockKeep(const BlockKeep &) = delete;
-  BlockKeep &operator=(const BlockKeep &) = delete;
-  ~BlockKeep() { Clear(); }
-
-  // A zeroed block of Bytes, placed as Placement::HugePageAligned places it:
-  // the newest kept block of that length, else one mapped afresh; empty when
-  // the kernel refuses.
-  [[nodiscard]] MappedBlock Take(std::size_t Bytes, Clock::time_point Now = Clock::now()) noexcept;
-  // Keeps Block, one that Take handed out, unmapping the oldest kept ones to
-  // stay within the bounds.
-  void Give(MappedBlock Block, Clock::time_point Now = Clock::now()) noexcept;
-  // Unmaps every kept block.
-  void Clear() noexcept;
-  [[nodiscard]] std::size_t Bytes() const noexcept;
-
-  // The keep of the tables' slot arrays, for the life of the process.
-  [[nodiscard]] static BlockKeep &ForSlots() noexcept;
-
- private:
-  struct Kept {
-    MappedBlock Block;
-    Clock::time_point Since;
-  };
-  // Unmaps the blocks kept longer than Lifetime; Mutex held.
-  void Expire(Clock::time_point Now) noexcept;
-  // Takes kept block I out, keeping the order of the others; Mutex held.
-  [[nodiscard]] MappedBlock Remove(std::size_t I) noexcept;
-
-  const std::size_t Limit;
-  const Clock::duration Lifetime;
-  mutable std::mutex Mutex;
-  std::array<Kept, MostBlocks> Blocks;  // the first Count, oldest first
-  std::size_t Count = 0;
-  std::size_t Held = 0;
 };

@@ -57,7 +57,7 @@ std::size_t MappedBytes(std::size_t Bytes) noexcept {
 void *MapSlotMemory(std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom) return std::malloc(Bytes == 0 ? 1 : Bytes);
   // Aligned, so that every part of the slots can be backed by huge pages.
-  return BlockKeep::ForSlots().Take(Bytes).Release();
+  return MappedBlock::TryMap(Bytes, MappedBlock::Placement::HugePageAligned).Release();
 }
 }  // namespace
 
@@ -73,8 +73,7 @@ void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept {
   if (Bytes < MappedFrom)
     std::free(Memory);
   else
-    // Kept for the next table of this size, on this thread or another.
-    BlockKeep::ForSlots().Give(MappedBlock::Adopt(Memory, MappedBytes(Bytes)));
+    MappedBlock::Adopt(Memory, MappedBytes(Bytes)).Reset();
   BytesInUse.fetch_sub(Bytes, std::memory_order_release);
 }
 

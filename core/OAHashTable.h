@@ -199,8 +199,7 @@ void SetSlotMemoryLimit(std::size_t Bytes) noexcept;  // for tests; 0 restores t
 // is atomic, so tables built on several threads never pass the limit together.
 // Large blocks are mapped on their own and asked for transparent huge pages: a
 // table of millions of slots is probed at random, and with small pages nearly
-// every probe would also miss the address translation cache. Given back, they
-// are kept a while for the next table of their size (BlockKeep).
+// every probe would also miss the address translation cache.
 void *AllocateSlotMemory(std::size_t Bytes) noexcept;
 void ReleaseSlotMemory(void *Memory, std::size_t Bytes) noexcept;
 

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 struct ClassicTicked final : FunctionChoice {
@@ -41,15 +39,8 @@ struct Lines final : LineSink {
 
 struct Outcome {
   double Seconds = 0.0;
-  long PageFaults = 0;  // of the whole process during the run
   std::string Written;  // lines and records
 };
-
-long PageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
 
 Outcome Run(unsigned Jobs) {
   const ClassicTicked ticks;
@@ -62,12 +53,10 @@ Outcome Run(unsigned Jobs) {
   DistributionIO io{{sink, flag, progress, &records}, ticks, controls, Jobs};
   const DistributionSettings s =
       ParseDistributionSettings("1000000", "0.500", MillionSampleKeys().size());
-  const long faults = PageFaults();
   const auto t0 = std::chrono::steady_clock::now();
   RunDistributionTest(MillionSampleKeys(), s, SecondaryEntry, io);
   Outcome o;
   o.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  o.PageFaults = PageFaults() - faults;
   for (const std::string &line : sink.All) o.Written += line + '\n';
   // The seconds each function took are the one figure that may differ.
   for (RunRecord &run : records.Runs)
@@ -100,10 +89,8 @@ void BM_PoolAgainstOneThread(benchmark::State &State) {
     // to the next and a drift in the machine's load weigh on both sides
     // alike. On a virtual machine memory given back is backed anew after a
     // while: here a 96 MiB table on fresh memory took 0.26 s to fault in,
-    // against 0.01 s on memory the process had just freed. Tables leave
-    // their slots to the next (BlockKeep), so only the first run of each
-    // side in the process maps its tables' memory: one table for one
-    // thread, the second worker's table for the pool.
+    // against 0.01 s on memory the process had just freed, and the pool
+    // holds a table per worker where one thread reuses one.
     const Outcome serial = Run(1);
     const Outcome pooled = Run(jobs);
     const Outcome pooledAgain = Run(jobs);
@@ -127,10 +114,6 @@ void BM_PoolAgainstOneThread(benchmark::State &State) {
     State.counters["pool_first_s"] = pooled.Seconds;
     State.counters["pool_second_s"] = pooledAgain.Seconds;
     State.counters["one_thread_second_s"] = serialAgain.Seconds;
-    // Faults tell fresh memory apart: 48 a table on huge pages, none on a kept block.
-    State.counters["one_thread_first_faults"] = static_cast<double>(serial.PageFaults);
-    State.counters["pool_first_faults"] = static_cast<double>(pooled.PageFaults);
-    State.counters["pool_second_faults"] = static_cast<double>(pooledAgain.PageFaults);
     State.counters["load_avg"] = loadBefore;
     State.counters["load_avg_after"] = LoadAverage();
   }
