@@ -11,6 +11,12 @@
 //   same point: the window shown, exposed, and the events then due processed
 //   (for the program, its first activation). That is the dynamic loading, the
 //   application object, the window built and the first paint;
+// - window_paint_cpu_ms, hello_paint_cpu_ms: how much of that went into the
+//   widgets' paint events (StartupReport.h);
+// - paint_floor_per_hello: the ratio the program would have if all it did
+//   beside its paint events cost no more than the bare window's: the bare
+//   window's time plus the paint events' extra, over the bare window's. No cut
+//   that leaves the window looking the same goes below it;
 // - window_all_pages_cpu_ms: the program's processor time once the pages
 //   behind the other tabs have been built too, as they are a moment after it
 //   appears;
@@ -71,6 +77,7 @@ BENCHMARK(BM_CreateAndShowWindow)->Unit(benchmark::kMillisecond);
 // What one run of a start-up program took, in processor seconds.
 struct StartupFigures {
   double Appeared = -1;  // as the program tells it
+  double Painting = -1;  // as the program tells it: its paint events to then
   double AllPages = -1;  // as the program tells it, if it does
   double Process = -1;   // from the system, at its end
 };
@@ -100,13 +107,14 @@ StartupFigures RunStartup(const char *Program) {
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return figures;
   std::istringstream lines(told);
-  double appeared = -1, allPages = -1;
-  if (!(lines >> appeared)) return figures;
+  double appeared = -1, painting = -1, allPages = -1;
+  if (!(lines >> appeared >> painting)) return figures;
   if (!(lines >> allPages)) allPages = -1;
   const auto seconds = [](const timeval &T) {
     return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6;
   };
   figures.Appeared = appeared;
+  figures.Painting = painting;
   figures.AllPages = allPages;
   figures.Process = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return figures;
@@ -121,7 +129,8 @@ double Median(std::vector<double> Values) {
 // falls on both.
 void BM_StartupCpu(benchmark::State &state) {
   for (auto _ : state) {
-    std::vector<double> window, hello, windowAll, windowProcess, helloProcess;
+    std::vector<double> window, hello, windowAll, windowProcess, helloProcess, windowPaint,
+        helloPaint, floor;
     for (int run = 0; run < state.range(0); ++run) {
       const StartupFigures w = RunStartup(SLOTWISE_STARTUP_WINDOW);
       const StartupFigures h = RunStartup(SLOTWISE_STARTUP_HELLO);
@@ -131,6 +140,9 @@ void BM_StartupCpu(benchmark::State &state) {
       }
       window.push_back(w.Appeared);
       hello.push_back(h.Appeared);
+      windowPaint.push_back(w.Painting);
+      helloPaint.push_back(h.Painting);
+      floor.push_back((h.Appeared + w.Painting - h.Painting) / h.Appeared);
       windowAll.push_back(w.AllPages);
       windowProcess.push_back(w.Process);
       helloProcess.push_back(h.Process);
@@ -142,6 +154,9 @@ void BM_StartupCpu(benchmark::State &state) {
     state.counters["window_per_hello"] = w / h;
     state.counters["min_window_per_hello"] = *std::min_element(window.begin(), window.end()) /
                                              *std::min_element(hello.begin(), hello.end());
+    state.counters["window_paint_cpu_ms"] = Median(windowPaint) * 1e3;
+    state.counters["hello_paint_cpu_ms"] = Median(helloPaint) * 1e3;
+    state.counters["paint_floor_per_hello"] = Median(floor);
     state.counters["window_all_pages_cpu_ms"] = Median(windowAll) * 1e3;
     state.counters["window_process_ms"] = Median(windowProcess) * 1e3;
     state.counters["hello_process_ms"] = Median(helloProcess) * 1e3;
