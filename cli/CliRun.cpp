@@ -75,7 +75,8 @@ struct Session {
     if (!Options.File.empty()) {
       struct stat st {};
       const bool file = Options.File != "-" && ::stat(Options.File.c_str(), &st) == 0;
-      NameKeysFile(Records.Runs, 0, Options.File == "-" ? "standard input" : Options.File,
+      // A file's name is bytes; the documents are UTF-8.
+      NameKeysFile(Records.Runs, 0, Options.File == "-" ? "standard input" : Utf8Text(Options.File),
                    file ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size))
                         : std::nullopt);
     }
@@ -426,9 +427,7 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
 
   bool whole = true;
   Session s{options, IO, StopFlag(IO.Stop), {}, {}, {}, {}};
-  if (options.Help || options.Version) {
-    IO.Out << (options.Help ? HelpText() : VersionText());
-  } else {
+  if (!options.Help && !options.Version) {
     try {
       switch (options.Command) {
         case CliCommand::Hash:
@@ -468,6 +467,7 @@ int RunCli(std::span<const std::string> Args, CliIO &IO) {
   // A stopped run's lines and records are the window's for the same stop:
   // marked as partial.
   errno = 0;  // what a failed write leaves names the cause
+  if (options.Help || options.Version) IO.Out << (options.Help ? HelpText() : VersionText());
   if (options.Format == OutputFormat::Text)
     for (const std::string &line : s.Output.Lines) IO.Out << line << '\n';
   IO.Out << s.Document;

@@ -11,7 +11,10 @@
 #include "page/PageText.h"
 #include "page/PageView.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -221,11 +224,32 @@ std::vector<std::pair<const char *, std::string>> StatisticRows(const HeadlessVi
           {"Ideal miss:", e.UniformMiss}};
 }
 
-std::string JsonDocument(const PageState &State, const HeadlessView &View,
-                         const std::string &Created, const std::vector<Done> &Steps) {
+// The output, written a megabyte at a time as it is made: a large table's
+// listing or document is many times the memory of its slots, and held whole
+// it ran out of memory and ended the program.
+class ChunkedOut {
+ public:
+  explicit ChunkedOut(std::ostream &Stream) : Out(Stream) {}
+  ChunkedOut &operator+=(std::string_view Text) {
+    Pending.append(Text);
+    if (Pending.size() >= (std::size_t{1} << 20)) Flush();
+    return *this;
+  }
+  void Flush() {
+    Out << Pending;
+    Pending.clear();
+  }
+
+ private:
+  std::ostream &Out;
+  std::string Pending;
+};
+
+void WriteJsonDocument(ChunkedOut &json, const PageState &State, const HeadlessView &View,
+                       const std::string &Created, const std::vector<Done> &Steps) {
   const PageTable &table = *State.CurrentTable;
   const OAHTCounters c = table.GetStats();
-  std::string json = "{\n  \"created\": " + Json(Created) + ",\n  \"slots\": [";
+  json += "{\n  \"created\": " + Json(Created) + ",\n  \"slots\": [";
   for (std::uint32_t i = 0; i < c.TableSize; ++i) {
     const PageSlot &s = table.GetTable()[i];
     json += i == 0 ? "\n" : ",\n";
@@ -267,7 +291,13 @@ std::string JsonDocument(const PageState &State, const HeadlessView &View,
     json += "}";
   }
   json += Steps.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return json;
+}
+
+// Why the output took no more, from the errno its failed write left.
+std::string OutputFailure(int Errno) {
+  std::string message = "standard output: cannot be written";
+  if (Errno != 0) message += std::string(": ") + std::strerror(Errno);
+  return message;
 }
 
 }  // namespace
@@ -422,24 +452,16 @@ std::string TableHelpText() {
          "Exit status: 0 success, 1 an operation failed, 2 usage error.\n";
 }
 
-int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err) {
+namespace {
+
+// The table made and the operations run; 2 for settings the table refuses.
+int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream &Err) {
   const std::string program(CliProgramName);
   const auto usage = [&](const std::string &Message) {
     Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
         << " table --help' for more information.\n";
     return 2;
   };
-  TableCommandOptions options;
-  try {
-    options = ParseTableCommand(Args);
-  } catch (const UsageError &e) {
-    return usage(e.what());
-  }
-  if (options.Help) {
-    Out << TableHelpText();
-    return 0;
-  }
-
   PageState state;
   HeadlessView view(options);
   // Settings the table refuses are a usage error: nothing has run yet.
@@ -497,19 +519,59 @@ int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::o
     steps.push_back(std::move(done));
   }
 
+  errno = 0;  // what a failed write leaves names the cause
+  ChunkedOut out(Out);
   if (options.Json) {
-    Out << JsonDocument(state, view, created, steps);
+    WriteJsonDocument(out, state, view, created, steps);
   } else {
+    out += text;
     const std::size_t lines = page::ListingLineCount(state);
-    for (std::size_t i = 0; i < lines; ++i) text += page::SlotLine(state, i) + '\n';
+    for (std::size_t i = 0; i < lines; ++i) {
+      out += page::SlotLine(state, i);
+      out += "\n";
+    }
     for (const auto &[label, value] : StatisticRows(view))
-      text += std::string(label) + ' ' + value + '\n';
-    Out << text;
+      out += std::string(label) + ' ' + value + '\n';
   }
+  out.Flush();
   Out.flush();
-  if (!Out) {
-    Err << program << ": table: the output could not be written\n";
+  return failed || !Out ? 1 : 0;
+}
+
+}  // namespace
+
+int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err) {
+  const std::string program(CliProgramName);
+  const auto usage = [&](const std::string &Message) {
+    Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
+        << " table --help' for more information.\n";
+    return 2;
+  };
+  TableCommandOptions options;
+  try {
+    options = ParseTableCommand(Args);
+  } catch (const UsageError &e) {
+    return usage(e.what());
+  }
+  try {
+    if (options.Help) {
+      errno = 0;  // what a failed write leaves names the cause
+      Out << TableHelpText();
+      Out.flush();
+    } else {
+      const int status = RunTable(options, Out, Err);
+      if (status != 1 || Out) return status;
+    }
+  } catch (const std::bad_alloc &) {
+    Err << program << ": table: not enough memory for this run\n";
+    return 1;
+  } catch (const std::exception &e) {
+    Err << program << ": table: " << MessageText(e.what()) << '\n';
     return 1;
   }
-  return failed ? 1 : 0;
+  if (!Out) {
+    Err << program << ": table: " << OutputFailure(errno) << '\n';
+    return 1;
+  }
+  return 0;
 }

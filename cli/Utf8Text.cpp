@@ -87,3 +87,19 @@ std::string MessageText(std::string_view Text) {
   }
   return out;
 }
+
+std::string Utf8Text(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t at = 0; at < Text.size();) {
+    const std::size_t length = Utf8SequenceAt(Text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
+    out.append(Text.substr(at, length));
+    at += length;
+  }
+  return out;
+}

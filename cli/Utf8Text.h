@@ -17,3 +17,7 @@
 // and \t; every other control character (C0, DEL, C1) and every byte outside
 // valid UTF-8 as \xHH (ESC is \x1b). Valid UTF-8 else stays as it is.
 [[nodiscard]] std::string MessageText(std::string_view Text);
+
+// Text for a document that must be UTF-8 (JSON, CSV): valid UTF-8 as it is,
+// U+FFFD for each byte outside it.
+[[nodiscard]] std::string Utf8Text(std::string_view Text);

@@ -502,6 +502,11 @@ class OAHashTable {
     bool StopsSound = true;
   };
   GrowthUndo GrowTable();
+  // The size a growth from Size goes to; 0 past the largest a table may have.
+  [[nodiscard]] std::uint32_t GrownSize(std::uint32_t Size) const;
+  // The size a growth with nested growths ends at, or 0; see its definition.
+  [[nodiscard]] std::uint32_t GrowthEnd(std::uint32_t Size, std::uint32_t Keys, int Depth,
+                                        std::size_t Held, std::size_t &Budget) const;
   void Restore(GrowthUndo &Grown) noexcept;
   void BackwardShift(std::uint32_t Removed) noexcept;
   void ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t From);
@@ -1058,15 +1063,63 @@ std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyA
 // hands back the array, size, count and expansions the table had before.
 // Returns what it replaced, for InsertKey to release or hand back.
 template <typename T>
+std::uint32_t OAHashTable<T>::GrownSize(std::uint32_t Size) const {
+  double wanted = std::ceil(static_cast<double>(Size) * Settings.GrowthFactor);
+  if (!(wanted <= 4294967294.0)) return 0;
+  // A factor barely above 1 can round back to the same size; always enlarge.
+  if (wanted <= static_cast<double>(Size)) wanted = static_cast<double>(Size) + 1.0;
+  return GetClosestPrime(static_cast<std::uint32_t>(wanted));
+}
+
+// A growth re-inserts the keys with the full Insert, so while the new array
+// is still too small for them at the maximum load a re-insertion grows it
+// again, nested, holding on to the arrays before it. Below a maximum load of
+// about 1 / the largest size that never ends well: each key doubles the
+// growths, and five keys filled memory to its limit before the growth failed.
+// This follows the same steps on the counts alone, without allocating: the
+// size the growth from Size with Keys keys would end at, or 0 when it would
+// fail (a size past the largest, the nesting limit, or Held bytes held
+// meanwhile plus the new array past the memory limit), or when its arrays
+// would have more than Budget slots in all: a growth factor barely above 1
+// keeps each array small but makes a great many of them.
+template <typename T>
+std::uint32_t OAHashTable<T>::GrowthEnd(std::uint32_t Size, std::uint32_t Keys, int Depth,
+                                        std::size_t Held, std::size_t &Budget) const {
+  const std::uint32_t grown = GrownSize(Size);
+  const std::size_t limit = GetSlotMemoryLimit(), bytes = SlotBytes(grown);
+  if (grown == 0 || Depth >= MaxGrowthNesting || grown > Budget || bytes > limit ||
+      Held > limit - bytes)
+    return 0;
+  Budget -= grown;
+  Size = grown;
+  for (std::uint32_t placed = 0; placed < Keys;) {
+    const std::uint32_t growAt = GrowthCount(Size, Settings.MaxLoadFactor);
+    if (placed < growAt) {  // these go in without a growth
+      placed = std::min(Keys, growAt);
+      continue;
+    }
+    Size = GrowthEnd(Size, placed, Depth + 1, Held + SlotBytes(Size), Budget);
+    if (Size == 0) return 0;
+    ++placed;
+  }
+  return Size;
+}
+
+template <typename T>
 typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
   const char *const noMemory = "Insufficient memory to grow table.";
   if (GrowthDepth >= MaxGrowthNesting) Fail(OAHTErrorCode::NoMemory, noMemory);
 
-  double wanted = std::ceil(static_cast<double>(TableSize) * Settings.GrowthFactor);
-  if (!(wanted <= 4294967294.0)) Fail(OAHTErrorCode::NoMemory, noMemory);
-  // A factor barely above 1 can round back to the same size; always enlarge.
-  if (wanted <= static_cast<double>(TableSize)) wanted = static_cast<double>(TableSize) + 1.0;
-  const std::uint32_t newSize = GetClosestPrime(static_cast<std::uint32_t>(wanted));
+  const std::uint32_t newSize = GrownSize(TableSize);
+  if (newSize == 0) Fail(OAHTErrorCode::NoMemory, noMemory);
+  // Nesting ahead: the outermost growth checks that the whole of it can end.
+  if (GrowthDepth == 0 && GrowthCount(newSize, Settings.MaxLoadFactor) < Count) {
+    // Slots of four of the largest arrays the memory allows: far more than
+    // sound settings take, and seconds of work.
+    std::size_t budget = GetSlotMemoryLimit() / sizeof(OAHTSlot<T>) * 4;
+    if (GrowthEnd(TableSize, Count, 0, GetSlotMemoryInUse(), budget) == 0)
+      Fail(OAHTErrorCode::NoMemory, noMemory);
+  }
 
   SlotArray fresh = AllocateSlots(newSize, noMemory);
   const std::uint32_t oldSize = TableSize, oldCount = Count, oldExpansions = Expansions;

@@ -166,6 +166,21 @@ TEST(CliProgram, AKeyLargerThanTheMemoryEndsWithStatusOne) {
 #endif
 }
 
+// The document of a table of two million slots was built whole, several times
+// the table's memory, and running out of it ended the program with an abort.
+// Written as it is made, it needs little more than the table.
+TEST(CliProgram, ALargeTablesDocumentFitsInLittleMoreThanTheTable) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#else
+  const Finished f =
+      RunProgram({"table", "--size", "2000000", "--format", "json", "add", "1"},
+                 {"/bin/sh", "-c", "ulimit -v 300000 && exec \"$@\" > /dev/null", "sh"});
+  EXPECT_EQ(f.Status, 0);
+  EXPECT_EQ(f.Err, "");
+#endif
+}
+
 // The program must run where Qt's GUI libraries are not installed; the
 // logic libraries need no Qt at all.
 TEST(CliProgram, LinksNoQt) {

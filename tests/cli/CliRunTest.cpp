@@ -8,6 +8,7 @@
 #include "perf/KeysFile.h"
 #include "perf/QualityRun.h"
 #include "cli/ProgressBar.h"
+#include "cli/Utf8Text.h"
 #include "perf/SpeedRun.h"
 
 #include <gtest/gtest.h>
@@ -708,15 +709,35 @@ TEST(CliFailure, MessagesShowControlCharactersEscaped) {
   }
 }
 
+// The exports are UTF-8 documents; a file's name is bytes, and one that was
+// not UTF-8 made a JSON document no parser takes. Such bytes become U+FFFD.
+TEST(CliFailure, AKeysFileNameOutsideUtf8LeavesTheExportsUtf8) {
+  TempFolder dir;
+  const std::string file = dir.Write("k\xff\xc0.txt", SmallKeys);
+  const std::string shown = (dir.Path / "k\xEF\xBF\xBD\xEF\xBF\xBD.txt").string();
+  CliRig rig;
+  for (const char *format : {"json", "csv"}) {
+    SCOPED_TRACE(format);
+    const CliOutcome o = rig.Run({"distribution", file, "--function", "FNV", "--format", format});
+    ASSERT_EQ(o.Status, ExitSuccess) << o.Err;
+    EXPECT_TRUE(IsValidUtf8(o.Out)) << o.Out;
+    EXPECT_NE(o.Out.find(shown), std::string::npos) << o.Out;
+  }
+}
+
 // Output that cannot be written names the cause: a full disk read
-// "Unknown error". /dev/full fails every write with ENOSPC.
+// "Unknown error". /dev/full fails every write with ENOSPC; unbuffered, as
+// the help is larger than standard output's buffer, which it wrote through.
 TEST(CliFailure, OutputThatCannotBeWrittenNamesTheCause) {
   for (const std::vector<std::string> &args :
        {std::vector<std::string>{"hash", "--function", "FNV", "key"},
         std::vector<std::string>{"speed", "--function", "FNV", "--iterations", "10", "--format",
-                                 "json"}}) {
+                                 "json"},
+        std::vector<std::string>{"--help"}}) {
     SCOPED_TRACE(args[0]);
-    std::ofstream full("/dev/full");
+    std::ofstream full;
+    full.rdbuf()->pubsetbuf(nullptr, 0);
+    full.open("/dev/full");
     ASSERT_TRUE(full.is_open());
     std::ostringstream err;
     std::atomic<bool> stop{false};

@@ -1,6 +1,9 @@
 // slotwise-cli table: the interactive page's operations from a shell.
 
+#include "cli/TableCommand.h"
 #include "tests/cli/CliSupport.h"
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -115,6 +118,23 @@ TEST(TableCommand, UsageErrorsNameWhatIsWrong) {
     EXPECT_EQ(o.Status, 2);
     EXPECT_TRUE(o.Out.empty());
     EXPECT_NE(o.Err.find(c.Message), std::string::npos) << o.Err;
+  }
+}
+
+// Output that cannot be written names the cause, with status 1: the help
+// reported success on a full disk, and the listing's failure gave no cause.
+// /dev/full fails every write with ENOSPC.
+TEST(TableCommand, OutputThatCannotBeWrittenNamesTheCause) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--help"}, {"add", "1"}, {"--format", "json", "add", "1"}};
+  for (const std::vector<std::string> &args : runs) {
+    SCOPED_TRACE(args[0]);
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    std::ostringstream err;
+    EXPECT_EQ(RunTableCommand(args, full, err), 1);
+    EXPECT_EQ(err.str(),
+              "slotwise-cli: table: standard output: cannot be written: No space left on device\n");
   }
 }
 

@@ -594,6 +594,41 @@ TEST(OAHashTable, FailedNestedGrowthLeavesTheTableAsItWas) {
   }
 }
 
+// Below a maximum load of about 1 / the largest size no array ever holds the
+// keys: each re-insertion grows again, nested, and five keys filled memory to
+// its limit before the growth failed. A barely larger factor makes as many
+// growths of small arrays, for minutes. The insert that cannot end must fail
+// before its first growth, the table as it was.
+TEST(OAHashTable, GrowthThatCannotEndFailsBeforeGrowing) {
+  struct Growths final : OAHTObserver {
+    int Started = 0;
+    void GrowthStarted(std::uint32_t, std::uint32_t) noexcept override { ++Started; }
+  };
+  const struct {
+    const char *Name;
+    double Growth;
+  } cases[] = {{"growth 2", 2.0}, {"growth barely above 1", std::nextafter(1.0, 2.0)}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    SlotMemoryLimit limit(std::size_t{1} << 20);
+    Table t(MakeSettings(5, SimpleHash, nullptr, 1e-300, c.Growth));
+    Growths growths;
+    t.SetObserver(&growths);
+    std::string refused;
+    std::string before;
+    for (const char *key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}) {
+      before = Slots(t);
+      growths.Started = 0;
+      refused = ErrorOf([&] { t.Insert(key, nullptr); });
+      if (refused != "no error") break;
+    }
+    EXPECT_EQ(refused, "NoMemory: Insufficient memory to grow table.");
+    EXPECT_EQ(growths.Started, 0);
+    EXPECT_EQ(Slots(t), before);
+    t.SetObserver(nullptr);
+  }
+}
+
 // Under Pack the table {a, b, c} (size 17, load above 0.1) grows while the walk
 // re-inserts b. If that growth is refused the removal must still succeed and
 // the walk put every key back.
