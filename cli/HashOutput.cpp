@@ -52,7 +52,9 @@ std::string HexBytes(std::string_view Bytes) {
 }  // namespace
 
 std::string HashTextKey(const std::vector<std::size_t> &Functions, const HashedKey &Key) {
-  std::string text = "Key: " + Key.Key + '\n';
+  // Escaped as messages are: a line feed in a key made a line that is no
+  // key, and an escape sequence acted on the terminal.
+  std::string text = "Key: " + MessageText(Key.Key) + '\n';
   for (std::size_t f = 0; f < Functions.size() && f < Key.Slots.size(); ++f)
     text += Format("%18s: %u", HashCatalogue[Functions[f]].Name, Key.Slots[f]) + '\n';
   return text;

@@ -514,7 +514,7 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
     if (options.Paths) text += head + PathText(done.Path) + '\n';
     if (!done.Error.empty()) {
       failed = true;
-      text += head + done.Error + '\n';
+      text += head + MessageText(done.Error) + '\n';
     }
     steps.push_back(std::move(done));
   }
@@ -526,8 +526,9 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
   } else {
     out += text;
     const std::size_t lines = page::ListingLineCount(state);
+    // The keys as the op lines show them: one line each, no escape sequence.
     for (std::size_t i = 0; i < lines; ++i) {
-      out += page::SlotLine(state, i);
+      out += MessageText(page::SlotLine(state, i));
       out += "\n";
     }
     for (const auto &[label, value] : StatisticRows(view))

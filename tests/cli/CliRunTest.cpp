@@ -329,6 +329,12 @@ TEST(CliHash, EachKeyUnderEachFunctionAsTheTableHashesIt) {
                              "Key: " + longKey,
                              "               FNV: " + std::to_string(FNVHash(kept.c_str(), 101))}));
 
+  // A line feed in a key made a line that is no key: shown as messages show it.
+  const CliOutcome control = rig.Run({"hash", "--size", "101", "--function", "FNV", "a\nb\x1b"});
+  EXPECT_EQ(control.Lines(),
+            (std::vector<std::string>{"Key: a\\nb\\x1b", "               FNV: " +
+                                                           std::to_string(FNVHash("a\nb\x1b", 101))}));
+
   // Reflexive reads keys as numbers: a word is a run that cannot be done.
   const CliOutcome word = rig.Run({"hash", "--function", "Reflexive", "12", "abc"});
   EXPECT_EQ(word.Status, ExitFailure);

@@ -138,6 +138,22 @@ TEST(TableCommand, OutputThatCannotBeWrittenNamesTheCause) {
   }
 }
 
+// A key with a line feed broke the listing's one line per slot, and one with
+// an escape sequence acted on the terminal: they are shown escaped, as in the
+// operation's own lines and in messages.
+TEST(TableCommand, KeysWithControlCharactersKeepOneLinePerSlot) {
+  CliRig rig;
+  const CliOutcome o = rig.Run({"table", "--primary", "FNV", "add", "a\nb", "\x1b[2J", "c\xff"});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  const std::vector<std::string> lines = o.Lines();
+  ASSERT_EQ(lines.size(), 5u + 9u) << o.Out;
+  std::string listing;
+  for (std::size_t i = 0; i < 5; ++i) listing += lines[i] + '\n';
+  for (const char *shown : {" a\\nb ", " \\x1b[2J ", " c\\xff "})
+    EXPECT_NE(listing.find(shown), std::string::npos) << shown << " in\n" << listing;
+  EXPECT_EQ(listing.find('\x1b'), std::string::npos);
+}
+
 TEST(TableCommand, HelpListsTheOptions) {
   CliRig rig;
   const CliOutcome o = rig.Run({"table", "--help"});
