@@ -377,6 +377,15 @@ class OAHashTable {
   // are refused as NoMemory: absurd factors would otherwise recurse until the
   // stack or the memory gives out.
   static constexpr int MaxGrowthNesting = 64;
+  // The nested growths of one insert may together allocate this many times the
+  // slots of its outermost growth (of at least NestedGrowthFloor slots), and
+  // no more: past that they are refused as NoMemory too, in words of their
+  // own. With a load factor so small that every re-insertion grows and a
+  // growth factor barely above 1, each growth re-inserts the keys of the one
+  // before, and the growths of an insert double with every key: the window
+  // froze after a dozen keys.
+  static constexpr std::uint64_t NestedGrowthWork = 64;
+  static constexpr std::uint64_t NestedGrowthFloor = 262144;
 
  private:
   // Tests set counters that honest use takes minutes to bring near a limit.
@@ -426,6 +435,7 @@ class OAHashTable {
   SlotArray Slots;
   OAHTSettings<T> Settings;
   int GrowthDepth = 0;  // growths in progress (not part of the table's state)
+  std::uint64_t NestedSlotsLeft = 0;  // what nested growths may still allocate
   // Robin Hood: false once a key had to take a slot against the order that
   // lets a search stop early (see PlaceRobinHood); searches then walk on. A
   // growth or Clear starts afresh.
@@ -1067,6 +1077,15 @@ typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
   // A factor barely above 1 can round back to the same size; always enlarge.
   if (wanted <= static_cast<double>(TableSize)) wanted = static_cast<double>(TableSize) + 1.0;
   const std::uint32_t newSize = GetClosestPrime(static_cast<std::uint32_t>(wanted));
+  if (GrowthDepth == 0) {
+    NestedSlotsLeft = NestedGrowthWork * std::max<std::uint64_t>(newSize, NestedGrowthFloor);
+  } else {
+    if (newSize > NestedSlotsLeft)
+      Fail(OAHTErrorCode::NoMemory,
+           "Too many growths for one insert: the growth factor is too close to 1 for the "
+           "maximum load factor.");
+    NestedSlotsLeft -= newSize;
+  }
 
   SlotArray fresh = AllocateSlots(newSize, noMemory);
   const std::uint32_t oldSize = TableSize, oldCount = Count, oldExpansions = Expansions;
