@@ -377,6 +377,15 @@ class OAHashTable {
   // are refused as NoMemory: absurd factors would otherwise recurse until the
   // stack or the memory gives out.
   static constexpr int MaxGrowthNesting = 64;
+  // The nested growths of one insert may together allocate this many times the
+  // slots of its outermost growth (of at least NestedGrowthFloor slots), and
+  // no more: past that they are refused as NoMemory too, in words of their
+  // own. With a load factor so small that every re-insertion grows and a
+  // growth factor barely above 1, each growth re-inserts the keys of the one
+  // before, and the growths of an insert double with every key: the window
+  // froze after a dozen keys.
+  static constexpr std::uint64_t NestedGrowthWork = 64;
+  static constexpr std::uint64_t NestedGrowthFloor = 262144;
 
  private:
   // Tests set counters that honest use takes minutes to bring near a limit.
@@ -426,6 +435,7 @@ class OAHashTable {
   SlotArray Slots;
   OAHTSettings<T> Settings;
   int GrowthDepth = 0;  // growths in progress (not part of the table's state)
+  std::uint64_t NestedSlotsLeft = 0;  // what nested growths may still allocate
   // Robin Hood: false once a key had to take a slot against the order that
   // lets a search stop early (see PlaceRobinHood); searches then walk on. A
   // growth or Clear starts afresh.
@@ -502,11 +512,11 @@ class OAHashTable {
     bool StopsSound = true;
   };
   GrowthUndo GrowTable();
-  // The size a growth from Size goes to; 0 past the largest a table may have.
   [[nodiscard]] std::uint32_t GrownSize(std::uint32_t Size) const;
-  // The size a growth with nested growths ends at, or 0; see its definition.
-  [[nodiscard]] std::uint32_t GrowthEnd(std::uint32_t Size, std::uint32_t Keys, int Depth,
-                                        std::size_t Held, std::size_t &Budget) const;
+  // How a growth with nested growths would end; see its definition.
+  enum class GrowthForecast : unsigned char { Ends, NoMemory, TooManyGrowths };
+  [[nodiscard]] GrowthForecast ForecastGrowth(std::uint32_t &Size, std::uint32_t Keys, int Depth,
+                                              std::size_t Held, std::uint64_t &Budget) const;
   void Restore(GrowthUndo &Grown) noexcept;
   void BackwardShift(std::uint32_t Removed) noexcept;
   void ReinsertAfterPack(const OAHTSlot<T> &Taken, std::uint32_t From);
@@ -1058,10 +1068,7 @@ std::size_t OAHashTable<T>::InsertMany(std::size_t Keys, std::size_t Ahead, KeyA
   return Keys;
 }
 
-// Re-inserts every occupied key into a larger array with the full Insert, so a
-// re-insertion may grow again (a nested growth). Any failure, at any depth,
-// hands back the array, size, count and expansions the table had before.
-// Returns what it replaced, for InsertKey to release or hand back.
+// The size a growth from Size goes to; 0 past the largest a table may have.
 template <typename T>
 std::uint32_t OAHashTable<T>::GrownSize(std::uint32_t Size) const {
   double wanted = std::ceil(static_cast<double>(Size) * Settings.GrowthFactor);
@@ -1076,21 +1083,22 @@ std::uint32_t OAHashTable<T>::GrownSize(std::uint32_t Size) const {
 // again, nested, holding on to the arrays before it. Below a maximum load of
 // about 1 / the largest size that never ends well: each key doubles the
 // growths, and five keys filled memory to its limit before the growth failed.
-// This follows the same steps on the counts alone, without allocating: the
-// size the growth from Size with Keys keys would end at, or 0 when it would
-// fail (a size past the largest, the nesting limit, or Held bytes held
-// meanwhile plus the new array past the memory limit), or when its arrays
-// would have more than Budget slots in all: a growth factor barely above 1
-// keeps each array small but makes a great many of them.
+// This follows GrowTable's steps on the counts alone, without allocating, for
+// a growth from Size with Keys keys: Size becomes the size it would end at,
+// or the result tells why it would fail (Held: the bytes held meanwhile;
+// Budget: the slots its nested growths may still allocate).
 template <typename T>
-std::uint32_t OAHashTable<T>::GrowthEnd(std::uint32_t Size, std::uint32_t Keys, int Depth,
-                                        std::size_t Held, std::size_t &Budget) const {
-  const std::uint32_t grown = GrownSize(Size);
+typename OAHashTable<T>::GrowthForecast OAHashTable<T>::ForecastGrowth(
+    std::uint32_t &Size, std::uint32_t Keys, int Depth, std::size_t Held,
+    std::uint64_t &Budget) const {
+  const std::uint32_t grown = Depth >= MaxGrowthNesting ? 0 : GrownSize(Size);
+  if (grown == 0) return GrowthForecast::NoMemory;
+  if (Depth > 0) {
+    if (grown > Budget) return GrowthForecast::TooManyGrowths;
+    Budget -= grown;
+  }
   const std::size_t limit = GetSlotMemoryLimit(), bytes = SlotBytes(grown);
-  if (grown == 0 || Depth >= MaxGrowthNesting || grown > Budget || bytes > limit ||
-      Held > limit - bytes)
-    return 0;
-  Budget -= grown;
+  if (bytes > limit || Held > limit - bytes) return GrowthForecast::NoMemory;
   Size = grown;
   for (std::uint32_t placed = 0; placed < Keys;) {
     const std::uint32_t growAt = GrowthCount(Size, Settings.MaxLoadFactor);
@@ -1098,27 +1106,46 @@ std::uint32_t OAHashTable<T>::GrowthEnd(std::uint32_t Size, std::uint32_t Keys, 
       placed = std::min(Keys, growAt);
       continue;
     }
-    Size = GrowthEnd(Size, placed, Depth + 1, Held + SlotBytes(Size), Budget);
-    if (Size == 0) return 0;
+    const GrowthForecast nested =
+        ForecastGrowth(Size, placed, Depth + 1, Held + SlotBytes(Size), Budget);
+    if (nested != GrowthForecast::Ends) return nested;
     ++placed;
   }
-  return Size;
+  return GrowthForecast::Ends;
 }
 
+// Re-inserts every occupied key into a larger array with the full Insert, so a
+// re-insertion may grow again (a nested growth). Any failure, at any depth,
+// hands back the array, size, count and expansions the table had before.
+// Returns what it replaced, for InsertKey to release or hand back.
 template <typename T>
 typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
   const char *const noMemory = "Insufficient memory to grow table.";
+  const char *const tooMany =
+      "Too many growths for one insert: the growth factor is too close to 1 for the maximum "
+      "load factor.";
   if (GrowthDepth >= MaxGrowthNesting) Fail(OAHTErrorCode::NoMemory, noMemory);
 
   const std::uint32_t newSize = GrownSize(TableSize);
   if (newSize == 0) Fail(OAHTErrorCode::NoMemory, noMemory);
-  // Nesting ahead: the outermost growth checks that the whole of it can end.
-  if (GrowthDepth == 0 && GrowthCount(newSize, Settings.MaxLoadFactor) < Count) {
-    // Slots of four of the largest arrays the memory allows: far more than
-    // sound settings take, and seconds of work.
-    std::size_t budget = GetSlotMemoryLimit() / sizeof(OAHTSlot<T>) * 4;
-    if (GrowthEnd(TableSize, Count, 0, GetSlotMemoryInUse(), budget) == 0)
-      Fail(OAHTErrorCode::NoMemory, noMemory);
+  if (GrowthDepth == 0) {
+    NestedSlotsLeft = NestedGrowthWork * std::max<std::uint64_t>(newSize, NestedGrowthFloor);
+    // Nesting ahead: whether the whole of it can end is known before any of it.
+    if (GrowthCount(newSize, Settings.MaxLoadFactor) < Count) {
+      std::uint32_t size = TableSize;
+      std::uint64_t budget = NestedSlotsLeft;
+      switch (ForecastGrowth(size, Count, 0, GetSlotMemoryInUse(), budget)) {
+        case GrowthForecast::Ends:
+          break;
+        case GrowthForecast::NoMemory:
+          Fail(OAHTErrorCode::NoMemory, noMemory);
+        case GrowthForecast::TooManyGrowths:
+          Fail(OAHTErrorCode::NoMemory, tooMany);
+      }
+    }
+  } else {
+    if (newSize > NestedSlotsLeft) Fail(OAHTErrorCode::NoMemory, tooMany);
+    NestedSlotsLeft -= newSize;
   }
 
   SlotArray fresh = AllocateSlots(newSize, noMemory);

@@ -629,6 +629,34 @@ TEST(OAHashTable, GrowthThatCannotEndFailsBeforeGrowing) {
   }
 }
 
+// A load factor no table reaches, with a growth factor barely above 1: every
+// re-insertion grows again, so each key doubles the growths of the next insert
+// (and the window froze after a dozen keys). The insert whose nested growths
+// would allocate more than 64 times its first growth's slots (or 64 times
+// 262,144 for a small table) is refused, the table as it was.
+TEST(OAHashTable, AnInsertOfEndlessNestedGrowthsIsRefused) {
+  Table t(MakeSettings(5, SimpleHash, nullptr, 1e-300, 1.0000000001));
+  const std::string keys = "abcdefghijklmnopqrstuvwxyz";
+  std::size_t added = 0;
+  std::string error = "no error";
+  for (; added < keys.size(); ++added) {
+    const std::string before = Slots(t);
+    const OAHTCounters counters = t.GetStats();
+    error = ErrorOf([&] { t.Insert(keys.substr(added, 1).c_str(), nullptr); });
+    if (error == "no error") continue;
+    EXPECT_EQ(Slots(t), before);
+    EXPECT_EQ(t.GetStats().TableSize, counters.TableSize);
+    EXPECT_EQ(t.GetStats().Count, counters.Count);
+    EXPECT_EQ(t.GetStats().Expansions, counters.Expansions);
+    break;
+  }
+  EXPECT_EQ(error,
+            "NoMemory: Too many growths for one insert: the growth factor is too close to 1 for "
+            "the maximum load factor.");
+  EXPECT_GE(added, 10u) << "the first inserts, whose growths nest, still work";
+  EXPECT_EQ(t.GetStats().Count, added);
+}
+
 // Under Pack the table {a, b, c} (size 17, load above 0.1) grows while the walk
 // re-inserts b. If that growth is refused the removal must still succeed and
 // the walk put every key back.
