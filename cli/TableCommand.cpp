@@ -1,6 +1,7 @@
 #include "cli/TableCommand.h"
 
 #include "cli/CliOptions.h"
+#include "cli/CliRun.h"
 #include "cli/Utf8Text.h"
 #include "core/Conversions.h"
 #include "core/FormulaHash.h"
@@ -206,6 +207,10 @@ std::string JsonList(const std::vector<std::uint32_t> &Slots) {
   return out + "]";
 }
 
+[[nodiscard]] bool Stopped(const std::atomic<bool> *Stop) noexcept {
+  return Stop != nullptr && Stop->load(std::memory_order_relaxed);
+}
+
 struct Done {
   TableOperation Operation;
   std::vector<std::uint32_t> Path;
@@ -227,22 +232,28 @@ std::vector<std::pair<const char *, std::string>> StatisticRows(const HeadlessVi
 // The output, written a megabyte at a time as it is made: a large table's
 // listing or document is many times the memory of its slots, and held whole
 // it ran out of memory and ended the program.
+// A stop leaves the rest unwritten.
 class ChunkedOut {
  public:
-  explicit ChunkedOut(std::ostream &Stream) : Out(Stream) {}
+  ChunkedOut(std::ostream &Stream, const std::atomic<bool> *Stop) : Out(Stream), StopAt(Stop) {}
   ChunkedOut &operator+=(std::string_view Text) {
+    if (Halted) return *this;
     Pending.append(Text);
     if (Pending.size() >= (std::size_t{1} << 20)) Flush();
     return *this;
   }
   void Flush() {
-    Out << Pending;
+    Halted = Halted || Stopped(StopAt);
+    if (!Halted) Out << Pending;
     Pending.clear();
   }
+  [[nodiscard]] bool IsHalted() const noexcept { return Halted; }
 
  private:
   std::ostream &Out;
+  const std::atomic<bool> *StopAt;
   std::string Pending;
+  bool Halted = false;
 };
 
 void WriteJsonDocument(ChunkedOut &json, const PageState &State, const HeadlessView &View,
@@ -250,7 +261,7 @@ void WriteJsonDocument(ChunkedOut &json, const PageState &State, const HeadlessV
   const PageTable &table = *State.CurrentTable;
   const OAHTCounters c = table.GetStats();
   json += "{\n  \"created\": " + Json(Created) + ",\n  \"slots\": [";
-  for (std::uint32_t i = 0; i < c.TableSize; ++i) {
+  for (std::uint32_t i = 0; i < c.TableSize && !json.IsHalted(); ++i) {
     const PageSlot &s = table.GetTable()[i];
     json += i == 0 ? "\n" : ",\n";
     json += "    {\"slot\": " + std::to_string(i) + ", \"state\": ";
@@ -266,7 +277,7 @@ void WriteJsonDocument(ChunkedOut &json, const PageState &State, const HeadlessV
     json += ", \"probes\": " + std::to_string(s.Probes) + "}";
   }
   json += "\n  ],\n  \"listing\": [";
-  for (std::uint32_t i = 0; i < c.TableSize; ++i)
+  for (std::uint32_t i = 0; i < c.TableSize && !json.IsHalted(); ++i)
     json += (i == 0 ? "\n    " : ",\n    ") + Json(page::SlotLine(State, i));
   json += "\n  ],\n  \"counters\": {\"probes\": " + std::to_string(c.Probes) +
           ", \"expansions\": " + std::to_string(c.Expansions) +
@@ -449,13 +460,15 @@ std::string TableHelpText() {
          "as integers, as \"Reflexive\" reads them.\n"
          "\n"
          "A failed operation prints the window's error message and the run goes on.\n"
-         "Exit status: 0 success, 1 an operation failed, 2 usage error.\n";
+         "Exit status: 0 success, 1 an operation failed, 2 usage error.\n"
+         "Ctrl+C ends the run with 130, leaving out what is not yet written.\n";
 }
 
 namespace {
 
 // The table made and the operations run; 2 for settings the table refuses.
-int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream &Err) {
+int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream &Err,
+             const std::atomic<bool> *Stop) {
   const std::string program(CliProgramName);
   const auto usage = [&](const std::string &Message) {
     Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
@@ -483,6 +496,7 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
   std::vector<Done> steps;
   bool failed = false;
   for (const TableOperation &op : options.Operations) {
+    if (Stopped(Stop)) return ExitStopped;
     view.ClearShown();
     view.Key = op.Key;
     // The window offers no deletion while Pack is chosen for double hashing.
@@ -520,14 +534,14 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
   }
 
   errno = 0;  // what a failed write leaves names the cause
-  ChunkedOut out(Out);
+  ChunkedOut out(Out, Stop);
   if (options.Json) {
     WriteJsonDocument(out, state, view, created, steps);
   } else {
     out += text;
     const std::size_t lines = page::ListingLineCount(state);
     // The keys as the op lines show them: one line each, no escape sequence.
-    for (std::size_t i = 0; i < lines; ++i) {
+    for (std::size_t i = 0; i < lines && !out.IsHalted(); ++i) {
       out += MessageText(page::SlotLine(state, i));
       out += "\n";
     }
@@ -535,13 +549,15 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
       out += std::string(label) + ' ' + value + '\n';
   }
   out.Flush();
+  if (out.IsHalted()) return ExitStopped;
   Out.flush();
   return failed || !Out ? 1 : 0;
 }
 
 }  // namespace
 
-int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err) {
+int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err,
+                    const std::atomic<bool> *Stop) {
   const std::string program(CliProgramName);
   const auto usage = [&](const std::string &Message) {
     Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
@@ -560,8 +576,10 @@ int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::o
       Out << TableHelpText();
       Out.flush();
     } else {
-      const int status = RunTable(options, Out, Err);
+      const int status = RunTable(options, Out, Err, Stop);
+      // A write that Ctrl+C interrupted fails as well.
       if (status != 1 || Out) return status;
+      if (Stopped(Stop)) return ExitStopped;
     }
   } catch (const std::bad_alloc &) {
     Err << program << ": table: not enough memory for this run\n";

@@ -4,6 +4,7 @@
 // statistics, the probe paths and the error messages are the window's, and a
 // course can check a student's table against them.
 
+#include <atomic>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -46,5 +47,7 @@ struct TableCommandOptions {
 
 // Runs the operations and writes the result to Out (messages to Err). Returns
 // 0, 1 when an operation failed (the run goes on after it), or 2 on a usage
-// error, settings included.
-int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err);
+// error, settings included; 130 when Stop (Ctrl+C) was set, which ends the run
+// before its next operation or the next part of its output.
+int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err,
+                    const std::atomic<bool> *Stop = nullptr);

@@ -138,6 +138,23 @@ TEST(TableCommand, OutputThatCannotBeWrittenNamesTheCause) {
   }
 }
 
+// Ctrl+C went unheard: a table of sixty million slots wrote its listing for
+// half a minute more and exited 0. A stop ends the run before its next
+// operation, or before the next part of its output, with 130.
+TEST(TableCommand, AStopEndsTheRunWith130) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"table", "add", "1", "2"},
+        std::vector<std::string>{"table", "--format", "json"}}) {
+    SCOPED_TRACE(args.back());
+    CliRig rig;
+    rig.Stop = true;
+    const CliOutcome o = rig.Run(args);
+    EXPECT_EQ(o.Status, ExitStopped);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "");
+  }
+}
+
 // A key with a line feed broke the listing's one line per slot, and one with
 // an escape sequence acted on the terminal: they are shown escaped, as in the
 // operation's own lines and in messages.
