@@ -412,7 +412,8 @@ bool RunQualityCommand(Session &S) {
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
   // The table page's operations: a command line of their own.
-  if (!Args.empty() && Args[0] == "table") return RunTableCommand(Args.subspan(1), IO.Out, IO.Err, &IO.Stop);
+  if (!Args.empty() && Args[0] == "table")
+    return RunTableCommand(Args.subspan(1), IO.Out, IO.Err, &IO.Stop);
   const std::string program(CliProgramName);
   CliOptions options;
   try {

@@ -519,19 +519,23 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
           break;
       }
     }
-    Done done{op, refused ? std::vector<std::uint32_t>{} : state.LastProbePath, view.Operation, {}};
+    static const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t> &path = refused ? none : state.LastProbePath;
+    // Only the document keeps each operation's path: on a long cluster the
+    // paths of many adds took memory by their square, for nothing in text.
+    Done done{op, options.Json ? path : none, view.Operation, {}};
     for (const std::string &error : view.Errors) {
       if (!done.Error.empty()) done.Error += ' ';
       done.Error += OneLine(error);
     }
     std::string head(NameOf(op.Kind));
     head.append(1, ' ').append(MessageText(op.Key)).append(": ");
-    if (options.Paths) text += head + PathText(done.Path) + '\n';
+    if (options.Paths && !options.Json) text += head + PathText(path) + '\n';
     if (!done.Error.empty()) {
       failed = true;
-      text += head + MessageText(done.Error) + '\n';
+      if (!options.Json) text += head + MessageText(done.Error) + '\n';
     }
-    steps.push_back(std::move(done));
+    if (options.Json) steps.push_back(std::move(done));
   }
 
   errno = 0;  // what a failed write leaves names the cause

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -166,18 +167,28 @@ TEST(CliProgram, AKeyLargerThanTheMemoryEndsWithStatusOne) {
 #endif
 }
 
-// The document of a table of two million slots was built whole, several times
-// the table's memory, and running out of it ended the program with an abort.
-// Written as it is made, it needs little more than the table.
-TEST(CliProgram, ALargeTablesDocumentFitsInLittleMoreThanTheTable) {
+// Runs that ran out of memory with an abort under "ulimit -v": the document
+// of a table of two million slots was built whole, several times the table's
+// memory; and every add kept its probe path, the square of a cluster's length
+// in all, where the text shows none. Both need little more than the table now.
+TEST(CliProgram, LargeTablesAndLongClustersFitInLittleMoreThanTheTable) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
 #else
-  const Finished f =
-      RunProgram({"table", "--size", "2000000", "--format", "json", "add", "1"},
-                 {"/bin/sh", "-c", "ulimit -v 300000 && exec \"$@\" > /dev/null", "sh"});
-  EXPECT_EQ(f.Status, 0);
-  EXPECT_EQ(f.Err, "");
+  std::vector<std::string> cluster = {"table", "--primary", "Constant (1)", "add"};
+  for (int k = 0; k < 10000; ++k) cluster.push_back(std::to_string(k));
+  const std::vector<std::pair<std::vector<std::string>, const char *>> runs = {
+      {{"table", "--size", "2000000", "--format", "json", "add", "1"}, "300000"},
+      {cluster, "150000"},
+  };
+  for (const auto &[args, kilobytes] : runs) {
+    SCOPED_TRACE(args[1]);
+    const std::string limited =
+        std::string("ulimit -v ") + kilobytes + " && exec \"$@\" > /dev/null";
+    const Finished f = RunProgram(args, {"/bin/sh", "-c", limited, "sh"});
+    EXPECT_EQ(f.Status, 0);
+    EXPECT_EQ(f.Err, "");
+  }
 #endif
 }
 
