@@ -385,9 +385,13 @@ CliOptions ParseCommandLine(std::span<const std::string> Args) {
       o.Limits = ParseDistributionLimits(maxKeys, loadFactor);
       o.MaxKeysText = maxKeys;
       o.Quality = {set, o.Limits.MaxKeys, o.Limits.MaxLoadFactor, ParseAvalancheSamples(samples)};
-      // A made set's table is known now: one too large is the options' fault.
+      // A made set's table is known now: one too large is the options' fault,
+      // named as typed ("--load-factor '0.500'" blamed a value nobody typed).
+      const bool loadTyped = std::ranges::any_of(
+          given, [](const Given &g) { return g.Info->Name == "--load-factor"; });
       if (set != KeySet::File)
-        Checked("--load-factor", loadFactor, [&] { CheckQualitySettings(o.Quality, 0); });
+        Checked(loadTyped ? "--load-factor" : "--max-keys", loadTyped ? loadFactor : maxKeys,
+                [&] { CheckQualitySettings(o.Quality, 0); });
       break;
     }
     case CliCommand::None:

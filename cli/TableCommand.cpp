@@ -12,6 +12,7 @@
 #include "page/PageText.h"
 #include "page/PageView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -542,7 +543,11 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
     const std::size_t lines = page::ListingLineCount(state);
     // The keys as the op lines show them: one line each, no escape sequence.
     for (std::size_t i = 0; i < lines && !out.IsHalted(); ++i) {
-      out += MessageText(page::SlotLine(state, i));
+      const std::string line = page::SlotLine(state, i);
+      const bool plain = std::all_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+      });
+      out += plain ? line : MessageText(line);
       out += "\n";
     }
     for (const auto &[label, value] : StatisticRows(view))

@@ -491,6 +491,8 @@ TEST(CliUsage, MistakesNameTheOptionAndValue) {
       {{"quality", "f", "g"}, "unexpected argument 'g' for quality"},
       {{"quality", "--load-factor", "1e-9"},
        "--load-factor '1e-9': Load factor 1e-09 is too small for 10000000 keys"},
+      {{"quality", "--max-keys", "2147483647"},
+       "--max-keys '2147483647': Load factor 0.5 is too small for 2147483647 keys"},
       {{"quality", "--secondary", "FNV"}, "option '--secondary' does not apply to quality"},
       {{"distribution", "f", "--samples", "10"}, "option '--samples' does not apply to distribution"},
       {{"distribution", "f", "--quadratic", "--secondary", "FNV"},
