@@ -445,6 +445,12 @@ void PerformancePage::btnLoadFileClick() {
         const auto bytes = std::filesystem::file_size(KeysFileName, error);
         Charted->SetKeysFile(name.toStdString(),
                              error ? std::nullopt : std::optional<std::uint64_t>(bytes));
+        // Said now, in the browser edition's words: the field shows the name,
+        // and only a later run would tell that nothing came of it.
+        if (keys->empty())
+          AppDialogs().ShowError(window(), ErrorBoxTitle(),
+                                 QStringLiteral("Unable to read file:\n\n") + name +
+                                     QStringLiteral("\n\nIt holds no keys."));
       },
       QStringLiteral("Loading keys:"));
 }

@@ -506,7 +506,16 @@ TEST_F(PerfWindow, DistributionWithoutKeys) {
   Ui.mmoResults->appendPlainText("kept");
   ClickAndWait(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded."}));
-  Load(WriteFile("blank.txt", " \r\n\t \n"));
+  // A file of no keys is said so as it loads, and the run still finds none.
+  for (const char *name : {"blank.txt", "empty.txt"}) {
+    SCOPED_TRACE(name);
+    const QString file = WriteFile(name, name[0] == 'b' ? " \r\n\t \n" : "");
+    Fake.Errors.clear();
+    Load(file);
+    ASSERT_EQ(Fake.Errors.size(), 1u);
+    EXPECT_EQ(Fake.Errors[0].Text, "Unable to read file:\n\n" + file + "\n\nIt holds no keys.");
+    EXPECT_EQ(Ui.ledtKeysFilename->text(), file);
+  }
   ClickAndWait(Ui.btnStartDistributionTest);
   EXPECT_EQ(Output(), QStringList({"kept", "No file loaded.", "No file loaded."}));
   ExpectIdle();
