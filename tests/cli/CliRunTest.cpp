@@ -260,6 +260,32 @@ TEST(CliDistribution, StandardInputIsReadLikeAFile) {
   EXPECT_NE(piped.Lines()[1].find("Count: 5,"), std::string::npos) << piped.Lines()[1];
 }
 
+// Standard input left non-blocking by a program that shares it: the first
+// read before any keys arrived ended the run with "Resource temporarily
+// unavailable". The keys come 200 ms after the run starts.
+TEST(CliDistribution, NonBlockingStandardInputIsWaitedFor) {
+  for (const char *command : {"distribution", "hash"}) {
+    SCOPED_TRACE(command);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ASSERT_EQ(::fcntl(pipeFds[0], F_SETFL, ::fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK), 0);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(::write(pipeFds[1], "kiwi lime", 9), 9);
+      ::close(pipeFds[1]);
+    });
+    CliRig rig;
+    rig.StdinFd = pipeFds[0];
+    const CliOutcome o = rig.Run({command, "-", "--function", "FNV"});
+    writer.join();
+    ::close(pipeFds[0]);
+    EXPECT_EQ(o.Status, ExitSuccess) << o.Err;
+    EXPECT_NE(o.Out.find(std::string(command) == "hash" ? "Key: lime" : "Count: 2,"),
+              std::string::npos)
+        << o.Out;
+  }
+}
+
 TEST(CliSpeed, LinesAreThePagesButForTheTimes) {
   CliRig rig;
   const CliOutcome o = rig.Run({"speed", "--function", "DJB2", "--function", "simple",
