@@ -2,6 +2,7 @@
 // stop flag the runs poll, so a run ends as the window's Stop button ends it.
 
 #include "cli/CliRun.h"
+#include "cli/FdSource.h"
 
 #include <atomic>
 #include <csignal>
@@ -31,7 +32,9 @@ int main(int argc, char **argv) {
 
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  CliIO io{std::cout, std::cerr, StopRequested};
+  FdOutput standardOutput(STDOUT_FILENO);
+  std::ostream out(&standardOutput);
+  CliIO io{out, std::cerr, StopRequested};
   io.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
   winsize size{};
   if (io.ErrIsTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)

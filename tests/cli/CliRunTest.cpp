@@ -7,6 +7,7 @@
 #include "core/HashFunctions.h"
 #include "perf/KeysFile.h"
 #include "perf/QualityRun.h"
+#include "cli/FdSource.h"
 #include "cli/ProgressBar.h"
 #include "cli/Utf8Text.h"
 #include "perf/SpeedRun.h"
@@ -284,6 +285,47 @@ TEST(CliDistribution, NonBlockingStandardInputIsWaitedFor) {
               std::string::npos)
         << o.Out;
   }
+}
+
+// Standard output left non-blocking, with a reader slower than the program:
+// every run with more than a pipe's 64 KiB of output failed with "Resource
+// temporarily unavailable". The program's standard output waits instead; a
+// full disk still fails, with its cause.
+TEST(CliDistribution, NonBlockingStandardOutputIsWaitedFor) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_EQ(::fcntl(pipeFds[1], F_SETFL, ::fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + '\n';
+  std::string read;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char block[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], block, sizeof block)) > 0;)
+      read.append(block, static_cast<std::size_t>(n));
+  });
+  {
+    FdOutput buffer(pipeFds[1]);
+    std::ostream out(&buffer);
+    out << text.substr(0, 1000) << text.substr(1000);
+    out.flush();
+    EXPECT_TRUE(out.good());
+  }
+  ::close(pipeFds[1]);
+  reader.join();
+  ::close(pipeFds[0]);
+  EXPECT_EQ(read, text);
+
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  FdOutput buffer(full);
+  std::ostream out(&buffer);
+  errno = 0;
+  out << text;
+  out.flush();
+  EXPECT_FALSE(out.good());
+  EXPECT_EQ(errno, ENOSPC);
+  ::close(full);
 }
 
 TEST(CliSpeed, LinesAreThePagesButForTheTimes) {
