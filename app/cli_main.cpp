@@ -32,9 +32,11 @@ int main(int argc, char **argv) {
 
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  FdOutput standardOutput(STDOUT_FILENO);
-  std::ostream out(&standardOutput);
-  CliIO io{out, std::cerr, StopRequested};
+  // Both wait on a descriptor left non-blocking by a program that shares it.
+  FdOutput standardOutput(STDOUT_FILENO), standardError(STDERR_FILENO);
+  std::ostream out(&standardOutput), err(&standardError);
+  err << std::unitbuf;  // messages go out as they are written, as std::cerr's
+  CliIO io{out, err, StopRequested};
   io.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
   winsize size{};
   if (io.ErrIsTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
