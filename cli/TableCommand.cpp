@@ -176,14 +176,8 @@ std::string PathText(const std::vector<std::uint32_t> &Slots) {
 // A JSON string of bytes: valid UTF-8 stays, any other byte becomes U+FFFD.
 std::string Json(std::string_view Text) {
   std::string out = "\"";
-  for (std::size_t at = 0; at < Text.size();) {
-    const std::size_t length = Utf8SequenceAt(Text, at);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++at;
-      continue;
-    }
-    const char c = Text[at];
+  // Bytes of a multi-byte sequence are all 0x80 or above: none is escaped.
+  for (const char c : Utf8Text(Text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -192,9 +186,8 @@ std::string Json(std::string_view Text) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
       out += escaped;
     } else {
-      out.append(Text.substr(at, length));
+      out += c;
     }
-    at += length;
   }
   return out + '"';
 }
@@ -467,15 +460,19 @@ std::string TableHelpText() {
 
 namespace {
 
+// A usage error's message and hint; 2, the status it ends with.
+int UsageFailure(std::ostream &Err, const std::string &Message) {
+  const std::string program(CliProgramName);
+  Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
+      << " table --help' for more information.\n";
+  return 2;
+}
+
 // The table made and the operations run; 2 for settings the table refuses.
 int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream &Err,
              const std::atomic<bool> *Stop) {
   const std::string program(CliProgramName);
-  const auto usage = [&](const std::string &Message) {
-    Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
-        << " table --help' for more information.\n";
-    return 2;
-  };
+  const auto usage = [&](const std::string &Message) { return UsageFailure(Err, Message); };
   PageState state;
   HeadlessView view(options);
   // Settings the table refuses are a usage error: nothing has run yet.
@@ -568,11 +565,7 @@ int RunTable(const TableCommandOptions &options, std::ostream &Out, std::ostream
 int RunTableCommand(std::span<const std::string> Args, std::ostream &Out, std::ostream &Err,
                     const std::atomic<bool> *Stop) {
   const std::string program(CliProgramName);
-  const auto usage = [&](const std::string &Message) {
-    Err << program << ": table: " << MessageText(Message) << "\nTry '" << program
-        << " table --help' for more information.\n";
-    return 2;
-  };
+  const auto usage = [&](const std::string &Message) { return UsageFailure(Err, Message); };
   TableCommandOptions options;
   try {
     options = ParseTableCommand(Args);
