@@ -119,13 +119,6 @@ bool LoadKeys(Session &S, const std::string &File, KeyStore &Keys) {
 
 // --- hash --------------------------------------------------------------------------
 
-// Why standard output took no more, from the errno its failed write left.
-std::string OutputFailure(int Errno) {
-  std::string message = "standard output: cannot be written";
-  if (Errno != 0) message += std::string(": ") + std::strerror(Errno);
-  return message;
-}
-
 HashedKey HashOne(const Session &S, std::string_view Key) {
   HashedKey hashed{std::string(Key), {}};
   // The slot the table would start from: it hashes the key as it keeps it.
@@ -409,6 +402,12 @@ bool RunQualityCommand(Session &S) {
 }
 
 }  // namespace
+
+std::string OutputFailure(int Errno) {
+  std::string message = "standard output: cannot be written";
+  if (Errno != 0) message += std::string(": ") + std::strerror(Errno);
+  return message;
+}
 
 int RunCli(std::span<const std::string> Args, CliIO &IO) {
   // The table page's operations: a command line of their own.

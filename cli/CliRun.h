@@ -29,3 +29,6 @@ struct CliIO {
 // Runs the command line Args (without the program's name) and returns the
 // exit status. Messages go to IO.Err, one line each.
 int RunCli(std::span<const std::string> Args, CliIO &IO);
+
+// Why standard output took no more, from the errno its failed write left.
+[[nodiscard]] std::string OutputFailure(int Errno);

@@ -298,13 +298,6 @@ void WriteJsonDocument(ChunkedOut &json, const PageState &State, const HeadlessV
   json += Steps.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
-// Why the output took no more, from the errno its failed write left.
-std::string OutputFailure(int Errno) {
-  std::string message = "standard output: cannot be written";
-  if (Errno != 0) message += std::string(": ") + std::strerror(Errno);
-  return message;
-}
-
 }  // namespace
 
 TableCommandOptions ParseTableCommand(std::span<const std::string> Args) {
