@@ -379,8 +379,8 @@ class OAHashTable {
   static constexpr int MaxGrowthNesting = 64;
   // The nested growths of one insert may together allocate this many times the
   // slots of its outermost growth (of at least NestedGrowthFloor slots), and
-  // no more: past that they are refused as NoMemory too, in words of their
-  // own. With a load factor so small that every re-insertion grows and a
+  // no more: past that the insert is refused as NoMemory too, in words of its
+  // own, before its first growth (ForecastGrowth). With a load factor so small that every re-insertion grows and a
   // growth factor barely above 1, each growth re-inserts the keys of the one
   // before, and the growths of an insert double with every key: the window
   // froze after a dozen keys.
@@ -435,7 +435,6 @@ class OAHashTable {
   SlotArray Slots;
   OAHTSettings<T> Settings;
   int GrowthDepth = 0;  // growths in progress (not part of the table's state)
-  std::uint64_t NestedSlotsLeft = 0;  // what nested growths may still allocate
   // Robin Hood: false once a key had to take a slot against the order that
   // lets a search stop early (see PlaceRobinHood); searches then walk on. A
   // growth or Clear starts afresh.
@@ -1128,24 +1127,20 @@ typename OAHashTable<T>::GrowthUndo OAHashTable<T>::GrowTable() {
 
   const std::uint32_t newSize = GrownSize(TableSize);
   if (newSize == 0) Fail(OAHTErrorCode::NoMemory, noMemory);
-  if (GrowthDepth == 0) {
-    NestedSlotsLeft = NestedGrowthWork * std::max<std::uint64_t>(newSize, NestedGrowthFloor);
-    // Nesting ahead: whether the whole of it can end is known before any of it.
-    if (GrowthCount(newSize, Settings.MaxLoadFactor) < Count) {
-      std::uint32_t size = TableSize;
-      std::uint64_t budget = NestedSlotsLeft;
-      switch (ForecastGrowth(size, Count, 0, GetSlotMemoryInUse(), budget)) {
-        case GrowthForecast::Ends:
-          break;
-        case GrowthForecast::NoMemory:
-          Fail(OAHTErrorCode::NoMemory, noMemory);
-        case GrowthForecast::TooManyGrowths:
-          Fail(OAHTErrorCode::NoMemory, tooMany);
-      }
+  // Nesting ahead: whether the whole of it can end is known before any of it.
+  // The forecast takes the steps the growth will take, so the nested growths
+  // it allows need no check of their own.
+  if (GrowthDepth == 0 && GrowthCount(newSize, Settings.MaxLoadFactor) < Count) {
+    std::uint32_t size = TableSize;
+    std::uint64_t budget = NestedGrowthWork * std::max<std::uint64_t>(newSize, NestedGrowthFloor);
+    switch (ForecastGrowth(size, Count, 0, GetSlotMemoryInUse(), budget)) {
+      case GrowthForecast::Ends:
+        break;
+      case GrowthForecast::NoMemory:
+        Fail(OAHTErrorCode::NoMemory, noMemory);
+      case GrowthForecast::TooManyGrowths:
+        Fail(OAHTErrorCode::NoMemory, tooMany);
     }
-  } else {
-    if (newSize > NestedSlotsLeft) Fail(OAHTErrorCode::NoMemory, tooMany);
-    NestedSlotsLeft -= newSize;
   }
 
   SlotArray fresh = AllocateSlots(newSize, noMemory);
